@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the line conversions and to the streaming pass,
+// and checks that the stream, cut into chunks anywhere, gives exactly what
+// ConvertText gives for the same lines.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quarnel_funct_unit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool intelToVerovev = data[0] & 1;
+  const std::size_t chunk = 1 + (data[0] >> 1);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  const std::string asListing = quarnel::IntelLineToVerovev(text);
+  const std::string asIntel = quarnel::VerovevLineToIntel(text);
+  if (asListing != quarnel::kError && !asListing.empty() && asListing.size() % 3 != 0) std::abort();
+  if (asIntel != quarnel::kError && (asIntel[0] != ':' || asIntel.size() % 2 != 1)) std::abort();
+
+  std::vector<std::string> lines;
+  quarnel::LineSplitter whole;
+  auto collect = [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  };
+  whole.Feed(text, collect);
+  whole.Finish(collect);
+  const quarnel::ConvertResult expected = quarnel::ConvertText(lines, intelToVerovev, "fuzz");
+
+  quarnel::ConversionPass pass(intelToVerovev);
+  quarnel::LineSplitter pieces;
+  quarnel::OutputBuffer out;
+  auto feed = [&](std::string_view line) { return pass.FeedLine(line, out); };
+  bool going = true;
+  for (std::size_t at = 0; going && at < text.size(); at += chunk) going = pieces.Feed(text.substr(at, chunk), feed);
+  if (going) pieces.Finish(feed);
+  pass.Finish(out);
+
+  std::string joined;
+  for (const std::string& line : expected.lines) joined += line + "\r\n";
+  if (out.View() != joined || pass.Completed() != expected.completed ||
+      pass.Message("fuzz") != expected.message) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,310 @@
+#include "convert_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quarnel_funct_unit.h"
+#include "quarnel_version.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+constexpr std::size_t kFlushSize = 1 << 20;
+
+constexpr std::string_view kUsage =
+    "usage: quarnel-convert [--to verovev|--to intel] [-o FILE] [FILE|-]\n";
+
+constexpr std::string_view kHelp =
+    "Converts Intel HEX records into VEROVEV hex listing lines, or back.\n"
+    "\n"
+    "  --to verovev   read Intel HEX, write a VEROVEV listing\n"
+    "  --to intel     read a VEROVEV listing, write Intel HEX\n"
+    "                 (without --to, a first line starting with ':' means Intel HEX in)\n"
+    "  -o FILE        write to FILE instead of standard output; FILE is replaced\n"
+    "                 only when the whole input converted\n"
+    "  --help         show this help\n"
+    "  --version      show the version\n"
+    "\n"
+    "FILE - or no FILE reads standard input. Every line written ends in CR LF.\n"
+    "Exit status: 0 converted, 1 the input is not of its format,\n"
+    "2 wrong usage, 3 a file could not be read or written.\n";
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void Say(int fd, const std::string& text) { WriteAll(fd, text); }
+
+struct Options {
+  std::optional<bool> intelToVerovev;
+  std::string input = "-";
+  std::optional<std::string> output;
+  bool help = false;
+  bool version = false;
+};
+
+// Returns an error text for wrong usage, or nothing.
+std::optional<std::string> ParseArguments(int argc, const char* const* argv, Options& options) {
+  bool inputSeen = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto takeValue = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      options.help = true;
+    } else if (!optionsEnded && arg == "--version") {
+      options.version = true;
+    } else if (!optionsEnded && (arg == "--to" || arg.starts_with("--to="))) {
+      std::optional<std::string_view> value =
+          arg == "--to" ? takeValue() : std::optional(arg.substr(5));
+      if (!value) return "--to needs verovev or intel";
+      if (*value == "verovev") {
+        options.intelToVerovev = true;
+      } else if (*value == "intel") {
+        options.intelToVerovev = false;
+      } else {
+        return "--to takes verovev or intel, not '" + std::string(*value) + "'";
+      }
+    } else if (!optionsEnded && (arg == "-o" || arg == "--output")) {
+      std::optional<std::string_view> value = takeValue();
+      if (!value || value->empty()) return "-o needs a file name";
+      options.output = std::string(*value);
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      return "unknown option '" + std::string(arg) + "'";
+    } else {
+      if (inputSeen) return "only one input file may be given";
+      if (arg.empty()) return "the input file name is empty";
+      options.input = std::string(arg);
+      inputSeen = true;
+    }
+  }
+  if (options.output && *options.output == "-") options.output.reset();
+  return std::nullopt;
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// The folder part of a path, "." when it has none.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The output file: written under a temporary name in the target's folder and
+// renamed over the target only once everything has been written, so that a
+// failed conversion or a full disk never damages an existing file.
+class AtomicOutput {
+ public:
+  explicit AtomicOutput(std::string target) : target_(std::move(target)) {}
+  ~AtomicOutput() { Discard(); }
+
+  // Returns an error text, or nothing on success.
+  std::optional<std::string> Open() {
+    std::string pattern = FolderOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) return target_ + ": " + Reason(errno);
+    tempName_ = name.data();
+    // Keep the permissions of the file being replaced; a new file gets the
+    // usual ones for the user's umask instead of mkstemp's 0600.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(target_.c_str(), &old) == 0) {
+      mode = old.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd_, mode);
+    return std::nullopt;
+  }
+
+  int Fd() const { return fd_; }
+
+  std::optional<std::string> Commit() {
+    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+      const int error = errno;
+      fd_ = -1;
+      return target_ + ": " + Reason(error);
+    }
+    fd_ = -1;
+    if (::rename(tempName_.c_str(), target_.c_str()) != 0) return target_ + ": " + Reason(errno);
+    tempName_.clear();
+    return std::nullopt;
+  }
+
+  void Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tempName_.empty()) ::unlink(tempName_.c_str());
+    tempName_.clear();
+  }
+
+ private:
+  std::string target_;
+  std::string tempName_;
+  int fd_ = -1;
+};
+
+std::string StopText(const ConversionPass& pass) {
+  switch (pass.Reason()) {
+    case StopReason::NotIntelRecord:
+      return "not an Intel HEX record (it must start with ':' and hold the data bytes its "
+             "byte count announces)";
+    case StopReason::MissingEndRecord:
+      return "the input ends without the end-of-file record :00000001FF";
+    case StopReason::NotVerovevLine:
+      return "not a VEROVEV listing line (it is empty, starts with ':', or is shorter than its "
+             "byte count announces)";
+    case StopReason::None:
+      break;
+  }
+  return "stopped";
+}
+
+}  // namespace
+
+int RunConvertCommand(int argc, const char* const* argv, int inFd, int outFd, int errFd) {
+  Options options;
+  if (std::optional<std::string> error = ParseArguments(argc, argv, options)) {
+    Say(errFd, "quarnel-convert: " + *error + "\n" + std::string(kUsage));
+    return kExitUsage;
+  }
+  if (options.help) {
+    return WriteAll(outFd, std::string(kUsage) + std::string(kHelp)) ? kExitOk : kExitIo;
+  }
+  if (options.version) {
+    return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n") ? kExitOk : kExitIo;
+  }
+
+  const bool fromStdin = options.input == "-";
+  int in = inFd;
+  if (!fromStdin) {
+    in = ::open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      Say(errFd, "quarnel-convert: " + options.input + ": " + Reason(errno) + "\n");
+      return kExitIo;
+    }
+  }
+  struct InputCloser {
+    int fd;
+    bool own;
+    ~InputCloser() {
+      if (own) ::close(fd);
+    }
+  } closer{in, !fromStdin};
+  const std::string inputName = fromStdin ? "-" : options.input;
+
+  struct stat inputStat {};
+  if (::fstat(in, &inputStat) == 0 && S_ISDIR(inputStat.st_mode)) {
+    Say(errFd, "quarnel-convert: " + inputName + ": " + Reason(EISDIR) + "\n");
+    return kExitIo;
+  }
+
+  std::unique_ptr<AtomicOutput> file;
+  int out = outFd;
+  std::string outputName = "standard output";
+  if (options.output) {
+    file = std::make_unique<AtomicOutput>(*options.output);
+    if (std::optional<std::string> error = file->Open()) {
+      Say(errFd, "quarnel-convert: " + *error + "\n");
+      return kExitIo;
+    }
+    out = file->Fd();
+    outputName = *options.output;
+  }
+
+  std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+  OutputBuffer converted;
+  converted.Reserve(kFlushSize + (64 << 10));
+  std::optional<std::string> ioError;
+
+  auto readChunk = [&]() -> ssize_t {
+    for (;;) {
+      const ssize_t n = ::read(in, chunk.get(), kChunkSize);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ioError = inputName + ": " + Reason(errno);
+      return n;
+    }
+  };
+  auto flush = [&]() {
+    if (!ioError && !WriteAll(out, converted.View())) ioError = outputName + ": " + Reason(errno);
+    converted.Clear();
+  };
+
+  ssize_t n = readChunk();
+  if (n < 0) {
+    Say(errFd, "quarnel-convert: " + *ioError + "\n");
+    return kExitIo;
+  }
+  const bool intelToVerovev = options.intelToVerovev.value_or(n > 0 && chunk[0] == ':');
+  ConversionPass pass(intelToVerovev);
+  LineSplitter splitter;
+  auto sink = [&](std::string_view line) {
+    const bool more = pass.FeedLine(line, converted);
+    if (converted.Size() >= kFlushSize) flush();
+    return more && !ioError;
+  };
+
+  bool going = true;
+  while (going && n > 0) {
+    going = splitter.Feed(std::string_view(chunk.get(), static_cast<std::size_t>(n)), sink);
+    if (going) n = readChunk();
+  }
+  if (going && n == 0) splitter.Finish(sink);
+  if (!ioError) pass.Finish(converted);
+  if (!ioError) flush();
+
+  if (ioError) {
+    Say(errFd, "quarnel-convert: " + *ioError + "\n");
+    return kExitIo;
+  }
+  if (pass.Stopped()) {
+    std::uint64_t line = pass.LineIndex() + 1;
+    if (pass.Reason() == StopReason::MissingEndRecord && pass.LineIndex() > 0) line = pass.LineIndex();
+    Say(errFd, inputName + ":" + std::to_string(line) + ": " + StopText(pass) + "\n");
+    return kExitStopped;
+  }
+  if (file) {
+    if (std::optional<std::string> error = file->Commit()) {
+      Say(errFd, "quarnel-convert: " + *error + "\n");
+      return kExitIo;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,336 @@
+#include "quarnel_funct_unit.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <memory>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quarnel {
+namespace {
+
+constexpr std::array<std::uint8_t, 256> MakeDigitTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kDigitValue = MakeDigitTable();
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+inline unsigned Digit(char c) { return kDigitValue[static_cast<unsigned char>(c)]; }
+
+// Reads the byte whose two digits begin at p; both characters must exist.
+inline unsigned ByteAt(const char* p) { return (Digit(p[0]) << 4) | Digit(p[1]); }
+
+inline char* PutByte(char* out, unsigned value) {
+  out[0] = kHexDigits[(value >> 4) & 0xF];
+  out[1] = kHexDigits[value & 0xF];
+  return out + 2;
+}
+
+}  // namespace
+
+int HexDigitValue(char c) { return static_cast<int>(Digit(c)); }
+
+std::uint8_t HexByteValue(std::string_view twoChars) {
+  const unsigned high = twoChars.size() > 0 ? Digit(twoChars[0]) : 0;
+  const unsigned low = twoChars.size() > 1 ? Digit(twoChars[1]) : 0;
+  return static_cast<std::uint8_t>(high * 16 + low);
+}
+
+std::string ByteToHex(std::uint8_t value) {
+  std::string text(2, '0');
+  PutByte(text.data(), value);
+  return text;
+}
+
+std::string WordToHex(std::uint16_t value) {
+  std::string text(4, '0');
+  PutByte(PutByte(text.data(), value >> 8), value & 0xFF);
+  return text;
+}
+
+namespace {
+
+// The byte value of every pair of characters, indexed by the two characters
+// as they lie in memory, so that reading a byte costs one load.
+struct PairTable {
+  std::array<std::uint8_t, 65536> value{};
+  PairTable() {
+    for (unsigned first = 0; first < 256; ++first) {
+      for (unsigned second = 0; second < 256; ++second) {
+        const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+        std::uint16_t key;
+        std::memcpy(&key, pair, 2);
+        value[key] = static_cast<std::uint8_t>(ByteAt(pair));
+      }
+    }
+  }
+  unsigned operator()(const char* p) const {
+    std::uint16_t key;
+    std::memcpy(&key, p, 2);
+    return value[key];
+  }
+};
+
+const PairTable kPair;
+
+constexpr std::size_t kNotConvertible = static_cast<std::size_t>(-1);
+
+// Each conversion comes in two steps: the first checks the line and tells the
+// length of the converted line, the second writes it to memory the caller
+// has made room for. The caller can then grow its buffer once per line.
+
+std::size_t IntelOutputSize(std::string_view line) {
+  // ":" count(2) address(4) type(2) data(2n) checksum(2). The checksum and
+  // whatever follows the data are not read.
+  if (line.size() < 9 || line[0] != ':') return kNotConvertible;
+  // A record of type 01 ends the listing: it gives the empty line, whatever
+  // its other fields say.
+  if (kPair(line.data() + 7) == 1) return 0;
+  const std::size_t count = kPair(line.data() + 1);
+  // A record shorter than its byte count announces cannot be listed without
+  // inventing data bytes.
+  if (line.size() < 9 + 2 * count) return kNotConvertible;
+  return 12 + 3 * count;
+}
+
+char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
+  if (size == 0) return o;
+  const unsigned count = kPair(in + 1);
+  o[0] = in[1];
+  o[1] = in[2];
+  o[2] = ' ';
+  std::memcpy(o + 3, in + 3, 4);
+  o[7] = ':';
+  o += 8;
+  unsigned sum = 0;
+  const char* d = in + 9;
+  unsigned i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four data bytes at a time: eight digits in, twelve characters out.
+    for (; i + 4 <= count; i += 4, d += 8, o += 12) {
+      std::uint64_t w;
+      std::memcpy(&w, d, 8);
+      const std::uint64_t low = (w & 0xFFFF) | ((w & 0xFFFF0000ULL) << 8) |
+                                ((w & 0xFFFF00000000ULL) << 16) | 0x0000200000200000ULL;
+      const std::uint32_t high = static_cast<std::uint32_t>((w >> 48) << 8) | 0x20000020U;
+      std::memcpy(o, &low, 8);
+      std::memcpy(o + 8, &high, 4);
+      sum += kPair(d) + kPair(d + 2) + kPair(d + 4) + kPair(d + 6);
+    }
+  }
+  for (; i < count; ++i, d += 2, o += 3) {
+    o[0] = d[0];
+    o[1] = d[1];
+    o[2] = ' ';
+    sum += kPair(d);
+  }
+  return PutByte(PutByte(o, (sum >> 8) & 0xFF), sum & 0xFF);
+}
+
+std::size_t VerovevOutputSize(std::string_view line) {
+  // count(2) blank address(4) ":" then per byte two digits and a blank, then
+  // the data sum, which is not read.
+  if (line.empty() || line[0] == ':' || line.size() < 7) return kNotConvertible;
+  const std::size_t count = kPair(line.data());
+  if (line.size() < 7 + 3 * count) return kNotConvertible;
+  return 11 + 2 * count;
+}
+
+char* WriteVerovevAsIntel(const char* in, char* o) {
+  // Characters 3 and 8, the separators, are not tested.
+  const unsigned count = kPair(in);
+  o[0] = ':';
+  o[1] = in[0];
+  o[2] = in[1];
+  std::memcpy(o + 3, in + 3, 4);
+  o[7] = '0';
+  o[8] = '0';
+  o += 9;
+  unsigned sum = count + kPair(in + 3) + kPair(in + 5);
+  const char* d = in + 8;
+  for (unsigned i = 0; i < count; ++i, d += 3, o += 2) {
+    o[0] = d[0];
+    o[1] = d[1];
+    sum += kPair(d);
+  }
+  return PutByte(o, (256 - (sum & 0xFF)) & 0xFF);
+}
+
+}  // namespace
+
+bool AppendIntelLineAsVerovev(std::string_view line, std::string& out) {
+  const std::size_t size = IntelOutputSize(line);
+  if (size == kNotConvertible) return false;
+  const std::size_t old = out.size();
+  out.resize(old + size);
+  WriteIntelAsVerovev(line.data(), size, out.data() + old);
+  return true;
+}
+
+bool AppendVerovevLineAsIntel(std::string_view line, std::string& out) {
+  const std::size_t size = VerovevOutputSize(line);
+  if (size == kNotConvertible) return false;
+  const std::size_t old = out.size();
+  out.resize(old + size);
+  WriteVerovevAsIntel(line.data(), out.data() + old);
+  return true;
+}
+
+char* OutputBuffer::Extend(std::size_t extra) {
+  if (capacity_ - size_ < extra) {
+    const std::size_t capacity = std::max({capacity_ * 2, size_ + extra, std::size_t{4096}});
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  char* at = data_.get() + size_;
+  size_ += extra;
+  return at;
+}
+
+void OutputBuffer::Reserve(std::size_t capacity) {
+  if (capacity > capacity_) {
+    const std::size_t size = size_;
+    Extend(capacity - size_);
+    size_ = size;
+  }
+}
+
+std::string IntelLineToVerovev(std::string_view line) {
+  std::string result;
+  if (!AppendIntelLineAsVerovev(line, result)) return std::string(kError);
+  return result;
+}
+
+std::string VerovevLineToIntel(std::string_view line) {
+  std::string result;
+  if (!AppendVerovevLineAsIntel(line, result)) return std::string(kError);
+  return result;
+}
+
+ConversionPass::ConversionPass(bool intelToVerovevMode) : intelToVerovev_(intelToVerovevMode) {}
+
+bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
+  if (state_ != State::Running) return false;
+  if (intelToVerovev_) {
+    if (line == kEndOfFileRecord) {
+      state_ = State::Completed;
+      return false;
+    }
+    const std::size_t size = IntelOutputSize(line);
+    if (size != kNotConvertible) {
+      char* o = WriteIntelAsVerovev(line.data(), size, out.Extend(size + 2));
+      o[0] = '\r';
+      o[1] = '\n';
+      ++lineIndex_;
+      return true;
+    }
+  } else {
+    const std::size_t size = VerovevOutputSize(line);
+    if (size != kNotConvertible) {
+      char* o = WriteVerovevAsIntel(line.data(), out.Extend(size + 2));
+      o[0] = '\r';
+      o[1] = '\n';
+      ++lineIndex_;
+      return true;
+    }
+  }
+  state_ = State::Stopped;
+  reason_ = intelToVerovev_ ? StopReason::NotIntelRecord : StopReason::NotVerovevLine;
+  return false;
+}
+
+void ConversionPass::Finish(OutputBuffer& out) {
+  if (state_ != State::Running) return;
+  if (intelToVerovev_) {
+    state_ = State::Stopped;
+    reason_ = StopReason::MissingEndRecord;
+  } else {
+    const std::string_view end = ":00000001FF\r\n";
+    std::memcpy(out.Extend(end.size()), end.data(), end.size());
+    state_ = State::Completed;
+  }
+}
+
+std::string ConversionPass::Message(std::string_view sourceFileName) const {
+  if (state_ != State::Stopped) return {};
+  std::string message(sourceFileName);
+  if (intelToVerovev_) {
+    message += " ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!";
+  } else {
+    message += " ist kein VEROVEV-Hexfile!";
+  }
+  return message;
+}
+
+ConvertResult ConvertText(const std::vector<std::string>& lines, bool intelToVerovevMode,
+                          std::string_view sourceFileName) {
+  ConversionPass pass(intelToVerovevMode);
+  OutputBuffer converted;
+  // Where each converted line ends: a source line may hold CR or LF
+  // characters of its own, so the text is not split again at its line ends.
+  std::vector<std::size_t> ends;
+  for (const std::string& line : lines) {
+    if (!pass.FeedLine(line, converted)) break;
+    ends.push_back(converted.Size());
+  }
+  pass.Finish(converted);
+  if (pass.Completed() && !intelToVerovevMode) ends.push_back(converted.Size());
+  ConvertResult result;
+  result.lines.reserve(ends.size());
+  std::size_t begin = 0;
+  for (std::size_t end : ends) {
+    result.lines.emplace_back(converted.View().substr(begin, end - 2 - begin));
+    begin = end;
+  }
+  result.completed = pass.Completed();
+  result.message = pass.Message(sourceFileName);
+  result.stopLine = static_cast<std::size_t>(pass.LineIndex());
+  return result;
+}
+
+const char* FindLineEnd(const char* begin, const char* end) {
+  const char* p = begin;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time; every x86-64 processor has SSE2.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#else
+  // Eight bytes at a time: a byte is CR or LF exactly when XOR-ing it with
+  // the pattern leaves a zero byte, which the classic has-zero test finds.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t cr = word ^ (kOnes * '\r');
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    const std::uint64_t hit = ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
+    if (hit != 0) break;
+    p += 8;
+  }
+#endif
+  for (; p != end; ++p) {
+    if (*p == '\r' || *p == '\n') return p;
+  }
+  return end;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,192 @@
+// Conversion between Intel HEX records and VEROVEV hex listing lines.
+//
+// Pure standard C++: no files, no windows, no languages. The six line routines
+// work on single lines; ConvertText runs the conversion over a whole list of
+// lines; LineSplitter and ConversionPass do the same work over a byte stream
+// without an allocation per line, for big files and the command-line tool.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// The value a conversion returns for a line that is not of its input format.
+inline constexpr std::string_view kError = "ERROR";
+
+// The Intel HEX end-of-file record, compared as a whole line.
+inline constexpr std::string_view kEndOfFileRecord = ":00000001FF";
+
+// "0"-"9" give 0-9, "A"-"F" and "a"-"f" give 10-15, every other character 0.
+int HexDigitValue(char c);
+
+// Two characters read as one byte; characters beyond the second are ignored
+// and missing ones count as 0.
+std::uint8_t HexByteValue(std::string_view twoChars);
+
+// Exactly two upper-case hex digits, high digit first.
+std::string ByteToHex(std::uint8_t value);
+
+// Exactly four upper-case hex digits, highest digit first.
+std::string WordToHex(std::uint16_t value);
+
+// An Intel HEX record to a VEROVEV line, to the empty line for a record of
+// type 01, or to "ERROR".
+std::string IntelLineToVerovev(std::string_view line);
+
+// A VEROVEV line to an Intel HEX data record (type 00), or to "ERROR".
+std::string VerovevLineToIntel(std::string_view line);
+
+// The same conversions, appending the converted line to `out` instead of
+// returning it. They return false (and leave `out` as it was) where the
+// functions above return "ERROR".
+bool AppendIntelLineAsVerovev(std::string_view line, std::string& out);
+bool AppendVerovevLineAsIntel(std::string_view line, std::string& out);
+
+struct ConvertResult {
+  // The target lines produced, in order.
+  std::vector<std::string> lines;
+  // True when the pass reached its regular end.
+  bool completed = false;
+  // Empty when completed; otherwise the message to show the user.
+  std::string message;
+  // The index of the source line at which the pass stopped: the bad line, or
+  // the number of source lines when an Intel source ran out before its
+  // end-of-file record. Meaningless when completed.
+  std::size_t stopLine = 0;
+};
+
+// Converts the source lines in the direction given: Intel HEX into VEROVEV
+// when `intelToVerovevMode` is true, VEROVEV into Intel HEX otherwise.
+// `sourceFileName` is used only in the message.
+ConvertResult ConvertText(const std::vector<std::string>& lines, bool intelToVerovevMode,
+                          std::string_view sourceFileName);
+
+// A growing byte buffer for converted text. Unlike std::string it does not
+// clear the room it grows by, so the pass writes each line once.
+class OutputBuffer {
+ public:
+  // Makes room for `extra` more bytes at the end and returns where they
+  // begin; the caller writes all of them.
+  char* Extend(std::size_t extra);
+  void Reserve(std::size_t capacity);
+  void Clear() { size_ = 0; }
+  std::size_t Size() const { return size_; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Why a pass stopped early.
+enum class StopReason {
+  None,              // the pass has not stopped, or it completed
+  NotIntelRecord,    // an Intel source line that does not start with ":" (or is short)
+  MissingEndRecord,  // an Intel source that ran out before ":00000001FF"
+  NotVerovevLine,    // a VEROVEV source line that is empty, starts with ":" or is short
+};
+
+// The conversion pass fed one line at a time. Every target line is appended to
+// the output followed by CR LF, which is exactly the text that appending the
+// lines to an empty pane and saving it gives.
+class ConversionPass {
+ public:
+  explicit ConversionPass(bool intelToVerovevMode);
+
+  // Converts one source line into `out`. Returns false once the pass has ended
+  // (completed or stopped); lines fed after that are ignored.
+  bool FeedLine(std::string_view line, OutputBuffer& out);
+
+  // Tells the pass that the source has no more lines.
+  void Finish(OutputBuffer& out);
+
+  bool Running() const { return state_ == State::Running; }
+  bool Completed() const { return state_ == State::Completed; }
+  bool Stopped() const { return state_ == State::Stopped; }
+  StopReason Reason() const { return reason_; }
+  // Lines fed so far, or the index of the line at which the pass ended.
+  std::uint64_t LineIndex() const { return lineIndex_; }
+
+  // The user's German message for a stopped pass, naming the source file.
+  std::string Message(std::string_view sourceFileName) const;
+
+ private:
+  enum class State { Running, Completed, Stopped };
+  bool intelToVerovev_;
+  State state_ = State::Running;
+  StopReason reason_ = StopReason::None;
+  std::uint64_t lineIndex_ = 0;
+};
+
+// Splits a byte stream into lines. CR LF, a lone CR and a lone LF each end a
+// line; a last line without an end counts when it is not empty, so a text
+// that ends with a line end has no extra empty line. Chunks may end anywhere,
+// also between CR and LF.
+class LineSplitter {
+ public:
+  // Calls sink(std::string_view line) for each complete line in `chunk`. The
+  // sink returns false to stop early; Feed then returns false too.
+  template <typename Sink>
+  bool Feed(std::string_view chunk, Sink&& sink);
+
+  // Delivers the unterminated last line, if any.
+  template <typename Sink>
+  bool Finish(Sink&& sink);
+
+ private:
+  std::string carry_;
+  bool skipLineFeed_ = false;
+};
+
+// Position of the first CR or LF in [begin, end), or end.
+const char* FindLineEnd(const char* begin, const char* end);
+
+template <typename Sink>
+bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  if (p != end && skipLineFeed_ && *p == '\n') ++p;
+  skipLineFeed_ = false;
+  while (p != end) {
+    const char* eol = FindLineEnd(p, end);
+    if (eol == end) {
+      carry_.append(p, end);
+      return true;
+    }
+    bool more;
+    if (carry_.empty()) {
+      more = sink(std::string_view(p, static_cast<std::size_t>(eol - p)));
+    } else {
+      carry_.append(p, eol);
+      more = sink(std::string_view(carry_));
+      carry_.clear();
+    }
+    p = eol + 1;
+    if (*eol == '\r') {
+      if (p == end) {
+        skipLineFeed_ = true;
+      } else if (*p == '\n') {
+        ++p;
+      }
+    }
+    if (!more) return false;
+  }
+  return true;
+}
+
+template <typename Sink>
+bool LineSplitter::Finish(Sink&& sink) {
+  skipLineFeed_ = false;
+  if (carry_.empty()) return true;
+  bool more = sink(std::string_view(carry_));
+  carry_.clear();
+  return more;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "quarnel_funct_unit.h"
+
+namespace quarnel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kIntelMessage = "TEST.HEX ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!";
+const std::string kVerovevMessage = "TEST.HEX ist kein VEROVEV-Hexfile!";
+
+struct PassCase {
+  const char* name;
+  bool intelToVerovev;
+  Lines source;
+  Lines expected;
+  bool completed;
+  std::size_t stopLine;  // checked only when the pass stopped
+};
+
+class ConvertTextTest : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(ConvertTextTest, Converts) {
+  const PassCase& c = GetParam();
+  const ConvertResult result = ConvertText(c.source, c.intelToVerovev, "TEST.HEX");
+  EXPECT_EQ(result.lines, c.expected);
+  EXPECT_EQ(result.completed, c.completed);
+  if (c.completed) {
+    EXPECT_EQ(result.message, "");
+  } else {
+    EXPECT_EQ(result.message, c.intelToVerovev ? kIntelMessage : kVerovevMessage);
+    EXPECT_EQ(result.stopLine, c.stopLine);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, ConvertTextTest,
+    ::testing::Values(
+        PassCase{"IntelWithEndRecord", true, {":0300300002337A1E", ":00000001FF"},
+                 {"03 0030:02 33 7A 00AF"}, true, 0},
+        PassCase{"IntelLinesAfterEndIgnored", true,
+                 {":0000000000", ":00000001FF", "not a record", ""}, {"00 0000:0000"}, true, 0},
+        PassCase{"IntelWithoutEndRecord", true, {":0300300002337A1E", ":0000000000"},
+                 {"03 0030:02 33 7A 00AF", "00 0000:0000"}, false, 2},
+        PassCase{"IntelLowerCaseEndRecordRunsOn", true, {":00000001ff", ":00000001FF"},
+                 {""}, true, 0},
+        PassCase{"IntelEndRecordWithBlankAtEnd", true, {":0000000000", ":00000001FF "},
+                 {"00 0000:0000", ""}, false, 2},
+        PassCase{"IntelEmptyFirstLine", true, {"", ":00000001FF"}, {}, false, 0},
+        PassCase{"IntelBadFirstLine", true, {"hello", ":00000001FF"}, {}, false, 0},
+        PassCase{"IntelBadLineKeepsEarlierLines", true,
+                 {":0000000000", "03 0030:02 33 7A 00AF", ":00000001FF"}, {"00 0000:0000"},
+                 false, 1},
+        PassCase{"IntelEmptySource", true, {}, {}, false, 0},
+        PassCase{"LineEndCharactersInsideALine", true, {":01000000\r\nFE", ":00000001FF"},
+                 {"01 0000:\r\n 0000"}, true, 0},
+        PassCase{"VerovevTwoLines", false, {"03 0030:02 33 7A 00AF", "00 0000:0000"},
+                 {":0300300002337A1E", ":0000000000", ":00000001FF"}, true, 0},
+        PassCase{"VerovevEmptySource", false, {}, {":00000001FF"}, true, 0},
+        PassCase{"VerovevStopsAtEndRecord", false, {"00 0000:0000", ":00000001FF"},
+                 {":0000000000"}, false, 1},
+        PassCase{"VerovevStopsAtEmptyLine", false, {"00 0000:0000", "", "00 0000:0000"},
+                 {":0000000000"}, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvertText, LeavesItsInputAlone) {
+  const Lines source = {":0300300002337A1E", ":00000001FF"};
+  const Lines copy = source;
+  ConvertText(source, true, "A");
+  EXPECT_EQ(source, copy);
+}
+
+// The streaming pass writes exactly the lines ConvertText gives, each ended
+// with CR LF, for any mix of good and bad lines.
+TEST(ConversionPass, StreamMatchesConvertText) {
+  std::mt19937 random(7);
+  const std::vector<std::string> pieces = {":0300300002337A1E", ":00000001FF", "03 0030:02 33 7A 00AF",
+                                           "",  ":0000000000", "00 0000:0000", ":00000001ff", "x"};
+  for (int round = 0; round < 500; ++round) {
+    Lines source;
+    const int count = static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i) source.push_back(pieces[random() % pieces.size()]);
+    for (bool intel : {true, false}) {
+      const ConvertResult expected = ConvertText(source, intel, "F");
+      ConversionPass pass(intel);
+      OutputBuffer out;
+      for (const std::string& line : source) {
+        if (!pass.FeedLine(line, out)) break;
+      }
+      pass.Finish(out);
+      std::string joined;
+      for (const std::string& line : expected.lines) joined += line + "\r\n";
+      EXPECT_EQ(out.View(), joined);
+      EXPECT_EQ(pass.Completed(), expected.completed);
+      EXPECT_EQ(pass.Message("F"), expected.message);
+    }
+  }
+}
+
+TEST(ConversionPass, TellsWhyItStopped) {
+  OutputBuffer out;
+  ConversionPass missingEnd(true);
+  missingEnd.FeedLine(":0000000000", out);
+  missingEnd.Finish(out);
+  EXPECT_EQ(missingEnd.Reason(), StopReason::MissingEndRecord);
+  EXPECT_EQ(missingEnd.LineIndex(), 1u);
+
+  ConversionPass badRecord(true);
+  badRecord.FeedLine("x", out);
+  EXPECT_EQ(badRecord.Reason(), StopReason::NotIntelRecord);
+  EXPECT_FALSE(badRecord.FeedLine(":0000000000", out)) << "lines after the stop are ignored";
+
+  out.Clear();
+  ConversionPass badListing(false);
+  badListing.FeedLine(":0000000000", out);
+  EXPECT_EQ(badListing.Reason(), StopReason::NotVerovevLine);
+  EXPECT_EQ(badListing.LineIndex(), 0u);
+  EXPECT_EQ(out.View(), "");
+}
+
+}  // namespace
+}  // namespace quarnel

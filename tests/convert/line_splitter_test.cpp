@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "quarnel_funct_unit.h"
+
+namespace quarnel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines SplitInChunks(std::string_view text, std::size_t chunkSize) {
+  LineSplitter splitter;
+  Lines lines;
+  auto sink = [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  };
+  for (std::size_t at = 0; at < text.size(); at += chunkSize) {
+    splitter.Feed(text.substr(at, chunkSize), sink);
+  }
+  splitter.Finish(sink);
+  return lines;
+}
+
+struct SplitCase {
+  const char* name;
+  std::string text;
+  Lines lines;
+};
+
+class LineSplitterTest : public ::testing::TestWithParam<SplitCase> {};
+
+// Every chunk size, down to one byte, must give the same lines: chunks may end
+// between a CR and its LF.
+TEST_P(LineSplitterTest, SplitsAtEveryKindOfLineEnd) {
+  const SplitCase& c = GetParam();
+  for (std::size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+    EXPECT_EQ(SplitInChunks(c.text, chunk), c.lines) << "chunk size " << chunk;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineSplitterTest,
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OneLineNoEnd", "A", {"A"}},
+                      SplitCase{"OneLineCrLf", "A\r\n", {"A"}},
+                      SplitCase{"TwoLines", "A\r\nB", {"A", "B"}},
+                      SplitCase{"EmptyLineCounted", "A\r\n\r\n", {"A", ""}},
+                      SplitCase{"LoneCr", "A\rB\r", {"A", "B"}},
+                      SplitCase{"LoneLf", "A\nB\n", {"A", "B"}},
+                      SplitCase{"LfCrIsTwoEnds", "A\n\rB", {"A", "", "B"}},
+                      SplitCase{"CrCrLf", "A\r\r\nB", {"A", "", "B"}},
+                      SplitCase{"Mixed", "one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}},
+                      SplitCase{"OnlyEnds", "\n\n", {"", ""}},
+                      SplitCase{"NulBytesKept", std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+                      SplitCase{"LongLine", std::string(100, 'x') + "\r\n" + std::string(37, 'y'),
+                                {std::string(100, 'x'), std::string(37, 'y')}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineSplitter, StopsWhenTheSinkSaysSo) {
+  LineSplitter splitter;
+  Lines lines;
+  const bool more = splitter.Feed("a\nb\nc\n", [&](std::string_view line) {
+    lines.emplace_back(line);
+    return line != "b";
+  });
+  EXPECT_FALSE(more);
+  EXPECT_EQ(lines, (Lines{"a", "b"}));
+}
+
+TEST(FindLineEnd, FindsTheFirstEndAtAnyOffset) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (char end : {'\r', '\n'}) {
+      std::string text(40, 'q');
+      text[at] = end;
+      EXPECT_EQ(FindLineEnd(text.data(), text.data() + text.size()) - text.data(),
+                static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  const std::string none(33, '\x8D');
+  EXPECT_EQ(FindLineEnd(none.data(), none.data() + none.size()), none.data() + none.size());
+}
+
+}  // namespace
+}  // namespace quarnel
