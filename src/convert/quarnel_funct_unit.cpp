@@ -299,6 +299,33 @@ ConvertResult ConvertText(const std::vector<std::string>& lines, bool intelToVer
   return result;
 }
 
+void CrLfNormalizer::Feed(std::string_view chunk, OutputBuffer& out) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  if (p != end && skipLineFeed_ && *p == '\n') ++p;
+  skipLineFeed_ = false;
+  while (p != end) {
+    const char* eol = FindLineEnd(p, end);
+    const std::size_t length = static_cast<std::size_t>(eol - p);
+    if (eol == end) {
+      std::memcpy(out.Extend(length), p, length);
+      return;
+    }
+    char* o = out.Extend(length + 2);
+    std::memcpy(o, p, length);
+    o[length] = '\r';
+    o[length + 1] = '\n';
+    p = eol + 1;
+    if (*eol == '\r') {
+      if (p == end) {
+        skipLineFeed_ = true;
+      } else if (*p == '\n') {
+        ++p;
+      }
+    }
+  }
+}
+
 const char* FindLineEnd(const char* begin, const char* end) {
   const char* p = begin;
 #if defined(__SSE2__)

@@ -144,6 +144,16 @@ class LineSplitter {
   bool skipLineFeed_ = false;
 };
 
+// Turns every line end of a byte stream into CR LF: CR LF stays, a lone CR
+// and a lone LF each become CR LF. Chunks may end anywhere.
+class CrLfNormalizer {
+ public:
+  void Feed(std::string_view chunk, OutputBuffer& out);
+
+ private:
+  bool skipLineFeed_ = false;
+};
+
 // Position of the first CR or LF in [begin, end), or end.
 const char* FindLineEnd(const char* begin, const char* end);
 

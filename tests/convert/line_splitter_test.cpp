@@ -55,6 +55,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 {std::string(100, 'x'), std::string(37, 'y')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The normaliser writes the same lines, each ended by CR LF, whatever the
+// chunks.
+TEST_P(LineSplitterTest, NormaliserEndsTheSameLinesWithCrLf) {
+  const SplitCase& c = GetParam();
+  std::string expected;
+  for (const std::string& line : c.lines) expected += line + "\r\n";
+  // An unterminated last line stays unterminated.
+  if (!c.text.empty() && c.text.back() != '\r' && c.text.back() != '\n') {
+    expected.resize(expected.size() - 2);
+  }
+  for (std::size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+    CrLfNormalizer normaliser;
+    OutputBuffer out;
+    for (std::size_t at = 0; at < c.text.size(); at += chunk) {
+      normaliser.Feed(std::string_view(c.text).substr(at, chunk), out);
+    }
+    EXPECT_EQ(out.View(), expected) << "chunk size " << chunk;
+  }
+}
+
 TEST(LineSplitter, StopsWhenTheSinkSaysSo) {
   LineSplitter splitter;
   Lines lines;

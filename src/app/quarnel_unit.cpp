@@ -1,0 +1,304 @@
+#include "quarnel_unit.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QShortcut>
+
+#include "AgOpenDialog.h"
+#include "MenuBar.h"
+#include "application.h"
+#include "components.h"
+#include "exceptions.h"
+#include "form_loader.h"
+#include "message_dialogs.h"
+#include "quarnel_funct_unit.h"
+#include "rich_edit.h"
+#include "sprache.h"
+
+namespace quarnel {
+
+int LanguageCode = 1;
+
+namespace {
+
+void RegisterAppComponents() {
+  static const bool registered = [] {
+    RegisterComponentClass("TMenuBar", [](QObject* parent) {
+      return new TMenuBar(qobject_cast<QWidget*>(parent));
+    });
+    RegisterComponentClass("TAgOpenDialog", [](QObject* parent) { return new TAgOpenDialog(parent); });
+    RegisterComponentClass("TAgSaveDialog", [](QObject* parent) { return new TAgSaveDialog(parent); });
+    return true;
+  }();
+  (void)registered;
+}
+
+template <typename T>
+T* Find(QWidget* form, const char* name) {
+  T* component = form->findChild<T*>(name);
+  if (!component) throw LayoutError(std::string("the layout has no ") + name);
+  return component;
+}
+
+QString NamePart(const QString& fullName) { return QFileInfo(fullName).fileName(); }
+
+QString FolderPart(const QString& fullName) {
+  const qsizetype slash = fullName.lastIndexOf('/');
+  return slash < 0 ? QString() : fullName.left(slash + 1);
+}
+
+}  // namespace
+
+TfrmConverter::TfrmConverter(QWidget* parent) : QWidget(parent) {
+  RegisterAppComponents();
+  const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmConverter.form");
+  BindComponents();
+  RegisterForm(this, components);
+  CreateShortcuts();
+  // The creation handler runs under a guard: a failure shows the error box,
+  // skips the rest of the handler, and the window is made all the same.
+  try {
+    FormCreate();
+  } catch (...) {
+    ShowCurrentFailure();
+  }
+}
+
+TfrmConverter::~TfrmConverter() = default;
+
+void TfrmConverter::BindComponents() {
+  CoolBar1 = Find<TCoolBar>(this, "CoolBar1");
+  MenuBar1 = Find<TMenuBar>(this, "MenuBar1");
+  ToolBar1 = Find<TToolBar>(this, "ToolBar1");
+  tbnOpen = Find<TToolButton>(this, "tbnOpen");
+  tbnSave = Find<TToolButton>(this, "tbnSave");
+  tbnSaveAs = Find<TToolButton>(this, "tbnSaveAs");
+  tbnClose = Find<TToolButton>(this, "tbnClose");
+  ToolButton3 = Find<TToolSeparator>(this, "ToolButton3");
+  tbnSwitch = Find<TToolButton>(this, "tbnSwitch");
+  tbnConvert = Find<TToolButton>(this, "tbnConvert");
+  ToolButton4 = Find<TToolSeparator>(this, "ToolButton4");
+  tbnQuit = Find<TToolButton>(this, "tbnQuit");
+  StatusBar1 = Find<TStatusBar>(this, "StatusBar1");
+  PageControl1 = Find<TPageControl>(this, "PageControl1");
+  TabSheet1 = Find<TTabSheet>(this, "TabSheet1");
+  RichEdit1 = Find<TRichEdit>(this, "RichEdit1");
+  TabSheet2 = Find<TTabSheet>(this, "TabSheet2");
+  RichEdit2 = Find<TRichEdit>(this, "RichEdit2");
+  OpenDialog1 = Find<TAgOpenDialog>(this, "OpenDialog1");
+  SaveDialog1 = Find<TAgSaveDialog>(this, "SaveDialog1");
+  MainMenu1 = Find<TMainMenu>(this, "MainMenu1");
+  mnuDatei = Find<TMenuItem>(this, "mnuDatei");
+  mnuOpen = Find<TMenuItem>(this, "mnuOpen");
+  mnuSave = Find<TMenuItem>(this, "mnuSave");
+  mnuSaveAs = Find<TMenuItem>(this, "mnuSaveAs");
+  mnuClose = Find<TMenuItem>(this, "mnuClose");
+  N2 = Find<TMenuItem>(this, "N2");
+  mnuSwitch = Find<TMenuItem>(this, "mnuSwitch");
+  mnuConvert = Find<TMenuItem>(this, "mnuConvert");
+  N1 = Find<TMenuItem>(this, "N1");
+  mnuQuit = Find<TMenuItem>(this, "mnuQuit");
+  mnuLanguage = Find<TMenuItem>(this, "mnuLanguage");
+  mnuDeutsch = Find<TMenuItem>(this, "mnuDeutsch");
+  mnuEnglish = Find<TMenuItem>(this, "mnuEnglish");
+  mnuHelp = Find<TMenuItem>(this, "mnuHelp");
+  mnuInfo = Find<TMenuItem>(this, "mnuInfo");
+  ImageList1 = Find<TImageList>(this, "ImageList1");
+}
+
+void TfrmConverter::CreateShortcuts() {
+  // The window has no menu of its own, so the shortcuts the lists show are
+  // made here. Ctrl+C is left to the panes, where it copies.
+  const QPair<QKeySequence, TMenuItem*> keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_O), mnuOpen},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), mnuSave},
+      {QKeySequence(Qt::CTRL | Qt::Key_Q), mnuQuit}};
+  for (const auto& [key, entry] : keys) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, entry, &TMenuItem::Click);
+  }
+}
+
+void TfrmConverter::SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled) {
+  entry->setEnabled(enabled);
+  button->setEnabled(enabled);
+}
+
+void TfrmConverter::FormCreate() {
+  move(10, 10);
+  IntelToVerovevMode = true;
+  PageControl1->setCurrentWidget(TabSheet1);
+  TargetFileName = "VEROVEV.HEX";
+  SourceCaption = "INTEL";
+  TargetCaption = "VEROVEV";
+}
+
+void TfrmConverter::FormActivate() {
+  // The pane of the page in view takes the focus; the other one is hidden.
+  if (PageControl1->currentWidget() == TabSheet2) {
+    RichEdit2->setFocus();
+  } else {
+    RichEdit1->setFocus();
+  }
+}
+
+void TfrmConverter::FormClose() {}
+
+void TfrmConverter::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TfrmConverter::closeEvent(QCloseEvent* event) {
+  // Closing ends the program even when storing the settings failed: the
+  // error box has told the user, and a store that cannot be written must
+  // not keep the window open.
+  try {
+    FormClose();
+  } catch (...) {
+    ShowCurrentFailure();
+  }
+  event->accept();
+}
+
+void TfrmConverter::mnuOpenClick() {
+  if (!OpenDialog1->Execute()) return;
+  LastFileName = OpenDialog1->FileName();
+  SourceFileName = NamePart(LastFileName);
+  LastFolder = FolderPart(LastFileName);
+
+  RichEdit1->LoadFromFile(LastFileName);
+  RichEdit1->CaretToStart();
+  PageControl1->setCurrentWidget(TabSheet1);
+
+  if (IntelToVerovevMode) {
+    const QByteArray first = RichEdit1->Line(0);
+    if (first.isEmpty() || first[0] != ':') {
+      const ModalResult answer =
+          MessageDlg(SourceFileName + " ist kein INTEL-Hexfile!" + " Wollen Sie die Datei wirklich laden?",
+                     MsgDlgType::Warning, mbYes | mbNo);
+      if (answer == ModalResult::No) {
+        RichEdit1->Clear();
+        return;
+      }
+    }
+  }
+  TabSheet1->SetCaption(SourceCaption + " - " + NamePart(LastFileName));
+  RichEdit1->setFocus();
+  SetCommandEnabled(mnuConvert, tbnConvert, true);
+  SetCommandEnabled(mnuSwitch, tbnSwitch, false);
+}
+
+void TfrmConverter::mnuConvertClick() {
+  SetCommandEnabled(mnuSave, tbnSave, true);
+  SetCommandEnabled(mnuSaveAs, tbnSaveAs, true);
+
+  // The pass reads the source pane's text in place and writes the target
+  // lines into one buffer, which goes into the target pane in one insertion.
+  ConversionPass pass(IntelToVerovevMode);
+  LineSplitter splitter;
+  OutputBuffer converted;
+  auto sink = [&](std::string_view line) { return pass.FeedLine(line, converted); };
+  if (splitter.Feed(RichEdit1->Text(), sink)) splitter.Finish(sink);
+  pass.Finish(converted);
+  RichEdit2->AppendLines(converted.View());
+
+  if (pass.Completed()) {
+    PageControl1->setCurrentWidget(TabSheet2);
+    TabSheet2->SetCaption(TargetCaption + " - " + TargetFileName);
+  } else {
+    MessageDlg(QString::fromStdString(pass.Message(SourceFileName.toStdString())),
+               MsgDlgType::Error, mbOK);
+  }
+}
+
+void TfrmConverter::tbnSaveClick() {
+  const QString target = LastFolder + TargetFileName;
+  if (QFileInfo::exists(target)) {
+    if (MessageDlg("Wollen Sie " + TargetFileName + " wirklich überschreiben?",
+                   MsgDlgType::Confirmation, mbYes | mbNo) == ModalResult::Yes) {
+      RichEdit2->SaveToFile(target);
+    }
+  } else {
+    RichEdit2->SaveToFile(target);
+  }
+}
+
+void TfrmConverter::tbnSaveAsClick() {
+  SaveDialog1->SetFileName(TargetFileName);
+  if (!SaveDialog1->Execute()) return;
+  LastFileName = SaveDialog1->FileName();
+  TargetFileName = NamePart(LastFileName);
+  LastFolder = FolderPart(LastFileName);
+  RichEdit2->SaveToFile(LastFolder + TargetFileName);
+  RichEdit2->CaretToStart();
+  PageControl1->setCurrentWidget(TabSheet2);
+  TabSheet2->SetCaption(TargetCaption + " - " + NamePart(LastFileName));
+  RichEdit2->setFocus();
+}
+
+void TfrmConverter::mnuCloseClick() {
+  RichEdit1->Clear();
+  RichEdit2->Clear();
+  PageControl1->setCurrentWidget(TabSheet1);
+  RichEdit1->setFocus();
+  TabSheet1->SetCaption(SourceCaption);
+  TabSheet2->SetCaption(TargetCaption);
+  SetCommandEnabled(mnuSave, tbnSave, false);
+  SetCommandEnabled(mnuSaveAs, tbnSaveAs, false);
+  SetCommandEnabled(mnuConvert, tbnConvert, false);
+  SetCommandEnabled(mnuSwitch, tbnSwitch, true);
+}
+
+void TfrmConverter::mnuSwitchClick() {
+  QString label;
+  if (IntelToVerovevMode) {
+    IntelToVerovevMode = false;
+    label = "VEROVEV -> INTEL";
+    SourceCaption = "VEROVEV";
+    TargetCaption = "INTEL";
+    TargetFileName = "INTEL.HEX";
+  } else {
+    IntelToVerovevMode = true;
+    label = "INTEL -> VEROVEV";
+    SourceCaption = "INTEL";
+    TargetCaption = "VEROVEV";
+    TargetFileName = "VEROVEV.HEX";
+  }
+  mnuSwitch->SetCaption(label);
+  tbnSwitch->SetHint(label);
+  TabSheet1->SetCaption(SourceCaption);
+  TabSheet2->SetCaption(TargetCaption);
+}
+
+void TfrmConverter::mnuQuitClick() { close(); }
+
+void TfrmConverter::mnuInfoClick() {
+  if (auto* dialog = qobject_cast<QDialog*>(InfoDialog)) ExecDialog(*dialog);
+}
+
+void TfrmConverter::SetLanguage(bool english) {
+  // The two entries form no radio group: both marks are set here.
+  mnuDeutsch->setCheckable(true);
+  mnuEnglish->setCheckable(true);
+  mnuDeutsch->setChecked(!english);
+  mnuEnglish->setChecked(english);
+  MenuBar1->SetMenu(nullptr);
+  ApplyLanguage(english ? 1000 : 0);
+  MenuBar1->SetMenu(MainMenu1);
+  LanguageCode = english ? 2 : 1;
+  setWindowTitle("Quarnel");
+}
+
+void TfrmConverter::mnuDeutschClick() { SetLanguage(false); }
+
+void TfrmConverter::mnuEnglishClick() { SetLanguage(true); }
+
+void TfrmConverter::tbnOpenClick() { mnuOpen->Click(); }
+void TfrmConverter::tbnCloseClick() { mnuClose->Click(); }
+void TfrmConverter::tbnSwitchClick() { mnuSwitch->Click(); }
+void TfrmConverter::tbnConvertClick() { mnuConvert->Click(); }
+void TfrmConverter::tbnQuitClick() { mnuQuit->Click(); }
+
+}  // namespace quarnel

@@ -1,0 +1,118 @@
+// The converter window: the document state and every command of the window.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace quarnel {
+
+class TAgOpenDialog;
+class TAgSaveDialog;
+class TCoolBar;
+class TImageList;
+class TMainMenu;
+class TMenuBar;
+class TMenuItem;
+class TPageControl;
+class TRichEdit;
+class TStatusBar;
+class TTabSheet;
+class TToolBar;
+class TToolButton;
+class TToolSeparator;
+
+// The current interface language: 1 German, 2 English. A stored setting may
+// bring any other value, which is kept as it is.
+extern int LanguageCode;
+
+class TfrmConverter : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TfrmConverter(QWidget* parent = nullptr);
+  ~TfrmConverter() override;
+
+  // The document state.
+  bool IntelToVerovevMode = true;
+  QString SourceCaption;
+  QString TargetCaption;
+  QString TargetFileName;
+  QString LastFileName;
+  QString LastFolder;  // ends with the path separator
+  QString SourceFileName;
+
+  // The components, as the layout names them.
+  TCoolBar* CoolBar1 = nullptr;
+  TMenuBar* MenuBar1 = nullptr;
+  TToolBar* ToolBar1 = nullptr;
+  TToolButton* tbnOpen = nullptr;
+  TToolButton* tbnSave = nullptr;
+  TToolButton* tbnSaveAs = nullptr;
+  TToolButton* tbnClose = nullptr;
+  TToolSeparator* ToolButton3 = nullptr;
+  TToolButton* tbnSwitch = nullptr;
+  TToolButton* tbnConvert = nullptr;
+  TToolSeparator* ToolButton4 = nullptr;
+  TToolButton* tbnQuit = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  TPageControl* PageControl1 = nullptr;
+  TTabSheet* TabSheet1 = nullptr;
+  TRichEdit* RichEdit1 = nullptr;
+  TTabSheet* TabSheet2 = nullptr;
+  TRichEdit* RichEdit2 = nullptr;
+  TAgOpenDialog* OpenDialog1 = nullptr;
+  TAgSaveDialog* SaveDialog1 = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* mnuDatei = nullptr;
+  TMenuItem* mnuOpen = nullptr;
+  TMenuItem* mnuSave = nullptr;
+  TMenuItem* mnuSaveAs = nullptr;
+  TMenuItem* mnuClose = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMenuItem* mnuSwitch = nullptr;
+  TMenuItem* mnuConvert = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* mnuQuit = nullptr;
+  TMenuItem* mnuLanguage = nullptr;
+  TMenuItem* mnuDeutsch = nullptr;
+  TMenuItem* mnuEnglish = nullptr;
+  TMenuItem* mnuHelp = nullptr;
+  TMenuItem* mnuInfo = nullptr;
+  TImageList* ImageList1 = nullptr;
+
+  // The information dialog the Info command shows; the program start sets it.
+  QWidget* InfoDialog = nullptr;
+
+ public slots:
+  void FormCreate();
+  void FormActivate();
+  void FormClose();
+
+  void mnuOpenClick();
+  void mnuConvertClick();
+  void mnuCloseClick();
+  void mnuSwitchClick();
+  void mnuQuitClick();
+  void mnuInfoClick();
+  void mnuDeutschClick();
+  void mnuEnglishClick();
+  void tbnOpenClick();
+  void tbnSaveClick();
+  void tbnSaveAsClick();
+  void tbnCloseClick();
+  void tbnSwitchClick();
+  void tbnConvertClick();
+  void tbnQuitClick();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BindComponents();
+  void CreateShortcuts();
+  void SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled);
+  void SetLanguage(bool english);
+};
+
+}  // namespace quarnel

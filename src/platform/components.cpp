@@ -1,0 +1,149 @@
+#include "components.h"
+
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStyleOption>
+
+namespace quarnel {
+
+int ComponentTag(const QObject* component) { return component->property("Tag").toInt(); }
+
+void SetComponentTag(QObject* component, int tag) { component->setProperty("Tag", tag); }
+
+QIcon TImageList::Icon(int index) const {
+  return index >= 0 && index < icons_.size() ? icons_[index] : QIcon();
+}
+
+TMenuItem::TMenuItem(QObject* parent) : QAction(parent) {
+  // The entry shows its own shortcut text; the keys themselves are handled
+  // by the window, so no shortcut is registered here.
+  setShortcutContext(Qt::WidgetShortcut);
+}
+
+void TMenuItem::SetCaption(const QString& caption) {
+  caption_ = caption;
+  setSeparator(caption == "-");
+  UpdateText();
+  if (list_) list_->setTitle(caption);
+}
+
+void TMenuItem::SetShortCutText(const QString& text) {
+  shortcutText_ = text;
+  UpdateText();
+}
+
+void TMenuItem::UpdateText() {
+  // QMenu shows what follows a tab at the right, as a shortcut text.
+  setText(shortcutText_.isEmpty() ? caption_ : caption_ + '\t' + shortcutText_);
+}
+
+void TMenuItem::SetImageIndex(int index) {
+  imageIndex_ = index;
+  const TMainMenu* menu = MainMenu();
+  setIcon(menu && menu->Images() ? menu->Images()->Icon(index) : QIcon());
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+  if (!list_) {
+    list_ = new QMenu;
+    list_->setObjectName(objectName() + "List");
+    list_->setTitle(caption_);
+    connect(this, &QObject::destroyed, list_, &QObject::deleteLater);
+    setMenu(list_);
+  }
+  items_.append(item);
+  list_->addAction(item);
+}
+
+TMainMenu* TMenuItem::MainMenu() const {
+  for (QObject* owner = parent(); owner; owner = owner->parent()) {
+    if (auto* menu = qobject_cast<TMainMenu*>(owner)) return menu;
+  }
+  return nullptr;
+}
+
+void TMenuItem::Click() {
+  if (isEnabled()) trigger();
+}
+
+TCoolBar::TCoolBar(QWidget* parent) : QFrame(parent) {}
+
+void TCoolBar::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  // A band's gripper: a raised line at the left end of each bar.
+  QPainter painter(this);
+  for (QObject* child : children()) {
+    auto* bar = qobject_cast<QWidget*>(child);
+    if (!bar || !bar->isVisible()) continue;
+    const QRect area = bar->geometry();
+    const int x = area.left() - 6;
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(x, area.top() + 2, x, area.bottom() - 2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(x + 1, area.top() + 2, x + 1, area.bottom() - 2);
+  }
+}
+
+TToolBar::TToolBar(QWidget* parent) : QFrame(parent) {}
+
+void TToolBar::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!topEdge_) return;
+  // The edge line along the top.
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(0, 0, width() - 1, 0);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(0, 1, width() - 1, 1);
+}
+
+TToolButton::TToolButton(QWidget* parent) : QToolButton(parent) {
+  setAutoRaise(true);
+  setToolButtonStyle(Qt::ToolButtonIconOnly);
+  setIconSize(QSize(16, 16));
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TToolButton::SetImageIndex(int index, const TImageList* images) {
+  imageIndex_ = index;
+  setIcon(images ? images->Icon(index) : QIcon());
+}
+
+void TToolSeparator::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QStyleOption option;
+  option.initFrom(this);
+  option.state |= QStyle::State_Horizontal;
+  option.rect = rect();
+  style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &painter, this);
+}
+
+TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
+  tabBar()->setAttribute(Qt::WA_Hover);  // tabs light up under the mouse
+  setDocumentMode(false);
+}
+
+TPageControl* TTabSheet::PageControl() const {
+  // QTabWidget keeps its pages in a stacked widget of its own.
+  QWidget* stack = parentWidget();
+  return stack ? qobject_cast<TPageControl*>(stack->parentWidget()) : nullptr;
+}
+
+int TTabSheet::PageIndex() const {
+  const TPageControl* pages = PageControl();
+  return pages ? pages->indexOf(const_cast<TTabSheet*>(this)) : -1;
+}
+
+QString TTabSheet::Caption() const {
+  const TPageControl* pages = PageControl();
+  return pages ? pages->tabText(PageIndex()) : windowTitle();
+}
+
+void TTabSheet::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  if (TPageControl* pages = PageControl()) pages->setTabText(PageIndex(), caption);
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(true); }
+
+}  // namespace quarnel

@@ -1,0 +1,168 @@
+// The components the form layouts are built from, where Qt has no class of
+// the same behaviour: menu entries with captions, pictures and shortcut
+// texts, the main menu, the image list, bars, pages and buttons.
+//
+// Every component may carry a tag, an integer kept as the Qt property "Tag";
+// 0, the default, means none.
+#pragma once
+
+#include <QAction>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QList>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace quarnel {
+
+int ComponentTag(const QObject* component);
+void SetComponentTag(QObject* component, int tag);
+
+// A list of pictures, shared by menus and tool bars by index.
+class TImageList : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  void Add(const QIcon& icon) { icons_.append(icon); }
+  int Count() const { return static_cast<int>(icons_.size()); }
+  // The picture at `index`, or a null icon for an index without one.
+  QIcon Icon(int index) const;
+
+ private:
+  QList<QIcon> icons_;
+};
+
+class TMainMenu;
+
+// A menu entry. Its caption may mark an access letter with "&"; a caption of
+// "-" makes a separator. An entry with sub-entries drops them as a list.
+class TMenuItem : public QAction {
+  Q_OBJECT
+ public:
+  explicit TMenuItem(QObject* parent);
+
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+
+  // The shortcut text shown at the right of the entry, e.g. "Strg+O".
+  QString ShortCutText() const { return shortcutText_; }
+  void SetShortCutText(const QString& text);
+
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int index);
+
+  // The entry's list of sub-entries, made when the first one is added.
+  QMenu* List() const { return list_; }
+  QList<TMenuItem*> Items() const { return items_; }
+  void Add(TMenuItem* item);
+
+  TMainMenu* MainMenu() const;
+
+  // Choosing the entry from code: its handler runs only while it is enabled.
+  void Click();
+
+ private:
+  void UpdateText();
+
+  QString caption_;
+  QString shortcutText_;
+  int imageIndex_ = -1;
+  QMenu* list_ = nullptr;
+  QList<TMenuItem*> items_;
+};
+
+// The main menu: its top entries and the pictures its entries show.
+class TMainMenu : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  QList<TMenuItem*> Items() const { return items_; }
+  void Add(TMenuItem* item) { items_.append(item); }
+  TImageList* Images() const { return images_; }
+  void SetImages(TImageList* images) { images_ = images; }
+
+ private:
+  QList<TMenuItem*> items_;
+  TImageList* images_ = nullptr;
+};
+
+// The bar at the top of a window that holds other bars in bands.
+class TCoolBar : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TCoolBar(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A flat tool bar whose buttons stand where the layout puts them.
+class TToolBar : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TToolBar(QWidget* parent);
+  TImageList* Images() const { return images_; }
+  void SetImages(TImageList* images) { images_ = images; }
+  // Whether the edge line along the top is drawn; it is by default.
+  void SetTopEdge(bool shown) { topEdge_ = shown; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TImageList* images_ = nullptr;
+  bool topEdge_ = true;
+};
+
+// A button of a tool bar: a picture, and its hint as a tooltip.
+class TToolButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit TToolButton(QWidget* parent);
+  QString Hint() const { return toolTip(); }
+  void SetHint(const QString& hint) { setToolTip(hint); }
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int index, const TImageList* images);
+
+ private:
+  int imageIndex_ = -1;
+};
+
+// A separator between tool buttons.
+class TToolSeparator : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class TPageControl : public QTabWidget {
+  Q_OBJECT
+ public:
+  explicit TPageControl(QWidget* parent);
+};
+
+// A page of a page control; its caption is the page's tab text.
+class TTabSheet : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+  QString Caption() const;
+  void SetCaption(const QString& caption);
+  TPageControl* PageControl() const;
+  int PageIndex() const;
+};
+
+class TStatusBar : public QStatusBar {
+  Q_OBJECT
+ public:
+  explicit TStatusBar(QWidget* parent);
+};
+
+}  // namespace quarnel

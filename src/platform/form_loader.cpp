@@ -1,0 +1,417 @@
+#include "form_loader.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "components.h"
+#include "rich_edit.h"
+
+namespace quarnel {
+namespace {
+
+QHash<QString, ComponentFactory>& Factories() {
+  static QHash<QString, ComponentFactory> factories = [] {
+    QHash<QString, ComponentFactory> basic;
+    auto widgetParent = [](QObject* parent) { return qobject_cast<QWidget*>(parent); };
+    basic["TCoolBar"] = [=](QObject* p) { return new TCoolBar(widgetParent(p)); };
+    basic["TToolBar"] = [=](QObject* p) { return new TToolBar(widgetParent(p)); };
+    basic["TToolButton"] = [=](QObject* p) { return new TToolButton(widgetParent(p)); };
+    basic["TToolSeparator"] = [=](QObject* p) { return new TToolSeparator(widgetParent(p)); };
+    basic["TPageControl"] = [=](QObject* p) { return new TPageControl(widgetParent(p)); };
+    basic["TTabSheet"] = [=](QObject* p) { return new TTabSheet(widgetParent(p)); };
+    basic["TRichEdit"] = [=](QObject* p) { return new TRichEdit(widgetParent(p)); };
+    basic["TStatusBar"] = [=](QObject* p) { return new TStatusBar(widgetParent(p)); };
+    basic["TImageList"] = [](QObject* p) { return new TImageList(p); };
+    basic["TMainMenu"] = [](QObject* p) { return new TMainMenu(p); };
+    basic["TMenuItem"] = [](QObject* p) { return new TMenuItem(p); };
+    return basic;
+  }();
+  return factories;
+}
+
+// One line of a layout: class, name and settings in their order.
+struct Entry {
+  int lineNumber = 0;
+  QString className;
+  QString name;
+  QList<QPair<QString, QString>> settings;
+
+  QString Get(const QString& key, const QString& fallback = {}) const {
+    for (const auto& [k, v] : settings) {
+      if (k == key) return v;
+    }
+    return fallback;
+  }
+  bool Has(const QString& key) const {
+    for (const auto& setting : settings) {
+      if (setting.first == key) return true;
+    }
+    return false;
+  }
+};
+
+[[noreturn]] void Fail(const Entry& entry, const QString& what) {
+  throw LayoutError(QString("layout line %1 (%2): %3")
+                        .arg(entry.lineNumber)
+                        .arg(entry.name, what)
+                        .toStdString());
+}
+
+QList<Entry> Parse(const QString& text) {
+  QList<Entry> entries;
+  static const QRegularExpression token(R"re((\w+)=(?:"([^"]*)"|(\S*))|(\S+))re");
+  const QStringList lines = text.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    Entry entry;
+    entry.lineNumber = i + 1;
+    auto match = token.globalMatch(line);
+    while (match.hasNext()) {
+      const QRegularExpressionMatch m = match.next();
+      if (m.capturedLength(1) == 0) {
+        if (entry.className.isEmpty()) {
+          entry.className = m.captured(4);
+        } else if (entry.name.isEmpty()) {
+          entry.name = m.captured(4);
+        } else {
+          Fail(entry, "unexpected '" + m.captured(4) + "'");
+        }
+      } else {
+        entry.settings.append({m.captured(1), m.capturedLength(2) > 0 || m.captured(0).endsWith("\"\"")
+                                                  ? m.captured(2)
+                                                  : m.captured(3)});
+      }
+    }
+    if (entry.name.isEmpty()) Fail(entry, "a component needs a class and a name");
+    entries.append(entry);
+  }
+  return entries;
+}
+
+int ToInt(const Entry& entry, const QString& key, int fallback = 0) {
+  if (!entry.Has(key)) return fallback;
+  bool ok = false;
+  const int value = entry.Get(key).toInt(&ok);
+  if (!ok) Fail(entry, key + " needs a number");
+  return value;
+}
+
+// Keeps the children of one parent where their alignment and anchors say
+// when the parent changes its size.
+class AnchorKeeper : public QObject {
+ public:
+  AnchorKeeper(QWidget* parent, QSize designed) : QObject(parent), designed_(designed) {
+    parent->installEventFilter(this);
+  }
+
+  void Add(QWidget* child, QRect designed, const QString& align, const QString& anchors) {
+    items_.append({child, designed, align, anchors});
+  }
+
+  void Apply() {
+    auto* parent = static_cast<QWidget*>(this->parent());
+    const QSize size = parent->size();
+    int top = 0;
+    int bottom = size.height();
+    for (const Item& item : items_) {
+      QRect r = item.designed;
+      if (item.align == "top") {
+        r = QRect(0, top, size.width(), r.height());
+        top += r.height();
+      } else if (item.align == "bottom") {
+        bottom -= r.height();
+        r = QRect(0, bottom, size.width(), r.height());
+      } else if (item.align == "client") {
+        r = QRect(0, top, size.width(), bottom - top);
+      } else {
+        const int rightGap = designed_.width() - item.designed.right() - 1;
+        const int bottomGap = designed_.height() - item.designed.bottom() - 1;
+        const bool left = item.anchors.contains('l'), right = item.anchors.contains('r');
+        const bool up = item.anchors.contains('t'), down = item.anchors.contains('b');
+        if (left && right) {
+          r.setWidth(size.width() - r.left() - rightGap);
+        } else if (right) {
+          r.moveLeft(size.width() - rightGap - r.width());
+        }
+        if (up && down) {
+          r.setHeight(size.height() - r.top() - bottomGap);
+        } else if (down) {
+          r.moveTop(size.height() - bottomGap - r.height());
+        }
+      }
+      item.widget->setGeometry(r);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize) Apply();
+    return false;
+  }
+
+ private:
+  struct Item {
+    QWidget* widget;
+    QRect designed;
+    QString align;
+    QString anchors;
+  };
+  QSize designed_;
+  QList<Item> items_;
+};
+
+QFont LayoutFont(const Entry& entry, const QFont& base) {
+  QFont font = base;
+  if (entry.Has("font")) {
+    font.setFamily(SubstituteFontFamily(entry.Get("font")));
+  }
+  if (entry.Has("fontheight")) font.setPixelSize(std::abs(ToInt(entry, "fontheight")));
+  if (entry.Has("fontstyle")) {
+    const QString style = entry.Get("fontstyle");
+    font.setBold(style.contains("bold"));
+    font.setItalic(style.contains("italic"));
+    font.setUnderline(style.contains("underline"));
+  }
+  return font;
+}
+
+void SetCaption(QObject* component, const Entry& entry, const QString& caption) {
+  if (auto* item = qobject_cast<TMenuItem*>(component)) {
+    item->SetCaption(caption);
+  } else if (auto* sheet = qobject_cast<TTabSheet*>(component)) {
+    sheet->SetCaption(caption);
+  } else if (auto* label = qobject_cast<QLabel*>(component)) {
+    label->setText(caption);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
+    button->setText(caption);
+  } else if (auto* group = qobject_cast<QGroupBox*>(component)) {
+    group->setTitle(caption);
+  } else if (auto* widget = qobject_cast<QWidget*>(component); widget && widget->isWindow()) {
+    widget->setWindowTitle(caption);
+  } else {
+    Fail(entry, "has no caption");
+  }
+}
+
+void BindClick(QWidget* form, QObject* component, const Entry& entry) {
+  const QByteArray handler = entry.Get("onclick").toLatin1();
+  if (form->metaObject()->indexOfMethod(handler + "()") < 0) {
+    Fail(entry, "the form has no handler " + entry.Get("onclick"));
+  }
+  auto call = [form, handler] { QMetaObject::invokeMethod(form, handler.constData()); };
+  if (auto* item = qobject_cast<QAction*>(component)) {
+    QObject::connect(item, &QAction::triggered, form, call);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
+    QObject::connect(button, &QAbstractButton::clicked, form, call);
+  } else {
+    Fail(entry, "cannot be clicked");
+  }
+}
+
+// Anything else is a property of the component's own class.
+void SetProperty(QObject* component, const Entry& entry, const QString& key, QVariant value) {
+  const QMetaObject* meta = component->metaObject();
+  const int index = meta->indexOfProperty(key.toLatin1().constData());
+  if (index < 0) Fail(entry, "has no setting " + key);
+  const QMetaProperty property = meta->property(index);
+  if (!(property.metaType().flags() & QMetaType::PointerToQObject) &&
+      !value.convert(property.metaType())) {
+    Fail(entry, "cannot take " + entry.Get(key));
+  }
+  if (!property.write(component, value)) Fail(entry, "cannot take " + entry.Get(key));
+}
+
+}  // namespace
+
+void RegisterComponentClass(const QString& className, ComponentFactory factory) {
+  Factories()[className] = std::move(factory);
+}
+
+QString SubstituteFontFamily(const QString& family) {
+  // Liberation Sans has the widths of Arial, which the old bitmap sans font
+  // of the layouts shares closely; Liberation Mono has those of Courier New.
+  static const QHash<QString, QString> substitutes = {{"MS Sans Serif", "Liberation Sans"},
+                                                      {"Arial", "Liberation Sans"},
+                                                      {"Courier New", "Liberation Mono"}};
+  return substitutes.value(family, family);
+}
+
+QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText) {
+  const QList<Entry> entries = Parse(layoutText);
+  if (entries.isEmpty()) throw LayoutError("the layout is empty");
+
+  // The form itself.
+  const Entry& head = entries.first();
+  form->setObjectName(head.name);
+  SetComponentTag(form, ToInt(head, "tag"));
+  form->setFont(LayoutFont(head, form->font()));
+  if (head.Has("caption")) form->setWindowTitle(head.Get("caption"));
+  const QSize clientSize(ToInt(head, "clientwidth", 400), ToInt(head, "clientheight", 300));
+  form->resize(clientSize);
+  if (head.Has("left") || head.Has("top")) form->move(ToInt(head, "left"), ToInt(head, "top"));
+
+  QHash<QString, QObject*> byName{{head.name, form}};
+  QHash<QWidget*, AnchorKeeper*> keepers;
+  QHash<QWidget*, QSize> designedSizes{{form, clientSize}};
+  QList<QObject*> components;
+  const QList<Entry> body = entries.mid(1);
+
+  // First every component is made and put in its place, so that settings
+  // may name components declared further down.
+  for (const Entry& entry : body) {
+    if (byName.contains(entry.name)) Fail(entry, "the name is used twice");
+    QObject* parent = byName.value(entry.Get("parent", head.name));
+    if (!parent) Fail(entry, "unknown parent " + entry.Get("parent"));
+    const ComponentFactory factory = Factories().value(entry.className);
+    if (!factory) Fail(entry, "unknown class " + entry.className);
+    // A page goes into its page control, a menu entry into its menu.
+    QObject* component = factory(qobject_cast<TPageControl*>(parent) ? form : parent);
+    if (!component) Fail(entry, "could not be made");
+    component->setObjectName(entry.name);
+    byName.insert(entry.name, component);
+    components.append(component);
+
+    if (auto* sheet = qobject_cast<TTabSheet*>(component)) {
+      static_cast<TPageControl*>(parent)->addTab(sheet, QString());
+    } else if (auto* item = qobject_cast<TMenuItem*>(component)) {
+      if (auto* menu = qobject_cast<TMainMenu*>(parent)) {
+        menu->Add(item);
+      } else if (auto* upper = qobject_cast<TMenuItem*>(parent)) {
+        upper->Add(item);
+      } else {
+        Fail(entry, "a menu entry belongs to a menu");
+      }
+    }
+  }
+
+  // Then the settings, in the order of the layout; settings that name other
+  // components come last, once every component holds its own settings.
+  struct Reference {
+    QObject* component;
+    const Entry* entry;
+    QString key;
+    QString value;
+  };
+  QList<Reference> references;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const Entry& entry = body[i];
+    QObject* component = components[i];
+    for (const auto& [key, value] : entry.settings) {
+      if (key == "parent" || key == "left" || key == "top" || key == "width" || key == "height" ||
+          key == "align" || key == "anchors" || key == "font" || key == "fontheight" ||
+          key == "fontstyle" || key == "onclick") {
+        continue;
+      } else if (key == "tag") {
+        SetComponentTag(component, ToInt(entry, key));
+      } else if (key == "caption") {
+        SetCaption(component, entry, value);
+      } else if (key == "hint") {
+        if (auto* widget = qobject_cast<QWidget*>(component)) {
+          widget->setToolTip(value);
+        } else if (auto* action = qobject_cast<QAction*>(component)) {
+          action->setToolTip(value);
+        }
+      } else if (key == "enabled") {
+        if (auto* widget = qobject_cast<QWidget*>(component)) widget->setEnabled(value == "1");
+        if (auto* action = qobject_cast<QAction*>(component)) action->setEnabled(value == "1");
+      } else if (key == "visible") {
+        if (auto* widget = qobject_cast<QWidget*>(component)) widget->setVisible(value == "1");
+        if (auto* action = qobject_cast<QAction*>(component)) action->setVisible(value == "1");
+      } else if (key == "checked") {
+        if (auto* action = qobject_cast<QAction*>(component)) {
+          action->setCheckable(true);
+          action->setChecked(value == "1");
+        }
+      } else if (key == "shortcut") {
+        auto* item = qobject_cast<TMenuItem*>(component);
+        if (!item) Fail(entry, "only menu entries show shortcuts");
+        item->SetShortCutText(value);
+      } else if (key == "image") {
+        if (auto* item = qobject_cast<TMenuItem*>(component)) {
+          item->SetImageIndex(ToInt(entry, key));
+        } else if (auto* button = qobject_cast<TToolButton*>(component)) {
+          button->SetImageIndex(ToInt(entry, key), nullptr);
+        } else {
+          Fail(entry, "shows no picture");
+        }
+      } else if (key == "files") {
+        auto* images = qobject_cast<TImageList*>(component);
+        if (!images) Fail(entry, "only an image list takes files");
+        for (const QString& file : value.split(',')) images->Add(QIcon(":/images/" + file));
+      } else if (key == "color") {
+        auto* widget = qobject_cast<QWidget*>(component);
+        if (!widget) Fail(entry, "has no colour");
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, QColor(value));
+        palette.setColor(QPalette::ButtonText, QColor(value));
+        widget->setPalette(palette);
+      } else if (key == "images" || byName.contains(value)) {
+        references.append({component, &entry, key, value});
+      } else {
+        SetProperty(component, entry, key, QVariant(value));
+      }
+    }
+    if (entry.Has("onclick")) BindClick(form, component, entry);
+
+    if (auto* widget = qobject_cast<QWidget*>(component)) {
+      widget->setFont(LayoutFont(entry, widget->font()));
+      const QRect designed(ToInt(entry, "left"), ToInt(entry, "top"), ToInt(entry, "width", 10),
+                           ToInt(entry, "height", 10));
+      designedSizes.insert(widget, designed.size());
+      if (!qobject_cast<TTabSheet*>(widget)) widget->setGeometry(designed);
+      if (entry.Has("align") || entry.Has("anchors")) {
+        QWidget* area = widget->parentWidget();
+        AnchorKeeper*& keeper = keepers[area];
+        if (!keeper) keeper = new AnchorKeeper(area, designedSizes.value(area, area->size()));
+        keeper->Add(widget, designed, entry.Get("align"), entry.Get("anchors"));
+      }
+    }
+  }
+
+  for (const Reference& reference : references) {
+    QObject* target = byName.value(reference.value);
+    if (reference.key == "images") {
+      auto* images = qobject_cast<TImageList*>(target);
+      if (!images) Fail(*reference.entry, "unknown image list " + reference.value);
+      if (auto* menu = qobject_cast<TMainMenu*>(reference.component)) {
+        menu->SetImages(images);
+        for (QObject* component : components) {
+          if (auto* item = qobject_cast<TMenuItem*>(component); item && item->MainMenu() == menu) {
+            item->SetImageIndex(item->ImageIndex());
+          }
+        }
+      } else if (auto* bar = qobject_cast<TToolBar*>(reference.component)) {
+        bar->SetImages(images);
+        for (auto* button : bar->findChildren<TToolButton*>(Qt::FindDirectChildrenOnly)) {
+          button->SetImageIndex(button->ImageIndex(), images);
+        }
+      } else {
+        Fail(*reference.entry, "takes no image list");
+      }
+    } else {
+      SetProperty(reference.component, *reference.entry, reference.key,
+                  QVariant::fromValue(target));
+    }
+  }
+  for (AnchorKeeper* keeper : keepers) keeper->Apply();
+  return components;
+}
+
+QList<QObject*> LoadFormLayout(QWidget* form, const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw LayoutError(("cannot read the layout " + fileName).toStdString());
+  }
+  return LoadFormLayoutText(form, QString::fromUtf8(file.readAll()));
+}
+
+}  // namespace quarnel

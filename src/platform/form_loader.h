@@ -1,0 +1,42 @@
+// Builds a form from its layout: a text file among the program's resources
+// that lists the form's components in order, one a line, as
+//
+//   Class Name key=value key="text with blanks" ...
+//
+// The first line describes the form itself. Each component is made by the
+// factory registered for its class, named, placed in its parent (the form
+// unless `parent=` names another) and given its settings; `onclick=` binds
+// its click to a method of the form of that name. Lines starting with "#"
+// are comments.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace quarnel {
+
+class LayoutError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using ComponentFactory = std::function<QObject*(QObject* parent)>;
+
+// Makes `className` known to the loader.
+void RegisterComponentClass(const QString& className, ComponentFactory factory);
+
+// Builds `form` from the layout text and returns its components in the order
+// the layout declares them. Raises LayoutError for a layout it cannot follow.
+QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText);
+
+// The same for a layout file, usually one among the resources (":/forms/...").
+QList<QObject*> LoadFormLayout(QWidget* form, const QString& fileName);
+
+// The free font standing in for a font the layouts name: the same widths.
+QString SubstituteFontFamily(const QString& family);
+
+}  // namespace quarnel

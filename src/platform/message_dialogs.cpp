@@ -1,0 +1,198 @@
+#include "message_dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "application_title.h"
+
+namespace quarnel {
+namespace {
+
+DialogObserver& Observer() {
+  static DialogObserver observer;
+  return observer;
+}
+
+// The dialog itself: icon and text above a centred row of buttons.
+class TMessageForm : public QDialog {
+ public:
+  TMessageForm(const QString& message, MsgDlgType type, MsgDlgButtons buttons) {
+    setObjectName("TMessageForm");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxWarning;
+    switch (type) {
+      case MsgDlgType::Warning:
+        setWindowTitle("Warnung");
+        icon = QStyle::SP_MessageBoxWarning;
+        break;
+      case MsgDlgType::Error:
+        setWindowTitle("Fehler");
+        icon = QStyle::SP_MessageBoxCritical;
+        break;
+      case MsgDlgType::Confirmation:
+        setWindowTitle("Bestätigung");
+        icon = QStyle::SP_MessageBoxQuestion;
+        break;
+    }
+
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setObjectName("Image");
+    iconLabel->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+    iconLabel->setAlignment(Qt::AlignTop);
+    auto* text = new QLabel(message, this);
+    text->setObjectName("Message");
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    // Word-wrapped at most to half the screen's width.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int limit = screen ? screen->availableGeometry().width() / 2 : 400;
+    const int natural = text->fontMetrics().boundingRect(QRect(0, 0, limit, 10000),
+                                                         Qt::TextWordWrap, message).width();
+    text->setFixedWidth(std::min(limit, natural + 2));
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(iconLabel);
+    top->addWidget(text, 1);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    struct Spec {
+      MsgDlgButton button;
+      const char* caption;
+      const char* name;
+      ModalResult result;
+      Qt::Key access;
+    };
+    const Spec specs[] = {{mbYes, "&Ja", "Yes", ModalResult::Yes, Qt::Key_J},
+                          {mbNo, "&Nein", "No", ModalResult::No, Qt::Key_N},
+                          {mbOK, "OK", "OK", ModalResult::OK, Qt::Key_unknown}};
+    int widest = 75;
+    for (const Spec& spec : specs) {
+      if (buttons & spec.button) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(QString(spec.caption).remove('&')) + 16);
+      }
+    }
+    for (const Spec& spec : specs) {
+      if (!(buttons & spec.button)) continue;
+      auto* button = new QPushButton(spec.caption, this);
+      button->setObjectName(spec.name);
+      button->setMinimumWidth(widest);
+      const ModalResult result = spec.result;
+      connect(button, &QPushButton::clicked, this, [this, result] {
+        result_ = result;
+        accept();
+      });
+      row->addWidget(button);
+      if (!first_) first_ = button;
+      if (spec.access != Qt::Key_unknown) access_.append({spec.access, button});
+    }
+    row->addStretch();
+    // The default button is OK when there is one, else Yes; Esc chooses No
+    // when there is one, else OK.
+    defaultButton_ = findChild<QPushButton*>((buttons & mbOK) ? "OK" : "Yes");
+    cancelButton_ = findChild<QPushButton*>((buttons & mbNo) ? "No" : "OK");
+    if (defaultButton_) defaultButton_->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(top);
+    layout->addSpacing(8);
+    layout->addLayout(row);
+  }
+
+  ModalResult Result() const { return result_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    if (first_) first_->setFocus(Qt::OtherFocusReason);
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      move(screen->availableGeometry().center() - rect().center());
+    }
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const auto modifiers = event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+      if (cancelButton_) cancelButton_->click();
+      return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        modifiers == Qt::NoModifier) {
+      // Enter chooses the button that has the focus.
+      if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        focused->click();
+        return;
+      }
+    }
+    for (const auto& [key, button] : access_) {
+      if (event->key() == key && modifiers == Qt::NoModifier) {
+        button->click();
+        return;
+      }
+    }
+    QDialog::keyPressEvent(event);
+  }
+
+  // The close box and Alt+F4 end here: no button was chosen.
+  void reject() override {
+    result_ = ModalResult::Cancel;
+    QDialog::reject();
+  }
+
+ private:
+  ModalResult result_ = ModalResult::Cancel;
+  QPushButton* first_ = nullptr;
+  QPushButton* defaultButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QList<QPair<Qt::Key, QPushButton*>> access_;
+};
+
+}  // namespace
+
+DialogObserver SetDialogObserver(DialogObserver observer) {
+  DialogObserver previous = std::move(Observer());
+  Observer() = std::move(observer);
+  return previous;
+}
+
+int ExecDialog(QDialog& dialog) {
+  QPointer<QDialog> guard(&dialog);
+  QTimer::singleShot(0, &dialog, [guard] {
+    if (guard && guard->isVisible() && Observer()) Observer()(guard.data());
+  });
+  return dialog.exec();
+}
+
+ModalResult MessageDlg(const QString& message, MsgDlgType type, MsgDlgButtons buttons) {
+  TMessageForm form(message, type, buttons);
+  ExecDialog(form);
+  return form.Result();
+}
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back().unicode() > '.') return message + '.';
+  return message;
+}
+
+void ShowErrorBox(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setObjectName("ErrorBox");
+  ExecDialog(box);
+}
+
+}  // namespace quarnel

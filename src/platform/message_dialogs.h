@@ -1,0 +1,42 @@
+// The modal message dialog the commands ask and tell the user with, and the
+// application's error box.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace quarnel {
+
+enum class MsgDlgType { Warning, Error, Confirmation };
+
+enum MsgDlgButton { mbYes = 1, mbNo = 2, mbOK = 4 };
+using MsgDlgButtons = int;
+
+enum class ModalResult { None, Yes, No, OK, Cancel };
+
+// Shows a modal dialog with the kind's German caption and icon, the message,
+// and the given buttons in the order Yes, No, OK. Returns the button chosen,
+// or Cancel when the dialog was closed by its close box.
+ModalResult MessageDlg(const QString& message, MsgDlgType type, MsgDlgButtons buttons);
+
+// The error box's text: "." is added to a message whose last character's
+// code is above that of ".".
+QString ErrorBoxText(const QString& message);
+
+// Shows the application's error box: caption the application's title, stop
+// icon, one OK button.
+void ShowErrorBox(const QString& message);
+
+// Called with every dialog of this program and every file dialog right after
+// it is shown modally; tests answer dialogs through it. Returns the previous
+// observer.
+using DialogObserver = std::function<void(QDialog*)>;
+DialogObserver SetDialogObserver(DialogObserver observer);
+
+// Runs a dialog modally and tells the observer once it shows.
+int ExecDialog(QDialog& dialog);
+
+}  // namespace quarnel

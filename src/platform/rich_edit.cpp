@@ -1,0 +1,217 @@
+#include "rich_edit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFont>
+#include <QSaveFile>
+#include <cerrno>
+
+#include "exceptions.h"
+#include "quarnel_funct_unit.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::size_t kPiece = 4 << 20;
+
+}  // namespace
+
+TRichEdit::TRichEdit(QWidget* parent) : QsciScintilla(parent) {
+  // A document without style bytes halves the memory a big text takes.
+  const long document = static_cast<long>(
+      SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+
+  setUtf8(false);
+  Send(SCI_SETCODEPAGE, 0);
+  Send(SCI_SETEOLMODE, SC_EOL_CRLF);
+  // Without change notifications an insertion costs the same anywhere in a
+  // big text; nothing here listens to them.
+  Send(SCI_SETMODEVENTMASK, 0);
+  setWrapMode(QsciScintilla::WrapNone);
+  for (int margin = 0; margin < 5; ++margin) setMarginWidth(margin, 0);
+  // The horizontal scroll bar shows only once a line is wider than the pane.
+  Send(SCI_SETSCROLLWIDTH, 1);
+  Send(SCI_SETSCROLLWIDTHTRACKING, 1);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Send(SCI_SETENDATLASTLINE, 1);
+
+  QFont font("Liberation Mono");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSize(10);  // 13 pixels high at 96 dots per inch
+  setFont(font);
+  Send(SCI_HIDESELECTION, 1);
+}
+
+qint64 TRichEdit::Send(unsigned int message, unsigned long wParam, long lParam) const {
+  return static_cast<qint64>(SendScintilla(message, wParam, lParam));
+}
+
+std::string_view TRichEdit::Text() const {
+  const auto length = static_cast<std::size_t>(Send(SCI_GETLENGTH));
+  if (length == 0) return {};
+  const char* text = reinterpret_cast<const char*>(Send(SCI_GETCHARACTERPOINTER));
+  return {text, length};
+}
+
+void TRichEdit::LoadFromFile(const QString& fileName) {
+  const QByteArray path = QFile::encodeName(fileName);
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    throw EFOpenError(QString("Datei %1 kann nicht geöffnet werden").arg(fileName));
+  }
+
+  Send(SCI_SETUNDOCOLLECTION, 0);
+  Send(SCI_CLEARALL);
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    // Room for the text and a few extra line ends, allocated once.
+    Send(SCI_ALLOCATE, static_cast<unsigned long>(info.st_size + info.st_size / 16 + 1024));
+  }
+  std::unique_ptr<char[]> piece(new char[kPiece]);
+  CrLfNormalizer normaliser;
+  OutputBuffer normalised;
+  normalised.Reserve(kPiece + kPiece / 2);
+  bool stored = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, piece.get(), kPiece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end, or a read failure: keep what was read
+    normalised.Clear();
+    normaliser.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)), normalised);
+    const qint64 before = Send(SCI_GETLENGTH);
+    Send(SCI_APPENDTEXT, normalised.Size(),
+         reinterpret_cast<long>(normalised.View().data()));
+    if (Send(SCI_GETLENGTH) != before + static_cast<qint64>(normalised.Size())) {
+      stored = false;
+      break;
+    }
+  }
+  ::close(fd);
+  Send(SCI_EMPTYUNDOBUFFER);
+  Send(SCI_SETUNDOCOLLECTION, 1);
+  Send(SCI_SETSAVEPOINT);
+  Send(SCI_SETSTATUS, SC_STATUS_OK);
+  if (!stored) throw EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile");
+}
+
+int TRichEdit::Count() const {
+  const qint64 lines = Send(SCI_GETLINECOUNT);
+  const qint64 last = lines - 1;
+  const bool lastEmpty = Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) ==
+                         Send(SCI_GETLENGTH);
+  return static_cast<int>(lastEmpty ? lines - 1 : lines);
+}
+
+QByteArray TRichEdit::Line(qint64 index) const {
+  if (index < 0 || index >= Send(SCI_GETLINECOUNT)) return {};
+  const qint64 start = Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+  const qint64 end = Send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+  const std::string_view text = Text();
+  return QByteArray(text.data() + start, static_cast<qsizetype>(end - start));
+}
+
+void TRichEdit::InsertAtEnd(std::string_view text) {
+  const qint64 before = Send(SCI_GETLENGTH);
+  const long undo = static_cast<long>(Send(SCI_GETUNDOCOLLECTION));
+  // A bulk insertion kept for undo would hold a second copy of the text.
+  Send(SCI_SETUNDOCOLLECTION, 0);
+  Send(SCI_APPENDTEXT, text.size(), reinterpret_cast<long>(text.data()));
+  Send(SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(undo));
+  if (text.size() > 4096) Send(SCI_EMPTYUNDOBUFFER);
+  const qint64 after = before + static_cast<qint64>(text.size());
+  // The caret goes behind the inserted characters, without scrolling there.
+  Send(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(after));
+  const bool landed = Send(SCI_GETLENGTH) == after && Send(SCI_GETCURRENTPOS) == after &&
+                      Send(SCI_GETSTATUS) == SC_STATUS_OK;
+  Send(SCI_SETSTATUS, SC_STATUS_OK);
+  if (!landed) throw EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile");
+}
+
+void TRichEdit::AppendLine(std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  AppendLines(text);
+}
+
+void TRichEdit::AppendLines(std::string_view lines) {
+  if (lines.empty()) return;
+  const std::string_view current = Text();
+  const bool lastLineOpen = !current.empty() && current.back() != '\n' && current.back() != '\r';
+  if (!lastLineOpen) {
+    InsertAtEnd(lines);
+    return;
+  }
+  // Appending to a last line without a line end puts CR LF before the new
+  // line instead of after it; once an empty line has been appended that way
+  // the text ends with a line end again and the lines that follow go in
+  // plainly. So the text gains CR LF in front and loses the CR LF of the
+  // first empty line, or, without one, the last CR LF.
+  std::size_t drop = lines.size() - 2;
+  for (std::size_t at = 0; at + 1 < lines.size();) {
+    const std::size_t end = lines.find("\r\n", at);
+    if (end == at) {
+      drop = at;
+      break;
+    }
+    at = end + 2;
+  }
+  std::string text;
+  text.reserve(lines.size());
+  text += "\r\n";
+  text.append(lines.substr(0, drop));
+  text.append(lines.substr(drop + 2));
+  InsertAtEnd(text);
+}
+
+void TRichEdit::SaveToFile(const QString& fileName) const {
+  // A read-only file is not replaced, although its folder would allow it.
+  const QByteArray path = QFile::encodeName(fileName);
+  if (::access(path.constData(), F_OK) == 0 && ::access(path.constData(), W_OK) != 0) {
+    throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName));
+  }
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName));
+  }
+  const std::string_view text = Text();
+  CrLfNormalizer normaliser;
+  OutputBuffer normalised;
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    normalised.Clear();
+    normaliser.Feed(text.substr(at, kPiece), normalised);
+    const std::string_view piece = normalised.View();
+    if (file.write(piece.data(), static_cast<qint64>(piece.size())) !=
+        static_cast<qint64>(piece.size())) {
+      file.cancelWriting();
+      break;
+    }
+  }
+  if (!file.commit()) throw EOutOfResources("Das Speichern des Streams ist mißlungen");
+}
+
+void TRichEdit::Clear() {
+  Send(SCI_CLEARALL);
+  Send(SCI_EMPTYUNDOBUFFER);
+  Send(SCI_SETSAVEPOINT);
+}
+
+void TRichEdit::CaretToStart() { Send(SCI_GOTOPOS, 0); }
+
+void TRichEdit::focusInEvent(QFocusEvent* event) {
+  Send(SCI_HIDESELECTION, 0);
+  QsciScintilla::focusInEvent(event);
+}
+
+void TRichEdit::focusOutEvent(QFocusEvent* event) {
+  Send(SCI_HIDESELECTION, 1);
+  QsciScintilla::focusOutEvent(event);
+}
+
+}  // namespace quarnel

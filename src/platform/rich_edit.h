@@ -1,0 +1,61 @@
+// A plain-text pane for big texts: 8-bit characters, CR LF line ends, no
+// wrap. It offers the line operations the commands work with and loads,
+// appends and saves in bulk, so that a text of millions of lines stays fast.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QByteArray>
+#include <QString>
+#include <string_view>
+
+namespace quarnel {
+
+class TRichEdit : public QsciScintilla {
+  Q_OBJECT
+
+ public:
+  explicit TRichEdit(QWidget* parent = nullptr);
+
+  // Replaces the whole text with the file's, every line end made CR LF.
+  // Raises EFOpenError when the file cannot be opened; the pane then keeps
+  // its text. A read failure later ends the load quietly.
+  void LoadFromFile(const QString& fileName);
+
+  // The number of lines, not counting an empty last line.
+  int Count() const;
+
+  // Line `index` without its line end; empty for a line that does not exist.
+  QByteArray Line(qint64 index) const;
+
+  // Appends one line.
+  void AppendLine(std::string_view line);
+
+  // Appends lines given as one text, each line ended by CR LF, in one
+  // insertion that gives exactly the text that appending them one by one
+  // gives. Raises EOutOfResources when the insertion does not land whole.
+  void AppendLines(std::string_view linesWithCrLf);
+
+  // Writes the whole text with CR LF line ends. The file is replaced only
+  // once everything is written. Raises EFCreateError when it cannot be
+  // created and EOutOfResources when writing fails.
+  void SaveToFile(const QString& fileName) const;
+
+  // Empties the pane and clears its modified mark.
+  void Clear();
+
+  void CaretToStart();
+
+  // The whole text, valid until the next change.
+  std::string_view Text() const;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  qint64 Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+  void InsertAtEnd(std::string_view text);
+};
+
+}  // namespace quarnel
