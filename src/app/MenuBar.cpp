@@ -83,7 +83,7 @@ void TMenuBar::Bind(int index, TMenuItem* entry) {
   button->setCheckable(entry->isChecked());
   button->setChecked(entry->isChecked());
   button->setEnabled(entry->isEnabled());
-  button->setToolTip(entry->toolTip() == entry->text() ? QString() : entry->toolTip());
+  button->setToolTip(entry->Hint());
   const TImageList* images = Images();
   button->setIcon(images ? images->Icon(entry->ImageIndex()) : QIcon());
   button->setVisible(entry->isVisible());

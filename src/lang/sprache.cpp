@@ -16,22 +16,29 @@
 namespace quarnel {
 namespace {
 
-// The string table among the program's resources: one row a line, the id,
-// a tab, and the text.
-const QHash<int, QString>& StringTable() {
-  static const QHash<int, QString> table = [] {
-    QHash<int, QString> rows;
-    QFile file(":/strings/strings.txt");
-    if (!file.open(QIODevice::ReadOnly)) return rows;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-      const qsizetype tab = line.indexOf('\t');
-      if (line.startsWith('#') || tab <= 0) continue;
-      bool ok = false;
-      const int id = line.left(tab).toInt(&ok);
-      if (ok && id >= 0 && id <= 65535) rows.insert(id, line.mid(tab + 1).chopped(line.endsWith('\r') ? 1 : 0));
-    }
-    return rows;
-  }();
+QHash<int, QString> ParseStringTable(const QString& text) {
+  QHash<int, QString> rows;
+  for (QString line : text.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    const qsizetype tab = line.indexOf('\t');
+    if (line.startsWith('#') || tab <= 0) continue;
+    bool ok = false;
+    const int id = line.left(tab).toInt(&ok);
+    if (ok && id >= 0 && id <= 65535) rows.insert(id, line.mid(tab + 1));
+  }
+  return rows;
+}
+
+// The string table among the program's resources, read once like the
+// program's other resources.
+QHash<int, QString> OwnStringTable() {
+  QFile file(":/strings/strings.txt");
+  return file.open(QIODevice::ReadOnly) ? ParseStringTable(QString::fromUtf8(file.readAll()))
+                                        : QHash<int, QString>();
+}
+
+QHash<int, QString>& StringTable() {
+  static QHash<int, QString> table = OwnStringTable();
   return table;
 }
 
@@ -41,6 +48,10 @@ QString LoadLanguageString(int id) {
   // Rows are loaded into a buffer of 255 characters with its terminating
   // zero, so a longer row is cut to its first 254 characters.
   return StringTable().value(id).left(254);
+}
+
+void UseStringTable(const QString& text) {
+  StringTable() = text.isEmpty() ? OwnStringTable() : ParseStringTable(text);
 }
 
 void ApplyLanguage(int offset) {

@@ -15,4 +15,10 @@ void ApplyLanguage(int offset);
 // id without a row.
 QString LoadLanguageString(int id);
 
+// Replaces the string table the program carries with the rows of `text`,
+// written as the table's file is: one row a line, the id, a tab, the text.
+// An empty text brings the program's own table back. For trying a
+// translation, and for tests.
+void UseStringTable(const QString& text);
+
 }  // namespace quarnel

@@ -33,6 +33,11 @@ void TMenuItem::SetShortCutText(const QString& text) {
 }
 
 void TMenuItem::UpdateText() {
+  // A separator shows no text; QMenu would draw it as a section title.
+  if (isSeparator()) {
+    setText(QString());
+    return;
+  }
   // QMenu shows what follows a tab at the right, as a shortcut text.
   setText(shortcutText_.isEmpty() ? caption_ : caption_ + '\t' + shortcutText_);
 }

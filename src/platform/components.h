@@ -55,6 +55,10 @@ class TMenuItem : public QAction {
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int index);
 
+  // A hint of the entry's own; none by default.
+  QString Hint() const { return hint_; }
+  void SetHint(const QString& hint) { hint_ = hint; }
+
   // The entry's list of sub-entries, made when the first one is added.
   QMenu* List() const { return list_; }
   QList<TMenuItem*> Items() const { return items_; }
@@ -70,6 +74,7 @@ class TMenuItem : public QAction {
 
   QString caption_;
   QString shortcutText_;
+  QString hint_;
   int imageIndex_ = -1;
   QMenu* list_ = nullptr;
   QList<TMenuItem*> items_;

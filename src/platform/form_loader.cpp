@@ -1,6 +1,9 @@
 #include "form_loader.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -32,6 +35,13 @@ QHash<QString, ComponentFactory>& Factories() {
     basic["TImageList"] = [](QObject* p) { return new TImageList(p); };
     basic["TMainMenu"] = [](QObject* p) { return new TMainMenu(p); };
     basic["TMenuItem"] = [](QObject* p) { return new TMenuItem(p); };
+    basic["TLabel"] = [=](QObject* p) { return new QLabel(widgetParent(p)); };
+    basic["TButton"] = [=](QObject* p) { return new QPushButton(widgetParent(p)); };
+    basic["TBitBtn"] = [=](QObject* p) { return new QPushButton(widgetParent(p)); };
+    basic["TCheckBox"] = [=](QObject* p) { return new QCheckBox(widgetParent(p)); };
+    basic["TRadioButton"] = [=](QObject* p) { return new QRadioButton(widgetParent(p)); };
+    basic["TGroupBox"] = [=](QObject* p) { return new QGroupBox(widgetParent(p)); };
+    basic["TPanel"] = [=](QObject* p) { return new QFrame(widgetParent(p)); };
     return basic;
   }();
   return factories;
@@ -317,8 +327,8 @@ QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText) {
       } else if (key == "hint") {
         if (auto* widget = qobject_cast<QWidget*>(component)) {
           widget->setToolTip(value);
-        } else if (auto* action = qobject_cast<QAction*>(component)) {
-          action->setToolTip(value);
+        } else if (auto* item = qobject_cast<TMenuItem*>(component)) {
+          item->SetHint(value);
         }
       } else if (key == "enabled") {
         if (auto* widget = qobject_cast<QWidget*>(component)) widget->setEnabled(value == "1");

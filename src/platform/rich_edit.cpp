@@ -171,9 +171,13 @@ void TRichEdit::AppendLines(std::string_view lines) {
 }
 
 void TRichEdit::SaveToFile(const QString& fileName) const {
-  // A read-only file is not replaced, although its folder would allow it.
+  // A read-only file is not replaced, although its folder would allow it:
+  // neither one the user may not write nor one without any write permission,
+  // which even the superuser leaves alone here.
   const QByteArray path = QFile::encodeName(fileName);
-  if (::access(path.constData(), F_OK) == 0 && ::access(path.constData(), W_OK) != 0) {
+  struct stat info {};
+  if (::stat(path.constData(), &info) == 0 &&
+      (::access(path.constData(), W_OK) != 0 || (info.st_mode & 0222) == 0)) {
     throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName));
   }
   QSaveFile file(fileName);

@@ -1,0 +1,401 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "AgOpenDialog.h"
+#include "MenuBar.h"
+#include "components.h"
+#include "dialog_script.h"
+#include "qt_test_main.h"
+#include "quarnel_unit.h"
+#include "rich_edit.h"
+
+using namespace quarnel;
+using namespace quarnel::testing;
+
+namespace {
+
+const QString kData = qEnvironmentVariable("QUARNEL_TEST_DATA");
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+}
+
+// "1" or "0" for Save, Save As, Convert and Switch, checking that menu entry
+// and tool button agree.
+QString Enabled(const TfrmConverter& window) {
+  QString states;
+  const QPair<TMenuItem*, TToolButton*> pairs[] = {{window.mnuSave, window.tbnSave},
+                                                   {window.mnuSaveAs, window.tbnSaveAs},
+                                                   {window.mnuConvert, window.tbnConvert},
+                                                   {window.mnuSwitch, window.tbnSwitch}};
+  for (const auto& [entry, button] : pairs) {
+    if (entry->isEnabled() != button->isEnabled()) return "menu and tool bar disagree";
+    states += entry->isEnabled() ? '1' : '0';
+  }
+  return states;
+}
+
+}  // namespace
+
+class ConverterWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    LanguageCode = 1;
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QFile::copy(kData + "/test.hex", Path("TEST.HEX"));
+    QFile::copy(kData + "/test.hex", Path("second.hex"));
+    QFile::copy(kData + "/noend.hex", Path("noend.hex"));
+    QFile::copy(kData + "/test.verovev", Path("LIST.TXT"));
+    WriteAll(Path("blank.hex"), "\r\n:00000001FF\r\n");
+    QDir(dir_->path()).mkdir("sub");
+  }
+
+  void startState() {
+    TfrmConverter window;
+    QCOMPARE(window.pos(), QPoint(10, 10));
+    QCOMPARE(window.size(), QSize(530, 374));
+    QCOMPARE(window.windowTitle(), QString("Quarnel"));
+    QCOMPARE(window.TabSheet1->Caption(), QString("INTEL"));
+    QCOMPARE(window.TabSheet2->Caption(), QString("VEROVEV"));
+    QCOMPARE(window.PageControl1->currentIndex(), 0);
+    QCOMPARE(Enabled(window), QString("0001"));
+    for (TMenuItem* entry : {window.mnuOpen, window.mnuClose, window.mnuQuit, window.mnuInfo}) {
+      QVERIFY(entry->isEnabled());
+    }
+    QVERIFY(window.mnuDeutsch->isChecked());
+    QVERIFY(!window.mnuEnglish->isChecked());
+    QCOMPARE(window.mnuSwitch->Caption(), QString("INTEL -> VEROVEV"));
+    QCOMPARE(window.tbnSwitch->Hint(), QString("VEROVEV -> INTEL"));
+    QCOMPARE(window.StatusBar1->currentMessage(), QString());
+    QStringList captions;
+    for (QToolButton* button : window.MenuBar1->Buttons()) captions.append(button->text());
+    QCOMPARE(captions, (QStringList{"&Datei", "&Sprache", "&Hilfe"}));
+    QCOMPARE(window.IntelToVerovevMode, true);
+    QCOMPARE(window.TargetFileName, QString("VEROVEV.HEX"));
+  }
+
+  void commands_data() {
+    QTest::addColumn<QStringList>("existing");  // files there before, holding "old"
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("dialogs");  // titles of the dialogs shown
+    QTest::addColumn<QString>("page0");
+    QTest::addColumn<QString>("page1");
+    QTest::addColumn<int>("activePage");
+    QTest::addColumn<QString>("enabled");  // Save, Save As, Convert, Switch
+    QTest::addColumn<int>("sourceLines");
+    QTest::addColumn<int>("targetLines");
+    QTest::addColumn<QStringList>("files");  // name=fixture, or name=@old
+
+    const QString file = "QFileDialog";
+    QTest::newRow("open Intel file")
+        << QStringList{} << QStringList{"open"} << QStringList{"file:TEST.HEX"}
+        << QStringList{file} << "INTEL - TEST.HEX" << "VEROVEV" << 0 << "0010" << 10 << 0
+        << QStringList{};
+    QTest::newRow("cancel open") << QStringList{} << QStringList{"open"} << QStringList{"closebox"}
+                                 << QStringList{file} << "INTEL" << "VEROVEV" << 0 << "0001" << 0
+                                 << 0 << QStringList{};
+    QTest::newRow("open blank first line, No")
+        << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "no"}
+        << QStringList{file, "Warnung"} << "INTEL" << "VEROVEV" << 0 << "0001" << 0 << 0
+        << QStringList{};
+    QTest::newRow("open blank first line, Yes")
+        << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "yes"}
+        << QStringList{file, "Warnung"} << "INTEL - blank.hex" << "VEROVEV" << 0 << "0010" << 2
+        << 0 << QStringList{};
+    QTest::newRow("open blank first line, close box")
+        << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "closebox"}
+        << QStringList{file, "Warnung"} << "INTEL - blank.hex" << "VEROVEV" << 0 << "0010" << 2
+        << 0 << QStringList{};
+    QTest::newRow("open and convert")
+        << QStringList{} << QStringList{"open", "convert"} << QStringList{"file:TEST.HEX"}
+        << QStringList{file} << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10
+        << 9 << QStringList{};
+    QTest::newRow("convert twice appends twice")
+        << QStringList{} << QStringList{"open", "convert", "convert"}
+        << QStringList{"file:TEST.HEX"} << QStringList{file} << "INTEL - TEST.HEX"
+        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 18 << QStringList{};
+    QTest::newRow("open after convert keeps the target")
+        << QStringList{} << QStringList{"open", "convert", "open"}
+        << QStringList{"file:TEST.HEX", "file:second.hex"} << QStringList{file, file}
+        << "INTEL - second.hex" << "VEROVEV - VEROVEV.HEX" << 0 << "1110" << 10 << 9
+        << QStringList{};
+    QTest::newRow("source without end record")
+        << QStringList{} << QStringList{"open", "convert"}
+        << QStringList{"file:noend.hex", "ok"} << QStringList{file, "Fehler"}
+        << "INTEL - noend.hex" << "VEROVEV" << 0 << "1110" << 3 << 3 << QStringList{};
+    QTest::newRow("switch, open listing, convert, save")
+        << QStringList{} << QStringList{"switch", "open", "convert", "save"}
+        << QStringList{"file:LIST.TXT"} << QStringList{file} << "VEROVEV - LIST.TXT"
+        << "INTEL - INTEL.HEX" << 1 << "1110" << 9 << 10
+        << QStringList{"INTEL.HEX=test.back.hex"};
+    QTest::newRow("close after convert")
+        << QStringList{} << QStringList{"open", "convert", "close"} << QStringList{"file:TEST.HEX"}
+        << QStringList{file} << "INTEL" << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
+    QTest::newRow("switch and back") << QStringList{} << QStringList{"switch", "switch"}
+                                     << QStringList{} << QStringList{} << "INTEL" << "VEROVEV"
+                                     << 0 << "0001" << 0 << 0 << QStringList{};
+    QTest::newRow("disabled convert does nothing")
+        << QStringList{} << QStringList{"tbnConvert", "mnuConvert"} << QStringList{}
+        << QStringList{} << "INTEL" << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
+    QTest::newRow("save writes the target")
+        << QStringList{} << QStringList{"open", "convert", "save"} << QStringList{"file:TEST.HEX"}
+        << QStringList{file} << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110"
+        << 10 << 9 << QStringList{"VEROVEV.HEX=test.verovev"};
+    QTest::newRow("menu save writes the target")
+        << QStringList{} << QStringList{"open", "convert", "mnuSave"}
+        << QStringList{"file:TEST.HEX"} << QStringList{file} << "INTEL - TEST.HEX"
+        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
+        << QStringList{"VEROVEV.HEX=test.verovev"};
+    QTest::newRow("save over a file, No")
+        << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
+        << QStringList{"file:TEST.HEX", "no"} << QStringList{file, "Bestätigung"}
+        << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
+        << QStringList{"VEROVEV.HEX=@old"};
+    QTest::newRow("save over a file, close box")
+        << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
+        << QStringList{"file:TEST.HEX", "closebox"} << QStringList{file, "Bestätigung"}
+        << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
+        << QStringList{"VEROVEV.HEX=@old"};
+    QTest::newRow("save over a file, Yes")
+        << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
+        << QStringList{"file:TEST.HEX", "yes"} << QStringList{file, "Bestätigung"}
+        << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
+        << QStringList{"VEROVEV.HEX=test.verovev"};
+    QTest::newRow("save as elsewhere, then save there")
+        << QStringList{} << QStringList{"open", "convert", "saveas", "convert", "save"}
+        << QStringList{"file:TEST.HEX", "file:sub/OUT.HEX", "yes"}
+        << QStringList{file, file, "Bestätigung"} << "INTEL - TEST.HEX" << "VEROVEV - OUT.HEX"
+        << 1 << "1110" << 10 << 18 << QStringList{"sub/OUT.HEX=twice", "VEROVEV.HEX=<missing>"};
+  }
+
+  void commands() {
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QString, page0);
+    QFETCH(QString, page1);
+    QFETCH(int, activePage);
+    QFETCH(QString, enabled);
+    QFETCH(int, sourceLines);
+    QFETCH(int, targetLines);
+    QFETCH(QStringList, files);
+
+    for (const QString& name : existing) WriteAll(Path(name), "old");
+    DialogScript script;
+    for (const QString& answer : answers) {
+      if (answer.startsWith("file:")) {
+        script.Then(ChooseFile(Path(answer.mid(5))));
+      } else if (answer == "yes") {
+        script.Then(PressKey(Qt::Key_J));
+      } else if (answer == "no") {
+        script.Then(PressKey(Qt::Key_N));
+      } else if (answer == "ok") {
+        script.Then(PressKey(Qt::Key_Return));
+      } else {
+        script.Then(CloseBox());
+      }
+    }
+
+    TfrmConverter window;
+    for (const QString& step : steps) {
+      if (step == "open") window.mnuOpen->Click();
+      if (step == "convert") window.mnuConvert->Click();
+      if (step == "save") QTest::mouseClick(window.tbnSave, Qt::LeftButton);
+      if (step == "mnuSave") window.mnuSave->Click();
+      if (step == "saveas") QTest::mouseClick(window.tbnSaveAs, Qt::LeftButton);
+      if (step == "close") QTest::mouseClick(window.tbnClose, Qt::LeftButton);
+      if (step == "switch") QTest::mouseClick(window.tbnSwitch, Qt::LeftButton);
+      if (step == "tbnConvert") QTest::mouseClick(window.tbnConvert, Qt::LeftButton);
+      if (step == "mnuConvert") window.mnuConvert->Click();
+    }
+
+    QStringList titles;
+    for (const ShownDialog& shown : script.Shown()) {
+      titles.append(shown.className == "QFileDialog" ? shown.className : shown.title);
+    }
+    QCOMPARE(titles, dialogs);
+    QCOMPARE(script.Pending(), 0);
+    QCOMPARE(window.TabSheet1->Caption(), page0);
+    QCOMPARE(window.TabSheet2->Caption(), page1);
+    QCOMPARE(window.PageControl1->currentIndex(), activePage);
+    QCOMPARE(Enabled(window), enabled);
+    QCOMPARE(window.RichEdit1->Count(), sourceLines);
+    QCOMPARE(window.RichEdit2->Count(), targetLines);
+    for (const QString& expectation : files) {
+      const QString name = expectation.section('=', 0, 0);
+      const QString fixture = expectation.section('=', 1);
+      QByteArray expected;
+      if (fixture == "@old") {
+        expected = "old";
+      } else if (fixture == "twice") {
+        expected = ReadAll(kData + "/test.verovev").repeated(2);
+      } else if (fixture.startsWith('<')) {
+        expected = fixture.toLatin1();
+      } else {
+        expected = ReadAll(kData + "/" + fixture);
+      }
+      QCOMPARE(ReadAll(Path(name)), expected);
+    }
+  }
+
+  void messagesNameTheFile() {
+    DialogScript script;
+    script.Then(ChooseFile(Path("blank.hex"))).Then(PressKey(Qt::Key_J));
+    script.Then(PressKey(Qt::Key_Return));
+    TfrmConverter window;
+    window.mnuOpen->Click();
+    window.mnuConvert->Click();
+    QCOMPARE(script.Shown().value(1).text,
+             QString("blank.hex ist kein INTEL-Hexfile! Wollen Sie die Datei wirklich laden?"));
+    QCOMPARE(script.Shown().value(2).text,
+             QString("blank.hex ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!"));
+  }
+
+  void switchLabelsNameTheDirectionInForce() {
+    TfrmConverter window;
+    window.mnuSwitch->Click();
+    QCOMPARE(window.mnuSwitch->Caption(), QString("VEROVEV -> INTEL"));
+    QCOMPARE(window.tbnSwitch->Hint(), QString("VEROVEV -> INTEL"));
+    QCOMPARE(window.TargetFileName, QString("INTEL.HEX"));
+    window.mnuSwitch->Click();
+    QCOMPARE(window.mnuSwitch->Caption(), QString("INTEL -> VEROVEV"));
+    QCOMPARE(window.tbnSwitch->Hint(), QString("INTEL -> VEROVEV"));
+  }
+
+  // A failure inside a handler reaches the error box; the handler stops
+  // there, what it changed stays, and the program goes on.
+  void failuresReachTheErrorBox() {
+    DialogScript script;
+    const QString gone = Path("gone.hex");
+    WriteAll(gone, ":00000001FF\r\n");
+    script.Then([gone](QDialog* dialog) {
+      ChooseFile(gone)(dialog);
+      QFile::remove(gone);  // deleted between choosing and loading
+    });
+    script.Then(PressKey(Qt::Key_Return));
+    TfrmConverter window;
+    QTest::mouseClick(window.tbnOpen, Qt::LeftButton);
+    QCOMPARE(script.Shown().value(1).title, QString("Quarnel"));
+    QCOMPARE(script.Shown().value(1).text, "Datei " + gone + " kann nicht geöffnet werden.");
+    QCOMPARE(window.LastFileName, gone);
+    QCOMPARE(window.SourceFileName, QString("gone.hex"));
+    QCOMPARE(window.TabSheet1->Caption(), QString("INTEL"));
+    QCOMPARE(Enabled(window), QString("0001"));
+  }
+
+  void failedSaveKeepsTheOldFile() {
+    const QString target = Path("VEROVEV.HEX");
+    WriteAll(target, "old");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    DialogScript script;
+    script.Then(ChooseFile(Path("TEST.HEX"))).Then(PressKey(Qt::Key_J)).Then(PressKey(Qt::Key_Return));
+    TfrmConverter window;
+    window.mnuOpen->Click();
+    window.mnuConvert->Click();
+    QTest::mouseClick(window.tbnSave, Qt::LeftButton);
+    QCOMPARE(script.Shown().value(2).text, "Datei " + target + " kann nicht erstellt werden.");
+    QCOMPARE(ReadAll(target), QByteArray("old"));
+  }
+
+  void keysRunTheirEntries() {
+    DialogScript script;
+    script.Then(ChooseFile(Path("TEST.HEX")));
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.RichEdit1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(window.TabSheet1->Caption(), QString("INTEL - TEST.HEX"));
+    // Ctrl+C copies in a pane and never empties it.
+    window.RichEdit1->selectAll();
+    QTest::keyClick(window.RichEdit1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(window.RichEdit1->Count(), 10);
+    QVERIFY(QApplication::clipboard()->text().startsWith(":02000004"));
+  }
+
+  void activationFocusesThePaneInView() {
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.RichEdit1);
+    window.PageControl1->setCurrentIndex(1);
+    window.FormActivate();
+    QCOMPARE(QApplication::focusWidget(), window.RichEdit2);
+  }
+
+  void panesGrowWithTheWindow() {
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(800, 600);
+    QCOMPARE(window.PageControl1->geometry(), QRect(0, 70, 800, 600 - 70 - 22));
+    QCOMPARE(window.CoolBar1->width(), 800);
+    QCOMPARE(window.StatusBar1->geometry().bottom(), 599);
+    QVERIFY(window.RichEdit1->width() > 700);
+  }
+
+  void fileDialogFilters_data() {
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("HEX files, any case") << 1 << QStringList{"B.HEX", "a.hex"};
+    QTest::newRow("all files") << 2 << QStringList{"B.HEX", "README", "a.hex", "c.txt"};
+  }
+
+  void fileDialogFilters() {
+    QFETCH(int, filterIndex);
+    QFETCH(QStringList, names);
+    QTemporaryDir folder;
+    for (const char* name : {"a.hex", "B.HEX", "README", "c.txt"}) {
+      WriteAll(folder.filePath(name), "x");
+    }
+    TfrmConverter window;
+    window.OpenDialog1->SetFilterIndex(filterIndex);
+    window.OpenDialog1->SetFileName(folder.filePath("a.hex"));
+    QStringList shown;
+    QStringList filters;
+    bool placesShown = true;
+    DialogScript script;
+    script.Then([&](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      filters = files->nameFilters();
+      placesShown = files->findChild<QWidget*>("sidebar")->isVisible();
+      auto* model = files->findChild<QFileSystemModel*>();
+      const QModelIndex root = model->index(folder.path());
+      QTRY_VERIFY(model->rowCount(root) > 0);
+      QTest::qWait(200);
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        shown.append(model->index(row, 0, root).data().toString());
+      }
+      shown.sort();
+      dialog->close();
+    });
+    window.mnuOpen->Click();
+    QCOMPARE(filters, (QStringList{"HEX-Dateien (*.HEX)", "Alle Dateien (*.*)"}));
+    QCOMPARE(shown, names);
+    QVERIFY(placesShown);
+  }
+
+ private:
+  QString Path(const QString& name) const { return dir_->filePath(name); }
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QUARNEL_TEST_MAIN(ConverterWindowTest)
+#include "converter_window_test.moc"

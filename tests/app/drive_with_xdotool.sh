@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# drive_with_xdotool.sh QUARNEL QUARNEL_CONVERT SAMPLE: opens the sample
+# through the file dialog, converts and saves with the keys a user presses,
+# and compares the saved file with what the command-line converter writes.
+set -euo pipefail
+quarnel=$1 convert=$2 sample=$3
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cp "$sample" "$work/TEST.HEX"
+cd "$work"
+"$quarnel" & app=$!
+trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
+
+wait_for() {  # wait_for NAME: the id of the window titled NAME
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  echo "no window $1" >&2
+  return 1
+}
+
+window=$(wait_for Quarnel)
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+o                           # Open
+sleep 1
+xdotool type --delay 20 "$work/TEST.HEX"
+xdotool key Return
+sleep 1
+xdotool windowfocus --sync "$window"
+xdotool key alt+d                            # the Datei list
+sleep 0.5
+xdotool key o                                # K&onvertieren
+sleep 1
+xdotool key ctrl+s                           # Save
+sleep 1
+xdotool key ctrl+q                           # Beenden
+for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+
+"$convert" TEST.HEX | cmp - VEROVEV.HEX
+echo "saved file matches quarnel-convert"

@@ -1,0 +1,106 @@
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialog_script.h"
+#include "message_dialogs.h"
+#include "qt_test_main.h"
+
+using namespace quarnel;
+using namespace quarnel::testing;
+
+Q_DECLARE_METATYPE(quarnel::ModalResult)
+Q_DECLARE_METATYPE(quarnel::MsgDlgType)
+
+class MessageDialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void answers_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<ModalResult>("result");
+    const int yesNo = mbYes | mbNo;
+    QTest::newRow("yes/no, Enter") << yesNo << int(Qt::Key_Return) << ModalResult::Yes;
+    QTest::newRow("yes/no, Esc") << yesNo << int(Qt::Key_Escape) << ModalResult::No;
+    QTest::newRow("yes/no, J") << yesNo << int(Qt::Key_J) << ModalResult::Yes;
+    QTest::newRow("yes/no, N") << yesNo << int(Qt::Key_N) << ModalResult::No;
+    QTest::newRow("yes/no, close box") << yesNo << 0 << ModalResult::Cancel;
+    QTest::newRow("ok, Enter") << int(mbOK) << int(Qt::Key_Return) << ModalResult::OK;
+    QTest::newRow("ok, Esc") << int(mbOK) << int(Qt::Key_Escape) << ModalResult::OK;
+    QTest::newRow("ok, close box") << int(mbOK) << 0 << ModalResult::Cancel;
+  }
+
+  void answers() {
+    QFETCH(int, buttons);
+    QFETCH(int, key);
+    QFETCH(ModalResult, result);
+    DialogScript script;
+    script.Then(key ? PressKey(key) : CloseBox());
+    QCOMPARE(MessageDlg("Frage?", MsgDlgType::Confirmation, buttons), result);
+    QCOMPARE(script.Unexpected(), 0);
+  }
+
+  void looks_data() {
+    QTest::addColumn<MsgDlgType>("type");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("buttonTexts");
+    QTest::newRow("warning") << MsgDlgType::Warning << (mbYes | mbNo) << "Warnung"
+                             << QStringList{"&Ja", "&Nein"};
+    QTest::newRow("error") << MsgDlgType::Error << int(mbOK) << "Fehler" << QStringList{"OK"};
+    QTest::newRow("confirmation") << MsgDlgType::Confirmation << (mbYes | mbNo) << "Bestätigung"
+                                  << QStringList{"&Ja", "&Nein"};
+  }
+
+  void looks() {
+    QFETCH(MsgDlgType, type);
+    QFETCH(int, buttons);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, buttonTexts);
+    QStringList texts;
+    QString focused;
+    DialogScript script;
+    script.Then([&](QDialog* dialog) {
+      for (auto* button : dialog->findChildren<QPushButton*>()) texts.append(button->text());
+      focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+      dialog->close();
+    });
+    MessageDlg("Text", type, buttons);
+    QCOMPARE(script.Shown().value(0).title, caption);
+    QCOMPARE(script.Shown().value(0).text, QString("Text"));
+    QCOMPARE(texts, buttonTexts);
+    // The first button, which is the default one, has the focus.
+    QCOMPARE(focused, buttons & mbYes ? QString("Yes") : QString("OK"));
+  }
+
+  void errorBoxAddsFullStop_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Datei x kann nicht geöffnet werden"
+                            << "Datei x kann nicht geöffnet werden.";
+    QTest::newRow("exclamation mark") << "Fehler!" << "Fehler!";
+    QTest::newRow("apostrophe") << "Ungültiger Datentyp für 'Sprache'"
+                                << "Ungültiger Datentyp für 'Sprache'";
+    QTest::newRow("closing parenthesis") << "(x)" << "(x)";
+    QTest::newRow("full stop") << "Ende." << "Ende.";
+    QTest::newRow("slash, just above the full stop") << "a/" << "a/.";
+    QTest::newRow("digit") << "Zeile 7" << "Zeile 7.";
+    QTest::newRow("empty") << "" << "";
+  }
+
+  void errorBoxAddsFullStop() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+    DialogScript script;
+    script.Then(PressKey(Qt::Key_Return));
+    ShowErrorBox(message);
+    QCOMPARE(script.Shown().value(0).title, QString("Quarnel"));
+    QCOMPARE(script.Shown().value(0).text, shown);
+  }
+};
+
+QUARNEL_TEST_MAIN(MessageDialogsTest)
+#include "message_dialogs_test.moc"

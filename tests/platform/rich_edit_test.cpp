@@ -1,0 +1,220 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "exceptions.h"
+#include "qt_test_main.h"
+#include "rich_edit.h"
+
+using quarnel::TRichEdit;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+}
+
+QList<QByteArray> LinesOf(const TRichEdit& pane) {
+  QList<QByteArray> lines;
+  for (int i = 0; i < pane.Count(); ++i) lines.append(pane.Line(i));
+  return lines;
+}
+
+}  // namespace
+
+class RichEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+  void loadsLinesWhateverTheirEnds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QByteArray>("text");  // as the pane holds it
+    using L = QList<QByteArray>;
+    QTest::newRow("empty") << QByteArray() << L{} << QByteArray();
+    QTest::newRow("one line, no end") << QByteArray("A") << L{"A"} << QByteArray("A");
+    QTest::newRow("one line, CR LF") << QByteArray("A\r\n") << L{"A"} << QByteArray("A\r\n");
+    QTest::newRow("two lines") << QByteArray("A\r\nB") << L{"A", "B"} << QByteArray("A\r\nB");
+    QTest::newRow("empty line counted") << QByteArray("A\r\n\r\n") << L{"A", ""}
+                                        << QByteArray("A\r\n\r\n");
+    QTest::newRow("lone CR") << QByteArray("A\rB\r") << L{"A", "B"} << QByteArray("A\r\nB\r\n");
+    QTest::newRow("lone LF") << QByteArray("A\nB\n") << L{"A", "B"} << QByteArray("A\r\nB\r\n");
+    QTest::newRow("mixed") << QByteArray("A\r\nB\rC\nD") << L{"A", "B", "C", "D"}
+                           << QByteArray("A\r\nB\r\nC\r\nD");
+    QTest::newRow("NUL and high bytes kept") << QByteArray("a\0b\xE4\xFF\n", 6)
+                                             << L{QByteArray("a\0b\xE4\xFF", 5)}
+                                             << QByteArray("a\0b\xE4\xFF\r\n", 7);
+  }
+
+  void loadsLinesWhateverTheirEnds() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, text);
+    const QString path = dir_->filePath("in.txt");
+    WriteAll(path, file);
+    TRichEdit pane;
+    pane.LoadFromFile(path);
+    QCOMPARE(LinesOf(pane), lines);
+    QCOMPARE(QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size())), text);
+    // Reading at or beyond the count gives the empty line.
+    QCOMPARE(pane.Line(pane.Count() + (text.endsWith('\n') ? 1 : 0)), QByteArray());
+    QCOMPARE(pane.Line(1000000), QByteArray());
+    // Saving writes the text with CR LF line ends, byte for byte.
+    pane.SaveToFile(dir_->filePath("out.txt"));
+    QCOMPARE(ReadAll(dir_->filePath("out.txt")), text);
+  }
+
+  void appendsLikeLineByLine_data() {
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArrayList>("appended");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty pane") << QByteArray() << QByteArrayList{"A", "B"}
+                                << QByteArray("A\r\nB\r\n");
+    QTest::newRow("after a line end") << QByteArray("X\r\n") << QByteArrayList{"A"}
+                                      << QByteArray("X\r\nA\r\n");
+    QTest::newRow("after typed text") << QByteArray("A") << QByteArrayList{"B"}
+                                      << QByteArray("A\r\nB");
+    QTest::newRow("after typed text, several") << QByteArray("A") << QByteArrayList{"B", "C"}
+                                               << QByteArray("A\r\nB\r\nC");
+    QTest::newRow("after typed text, with an empty line")
+        << QByteArray("A") << QByteArrayList{"B", "", "C", "D"}
+        << QByteArray("A\r\nB\r\nC\r\nD\r\n");
+    QTest::newRow("empty lines into an empty pane") << QByteArray() << QByteArrayList{"", ""}
+                                                    << QByteArray("\r\n\r\n");
+  }
+
+  // AppendLines puts in one insertion exactly what AppendLine gives line by
+  // line.
+  void appendsLikeLineByLine() {
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArrayList, appended);
+    QFETCH(QByteArray, text);
+    TRichEdit single;
+    TRichEdit bulk;
+    single.setText(QString::fromLatin1(typed));
+    bulk.setText(QString::fromLatin1(typed));
+    std::string joined;
+    for (const QByteArray& line : appended) {
+      single.AppendLine(line.toStdString());
+      joined += line.toStdString() + "\r\n";
+    }
+    bulk.AppendLines(joined);
+    const auto textOf = [](const TRichEdit& pane) {
+      return QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size()));
+    };
+    QCOMPARE(textOf(single), text);
+    QCOMPARE(textOf(bulk), text);
+    QCOMPARE(bulk.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS), static_cast<long>(text.size()));
+  }
+
+  void clearEmptiesThePane() {
+    TRichEdit pane;
+    pane.AppendLines("A\r\nB\r\n");
+    pane.Clear();
+    QCOMPARE(pane.Count(), 0);
+    QCOMPARE(pane.Line(0), QByteArray());
+    QVERIFY(!pane.isModified());
+  }
+
+  void failsToOpen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "missing.hex";
+    QTest::newRow("folder") << "folder";
+  }
+
+  void failsToOpen() {
+    QFETCH(QString, name);
+    QDir(dir_->path()).mkdir("folder");
+    TRichEdit pane;
+    pane.AppendLines("kept\r\n");
+    const QString path = dir_->filePath(name);
+    try {
+      pane.LoadFromFile(path);
+      QFAIL("no failure raised");
+    } catch (const quarnel::EFOpenError& failure) {
+      QCOMPARE(failure.Message(), "Datei " + path + " kann nicht geöffnet werden");
+    }
+    QCOMPARE(pane.Line(0), QByteArray("kept"));
+  }
+
+  void saveIntoMissingFolderFails() {
+    TRichEdit pane;
+    const QString path = dir_->filePath("nowhere/out.hex");
+    try {
+      pane.SaveToFile(path);
+      QFAIL("no failure raised");
+    } catch (const quarnel::EFCreateError& failure) {
+      QCOMPARE(failure.Message(), "Datei " + path + " kann nicht erstellt werden");
+    }
+  }
+
+  void saveOntoReadOnlyFileFails() {
+    const QString path = dir_->filePath("old.hex");
+    WriteAll(path, "old");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    TRichEdit pane;
+    pane.AppendLines("new\r\n");
+    QVERIFY_THROWS_EXCEPTION(quarnel::EFCreateError, pane.SaveToFile(path));
+    QCOMPARE(ReadAll(path), QByteArray("old"));
+  }
+
+  // A disk that fills up while writing leaves the old file whole.
+  void failedWriteKeepsTheOldFile() {
+    const QString path = dir_->filePath("old.hex");
+    WriteAll(path, "old");
+    TRichEdit pane;
+    pane.AppendLines(std::string(200000, 'x') + "\r\n");
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100000, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool raised = false;
+    try {
+      pane.SaveToFile(path);
+    } catch (const quarnel::EOutOfResources& failure) {
+      raised = failure.Message() == "Das Speichern des Streams ist mißlungen";
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    QVERIFY(raised);
+    QCOMPARE(ReadAll(path), QByteArray("old"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"old.hex"});
+  }
+
+  void saveKeepsPermissionsOfTheReplacedFile() {
+    const QString path = dir_->filePath("old.hex");
+    WriteAll(path, "old");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(path, mode);
+    TRichEdit pane;
+    pane.AppendLines("new\r\n");
+    pane.SaveToFile(path);
+    QCOMPARE(ReadAll(path), QByteArray("new\r\n"));
+    QCOMPARE(QFile::permissions(path) & QFileDevice::Permissions(0x7077), mode);
+  }
+
+ private:
+  // Each test function works in a fresh folder.
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QUARNEL_TEST_MAIN(RichEditTest)
+#include "rich_edit_test.moc"

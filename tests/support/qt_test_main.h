@@ -1,0 +1,18 @@
+// main() for the Qt Test suites: the program's own application object, so
+// that failures inside handlers reach the error box as in the program.
+#pragma once
+
+#include <QTest>
+
+#include "application.h"
+#include "application_title.h"
+
+#define QUARNEL_TEST_MAIN(TestClass)                              \
+  int main(int argc, char** argv) {                               \
+    qputenv("QT_QPA_PLATFORM", "offscreen");                      \
+    quarnel::TApplication app(argc, argv);                        \
+    quarnel::SetApplicationTitle("Quarnel");                      \
+    QApplication::setStyle("Fusion");                             \
+    TestClass test;                                               \
+    return QTest::qExec(&test, argc, argv);                       \
+  }
