@@ -200,7 +200,11 @@ void TfrmConverter::mnuConvertClick() {
   LineSplitter splitter;
   OutputBuffer converted;
   auto sink = [&](std::string_view line) { return pass.FeedLine(line, converted); };
-  if (splitter.Feed(RichEdit1->Text(), sink)) splitter.Finish(sink);
+  const std::string_view source = RichEdit1->Text();
+  // A listing line is at most one and a half times its record, and an Intel
+  // record shorter than its listing line: room enough from the start.
+  converted.Reserve(source.size() / 2 * 3 + 1024);
+  if (splitter.Feed(source, sink)) splitter.Finish(sink);
   pass.Finish(converted);
   RichEdit2->AppendLines(converted.View());
 

@@ -1,0 +1,77 @@
+// Drives the real window offscreen through Open, Convert and Save of a big
+// Intel HEX file and prints the time of each step and the peak memory.
+//   window_bench FILE.hex
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "application.h"
+#include "application_title.h"
+#include "components.h"
+#include "message_dialogs.h"
+#include "quarnel_unit.h"
+#include "rich_edit.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  quarnel::TApplication app(argc, argv);
+  quarnel::SetApplicationTitle("Quarnel");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: window_bench FILE.hex\n");
+    return 2;
+  }
+  const QString source = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+  QTemporaryDir out;
+  // The file dialog picks the source; the target goes to a fresh folder.
+  quarnel::SetDialogObserver([&](QDialog* dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+      files->selectFile(source);
+      QMetaObject::invokeMethod(files, "accept");
+    } else {
+      dialog->close();
+    }
+  });
+
+  quarnel::TfrmConverter window;
+  window.show();
+  QTest::qWaitForWindowExposed(&window);
+  QElapsedTimer timer;
+
+  timer.start();
+  window.mnuOpen->Click();
+  QApplication::processEvents();
+  const double open = timer.nsecsElapsed() / 1e9;
+
+  timer.restart();
+  window.mnuConvert->Click();
+  QApplication::processEvents();
+  const double convert = timer.nsecsElapsed() / 1e9;
+
+  window.LastFolder = out.path() + '/';
+  timer.restart();
+  QTest::mouseClick(window.tbnSave, Qt::LeftButton);
+  const double save = timer.nsecsElapsed() / 1e9;
+
+  const double sourceMb = window.RichEdit1->Text().size() / 1e6;
+  const double targetMb = window.RichEdit2->Text().size() / 1e6;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double peakMb = usage.ru_maxrss / 1024.0 * 1.048576;
+  std::printf("| step | seconds |\n|---|---|\n");
+  std::printf("| open (%d lines) | %.2f |\n", window.RichEdit1->Count(), open);
+  std::printf("| convert (%d lines) | %.2f |\n", window.RichEdit2->Count(), convert);
+  std::printf("| save | %.2f |\n", save);
+  std::printf("| all three | %.2f |\n\n", open + convert + save);
+  std::printf("texts held: %.0f MB + %.0f MB; peak memory %.0f MB (%.2f times the texts)\n",
+              sourceMb, targetMb, peakMb, peakMb / (sourceMb + targetMb));
+  const QFileInfo saved(out.filePath("VEROVEV.HEX"));
+  std::printf("saved %s, %.0f MB\n", qPrintable(saved.fileName()), saved.size() / 1e6);
+  return saved.exists() ? 0 : 1;
+}
