@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   }
   const QString source = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
   QTemporaryDir out;
+  qputenv("XDG_CONFIG_HOME", out.filePath("config").toLocal8Bit());
   // The file dialog picks the source; the target goes to a fresh folder.
   quarnel::SetDialogObserver([&](QDialog* dialog) {
     if (auto* files = qobject_cast<QFileDialog*>(dialog)) {

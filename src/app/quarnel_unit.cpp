@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QShortcut>
+#include <QTimer>
 
 #include "AgOpenDialog.h"
 #include "MenuBar.h"
@@ -12,12 +13,14 @@
 #include "form_loader.h"
 #include "message_dialogs.h"
 #include "quarnel_funct_unit.h"
+#include "registry.h"
 #include "rich_edit.h"
 #include "sprache.h"
 
 namespace quarnel {
 
 int LanguageCode = 1;
+TRegistry* SettingsStore = nullptr;
 
 namespace {
 
@@ -132,6 +135,119 @@ void TfrmConverter::FormCreate() {
   TargetFileName = "VEROVEV.HEX";
   SourceCaption = "INTEL";
   TargetCaption = "VEROVEV";
+  SettingsStore = new TRegistry;
+  LoadSettings();
+}
+
+namespace {
+
+const QString kSettingsKey = "Software\\Velmor\\Quarnel\\1.0";
+
+// The frame the window was designed with: 4 pixels a side and a 23-pixel
+// title bar, giving the outer size 538 x 401 around the client area.
+const QMargins kDesignedFrame(4, 23, 4, 4);
+
+}  // namespace
+
+void TfrmConverter::LoadSettings() {
+  if (!SettingsStore->KeyExists(kSettingsKey)) {
+    CreateSettings();
+    return;
+  }
+  SettingsStore->OpenKey("\\" + kSettingsKey, true);
+  LanguageCode = SettingsStore->ReadInteger("Sprache");
+  if (LanguageCode == 1) {
+    mnuDeutsch->Click();
+  } else if (LanguageCode == 2) {
+    mnuEnglish->Click();
+  }
+  // Each value is applied as soon as it is read, without correction.
+  SetOuterTop(SettingsStore->ReadInteger("WindowTop"));
+  SetOuterLeft(SettingsStore->ReadInteger("WindowLeft"));
+  SetOuterHeight(SettingsStore->ReadInteger("WindowHeight"));
+  SetOuterWidth(SettingsStore->ReadInteger("WindowWidth"));
+}
+
+void TfrmConverter::CreateSettings() {
+  SettingsStore->CreateKey("\\" + kSettingsKey);
+  SaveSettings();
+}
+
+void TfrmConverter::SaveSettings() {
+  SettingsStore->OpenKey("\\" + kSettingsKey, true);
+  SettingsStore->WriteInteger("Sprache", LanguageCode);
+  QRect outer = OuterBounds();
+  // A maximised window is stored as its rectangle shrunk by 10 pixels on
+  // every side, so that the next start opens a normal window nearly as big.
+  if (isMaximized()) outer = outer.marginsRemoved(QMargins(10, 10, 10, 10));
+  SettingsStore->WriteInteger("WindowTop", outer.top());
+  SettingsStore->WriteInteger("WindowLeft", outer.left());
+  SettingsStore->WriteInteger("WindowHeight", outer.height());
+  SettingsStore->WriteInteger("WindowWidth", outer.width());
+}
+
+QMargins TfrmConverter::FrameMargins() const {
+  if (!framed_) return kDesignedFrame;
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+QRect TfrmConverter::OuterBounds() const {
+  if (!wantedOuter_.isNull()) return wantedOuter_;
+  const QMargins frame = FrameMargins();
+  const QSize outer = size().grownBy(frame);
+  return QRect(pos(), outer);
+}
+
+void TfrmConverter::SetOuterTop(int top) {
+  QRect outer = OuterBounds();
+  outer.moveTop(top);
+  wantedOuter_ = outer;
+  FitToFrame();
+}
+
+void TfrmConverter::SetOuterLeft(int left) {
+  QRect outer = OuterBounds();
+  outer.moveLeft(left);
+  wantedOuter_ = outer;
+  FitToFrame();
+}
+
+void TfrmConverter::SetOuterHeight(int height) {
+  QRect outer = OuterBounds();
+  outer.setHeight(height);
+  wantedOuter_ = outer;
+  FitToFrame();
+}
+
+void TfrmConverter::SetOuterWidth(int width) {
+  QRect outer = OuterBounds();
+  outer.setWidth(width);
+  wantedOuter_ = outer;
+  FitToFrame();
+}
+
+void TfrmConverter::FitToFrame() {
+  // The frame's position is the window's; its size is the client's plus the
+  // frame, as far as the frame is known yet.
+  const QMargins frame = FrameMargins();
+  move(wantedOuter_.topLeft());
+  resize(std::max(1, wantedOuter_.width() - frame.left() - frame.right()),
+         std::max(1, wantedOuter_.height() - frame.top() - frame.bottom()));
+}
+
+void TfrmConverter::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (framed_) return;
+  // Once the window manager has put its frame round the window, the client
+  // area is fitted so that the outer bounds are the ones wanted.
+  QTimer::singleShot(300, this, [this] {
+    framed_ = true;
+    if (!wantedOuter_.isNull() && !isMaximized()) FitToFrame();
+    wantedOuter_ = QRect();
+  });
 }
 
 void TfrmConverter::FormActivate() {
@@ -143,7 +259,7 @@ void TfrmConverter::FormActivate() {
   }
 }
 
-void TfrmConverter::FormClose() {}
+void TfrmConverter::FormClose() { SaveSettings(); }
 
 void TfrmConverter::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

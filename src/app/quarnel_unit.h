@@ -1,6 +1,8 @@
 // The converter window: the document state and every command of the window.
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class TMainMenu;
 class TMenuBar;
 class TMenuItem;
 class TPageControl;
+class TRegistry;
 class TRichEdit;
 class TStatusBar;
 class TTabSheet;
@@ -24,6 +27,10 @@ class TToolSeparator;
 // The current interface language: 1 German, 2 English. A stored setting may
 // bring any other value, which is kept as it is.
 extern int LanguageCode;
+
+// The settings store: made by the window's creation handler, kept open for
+// the whole run.
+extern TRegistry* SettingsStore;
 
 class TfrmConverter : public QWidget {
   Q_OBJECT
@@ -83,6 +90,20 @@ class TfrmConverter : public QWidget {
   // The information dialog the Info command shows; the program start sets it.
   QWidget* InfoDialog = nullptr;
 
+  // The settings: read at creation, made on the first run, written at close.
+  void LoadSettings();
+  void CreateSettings();
+  void SaveSettings();
+
+  // The window's outer bounds, its frame included, in screen pixels. Before
+  // the window manager has framed the window, the frame of the design is
+  // assumed.
+  QRect OuterBounds() const;
+  void SetOuterTop(int top);
+  void SetOuterLeft(int left);
+  void SetOuterHeight(int height);
+  void SetOuterWidth(int width);
+
  public slots:
   void FormCreate();
   void FormActivate();
@@ -106,6 +127,7 @@ class TfrmConverter : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -113,6 +135,11 @@ class TfrmConverter : public QWidget {
   void CreateShortcuts();
   void SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled);
   void SetLanguage(bool english);
+  QMargins FrameMargins() const;
+  void FitToFrame();
+
+  QRect wantedOuter_;  // the outer bounds to keep once the frame is known
+  bool framed_ = false;
 };
 
 }  // namespace quarnel

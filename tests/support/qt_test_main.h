@@ -2,6 +2,7 @@
 // that failures inside handlers reach the error box as in the program.
 #pragma once
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "application.h"
@@ -10,6 +11,9 @@
 #define QUARNEL_TEST_MAIN(TestClass)                              \
   int main(int argc, char** argv) {                               \
     qputenv("QT_QPA_PLATFORM", "offscreen");                      \
+    /* The settings go to a folder of the run's own. */           \
+    QTemporaryDir config;                                         \
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());      \
     quarnel::TApplication app(argc, argv);                        \
     quarnel::SetApplicationTitle("Quarnel");                      \
     QApplication::setStyle("Fusion");                             \

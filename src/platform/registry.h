@@ -1,0 +1,54 @@
+// The registry of the user's settings, kept in one file of the user's own,
+// $XDG_CONFIG_HOME/Velmor/Quarnel.reg (~/.config by default), in the text
+// form of a registry export. Keys are reached by path under the root
+// HKEY_CURRENT_USER; at most one key is open at a time. Integer values are
+// 32-bit, as the registry's DWORD values.
+//
+// Every write reads the file afresh under a lock, changes the one value and
+// replaces the whole file at once, so two running programs never lose each
+// other's writes and a broken-off write never leaves half a file.
+#pragma once
+
+#include <QString>
+
+namespace quarnel {
+
+class TRegistry {
+ public:
+  // The store in the user's own settings file.
+  TRegistry();
+  // The store in the given file.
+  explicit TRegistry(QString fileName);
+
+  static QString DefaultFileName();
+  QString FileName() const { return fileName_; }
+
+  // A path beginning with "\" goes from the root; any other from the open
+  // key when one is open, else from the root.
+
+  // True when the key exists and could be opened with full access. A file
+  // or folder the user may not write counts as no key.
+  bool KeyExists(const QString& path) const;
+  // Opens the key, making it and the keys above it when `canCreate`. On
+  // success it becomes the open key; on failure the open key stays.
+  bool OpenKey(const QString& path, bool canCreate);
+  // Makes the key; the open key stays. Raises ERegistryException on failure.
+  void CreateKey(const QString& path);
+  void CloseKey() { currentKey_.clear(); }
+  bool HasCurrentKey() const { return !currentKey_.isEmpty(); }
+
+  // Reads and writes a DWORD value of the open key. Failures raise
+  // ERegistryException with the registry's German messages.
+  qint32 ReadInteger(const QString& name) const;
+  void WriteInteger(const QString& name, qint32 value);
+
+ private:
+  QString Resolve(const QString& path) const;
+  bool Writable() const;
+  bool Store(const QString& key, const QString* valueName, qint32 value);
+
+  QString fileName_;
+  QString currentKey_;  // the open key's full path, or empty
+};
+
+}  // namespace quarnel

@@ -1,0 +1,259 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "components.h"
+#include "dialog_script.h"
+#include "exceptions.h"
+#include "qt_test_main.h"
+#include "quarnel_unit.h"
+#include "reg_file.h"
+#include "registry.h"
+
+using namespace quarnel;
+using namespace quarnel::testing;
+
+namespace {
+
+const QString kKey = "HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0";
+
+// A settings file holding the given value lines under the program's key.
+QByteArray SettingsFile(const QStringList& valueLines) {
+  return ("REGEDIT4\r\n\r\n[" + kKey + "]\r\n" + valueLines.join("\r\n") + "\r\n").toUtf8();
+}
+
+QString Dword(const QString& name, qint32 value) {
+  return QString("\"%1\"=dword:%2").arg(name).arg(static_cast<quint32>(value), 8, 16, QChar('0'));
+}
+
+QStringList FiveValues(qint32 language, qint32 top, qint32 left, qint32 height, qint32 width) {
+  return {Dword("Sprache", language), Dword("WindowTop", top), Dword("WindowLeft", left),
+          Dword("WindowHeight", height), Dword("WindowWidth", width)};
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    LanguageCode = 1;
+    config_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
+    QDir(config_->path()).mkpath("Velmor");
+  }
+
+  void start_data() {
+    QTest::addColumn<QByteArray>("file");  // empty: no settings file
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QString>("germanEntry");  // the caption of mnuDeutsch
+    QTest::addColumn<QStringList>("afterClose");  // the values written at close
+
+    const QRect designed(10, 10, 538, 401);
+    QTest::newRow("first run") << QByteArray() << QStringList{} << 1 << designed << "&Deutsch"
+                               << FiveValues(1, 10, 10, 401, 538);
+    QTest::newRow("English, moved and sized")
+        << SettingsFile(FiveValues(2, 150, 200, 450, 600)) << QStringList{} << 2
+        << QRect(200, 150, 600, 450) << "G&erman" << FiveValues(2, 150, 200, 450, 600);
+    QTest::newRow("German chosen again")
+        << SettingsFile(FiveValues(1, 20, 30, 401, 538)) << QStringList{} << 1
+        << QRect(30, 20, 538, 401) << "D&eutsch" << FiveValues(1, 20, 30, 401, 538);
+    for (int code : {0, 3, -1}) {
+      QTest::newRow(qPrintable(QString("language %1").arg(code)))
+          << SettingsFile(FiveValues(code, 10, 10, 401, 538)) << QStringList{} << code << designed
+          << "&Deutsch" << FiveValues(code, 10, 10, 401, 538);
+    }
+    QTest::newRow("empty key") << SettingsFile({}) << QStringList{"Konnte Daten für 'Sprache' nicht holen."}
+                               << 1 << designed << "&Deutsch" << FiveValues(1, 10, 10, 401, 538);
+    QTest::newRow("height missing")
+        << SettingsFile({Dword("Sprache", 2), Dword("WindowTop", 150), Dword("WindowLeft", 200),
+                         Dword("WindowWidth", 600)})
+        << QStringList{"Konnte Daten für 'WindowHeight' nicht holen."} << 2
+        << QRect(200, 150, 538, 401) << "G&erman" << FiveValues(2, 150, 200, 401, 538);
+    QTest::newRow("language as a short text")
+        << SettingsFile({"\"Sprache\"=\"ab\""}) << QStringList{"Ungültiger Datentyp für 'Sprache'"}
+        << 1 << designed << "&Deutsch" << FiveValues(1, 10, 10, 401, 538);
+    QTest::newRow("language as a long text")
+        << SettingsFile({"\"Sprache\"=\"Deutsch\""})
+        << QStringList{"Konnte Daten für 'Sprache' nicht holen."} << 1 << designed << "&Deutsch"
+        << FiveValues(1, 10, 10, 401, 538);
+    QTest::newRow("language as binary of four bytes")
+        << SettingsFile({"\"Sprache\"=hex:02,00,00,00"})
+        << QStringList{"Ungültiger Datentyp für 'Sprache'"} << 1 << designed << "&Deutsch"
+        << FiveValues(1, 10, 10, 401, 538);
+    QTest::newRow("negative and off screen")
+        << SettingsFile(FiveValues(1, -900, -50, 300, 200)) << QStringList{} << 1
+        << QRect(-50, -900, 200, 300) << "D&eutsch" << FiveValues(1, -900, -50, 300, 200);
+    QTest::newRow("damaged file")
+        << QByteArray("REGEDIT4\r\ngarbage [ here\r\n[" + kKey.toUtf8() +
+                      "]\r\n\"Sprache\"=dword:00000002\r\nnonsense\r\n\"WindowTop\"=dword:zz\r\n" +
+                      "\"WindowTop\"=dword:00000014\r\n\"WindowLeft\"=dword:0000001e\r\n" +
+                      "\"WindowHeight\"=dword:00000190\r\n\"WindowWidth\"=dword:00000200\r\n")
+        << QStringList{} << 2 << QRect(30, 20, 512, 400) << "G&erman"
+        << FiveValues(2, 20, 30, 400, 512);
+  }
+
+  void start() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, messages);
+    QFETCH(int, language);
+    QFETCH(QRect, outer);
+    QFETCH(QString, germanEntry);
+    QFETCH(QStringList, afterClose);
+    if (!file.isEmpty()) Write(file);
+    DialogScript script;
+    for (int i = 0; i < messages.size(); ++i) script.Then(PressKey(Qt::Key_Return));
+
+    TfrmConverter window;
+    QStringList shown;
+    for (const ShownDialog& dialog : script.Shown()) shown.append(dialog.text);
+    QCOMPARE(shown, messages);
+    QCOMPARE(LanguageCode, language);
+    QCOMPARE(window.OuterBounds(), outer);
+    QCOMPARE(window.mnuDeutsch->Caption(), germanEntry);
+    QCOMPARE(window.mnuDeutsch->isChecked(), language != 2);
+
+    window.close();
+    const RegFile saved = RegFile::Parse(Read());
+    const RegKey* key = saved.Find(kKey);
+    QVERIFY(key);
+    QStringList values;
+    for (const char* name : {"Sprache", "WindowTop", "WindowLeft", "WindowHeight", "WindowWidth"}) {
+      for (const RegValue& value : key->values) {
+        if (value.name == name) values.append(QString("\"%1\"=%2").arg(name, value.text));
+      }
+    }
+    QCOMPARE(values, afterClose);
+  }
+
+  // What the program does not know stays in the file.
+  void keepsWhatItDoesNotKnow() {
+    Write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=hex(b):01,02\r\n\r\n[" +
+          kKey.toUtf8() + "]\r\n\"Note\"=\"kept \\\"as is\\\"\"\r\n" +
+          SettingsFile(FiveValues(1, 10, 10, 401, 538)).mid(10 + kKey.size() + 4));
+    {
+      TfrmConverter window;
+      window.close();
+    }
+    const QByteArray text = Read();
+    QVERIFY2(text.contains("[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=hex(b):01,02"), text);
+    QVERIFY2(text.contains("\"Note\"=\"kept \\\"as is\\\"\""), text);
+  }
+
+  void readOnlyFileNeverTrapsTheUser() {
+    const QByteArray before = SettingsFile(FiveValues(2, 150, 200, 450, 600));
+    Write(before);
+    QFile::setPermissions(FileName(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    DialogScript script;
+    script.Then(PressKey(Qt::Key_Return)).Then(PressKey(Qt::Key_Return));
+    TfrmConverter window;
+    window.show();
+    QCOMPARE(script.Shown().value(0).text,
+             QString("Erzeugung von Schlüssel \\Software\\Velmor\\Quarnel\\1.0 misslungen."));
+    QCOMPARE(window.mnuDeutsch->Caption(), QString("&Deutsch"));
+    QVERIFY(window.close());
+    QCOMPARE(script.Shown().value(1).text, QString("Konnte Daten für 'Sprache' nicht setzen."));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(Read(), before);
+  }
+
+  void maximisedWindowIsStoredShrunk() {
+    QRect maximised;
+    {
+      TfrmConverter window;
+      window.showMaximized();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QTest::qWait(400);
+      QVERIFY(window.isMaximized());
+      maximised = window.OuterBounds();
+      window.close();
+    }
+    TRegistry store(FileName());
+    QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+    QCOMPARE(store.ReadInteger("WindowTop"), maximised.top() + 10);
+    QCOMPARE(store.ReadInteger("WindowLeft"), maximised.left() + 10);
+    QCOMPARE(store.ReadInteger("WindowHeight"), maximised.height() - 20);
+    QCOMPARE(store.ReadInteger("WindowWidth"), maximised.width() - 20);
+  }
+
+  // Starting and closing again and again keeps the same five values.
+  void rectangleDoesNotDrift() {
+    Write(SettingsFile(FiveValues(2, 40, 60, 420, 610)));
+    for (int run = 0; run < 3; ++run) {
+      TfrmConverter window;
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QTest::qWait(400);
+      window.close();
+      TRegistry store(FileName());
+      QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+      QCOMPARE(QRect(store.ReadInteger("WindowLeft"), store.ReadInteger("WindowTop"),
+                     store.ReadInteger("WindowWidth"), store.ReadInteger("WindowHeight")),
+               QRect(60, 40, 610, 420));
+    }
+  }
+
+  void storePathRules() {
+    TRegistry store(FileName());
+    QVERIFY(!store.KeyExists("Software\\Velmor"));
+    QVERIFY_THROWS_EXCEPTION(ERegistryException, store.ReadInteger("x"));
+    QVERIFY_THROWS_EXCEPTION(ERegistryException, store.WriteInteger("x", 1));
+    QVERIFY(!store.OpenKey("\\Software\\A", false));
+    QVERIFY(store.OpenKey("\\Software\\A", true));
+    QVERIFY(store.KeyExists("\\Software"));
+    // Without a leading backslash a path goes on from the open key.
+    QVERIFY(store.OpenKey("B", true));
+    QVERIFY(store.KeyExists("\\Software\\A\\B"));
+    store.WriteInteger("n", -5);
+    QCOMPARE(store.ReadInteger("N"), -5);
+    // Creating a key leaves the open key as it was.
+    store.CreateKey("\\Software\\C");
+    QCOMPARE(store.ReadInteger("n"), -5);
+    QVERIFY(store.KeyExists("\\software\\c"));
+  }
+
+  // Two programs writing at once lose none of each other's values.
+  void twoWritersLoseNothing() {
+    auto writer = [this](const QString& prefix) {
+      return QThread::create([this, prefix] {
+        TRegistry store(FileName());
+        store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", true);
+        for (int i = 0; i < 25; ++i) store.WriteInteger(prefix + QString::number(i), i);
+      });
+    };
+    QThread* first = writer("a");
+    QThread* second = writer("b");
+    first->start();
+    second->start();
+    QVERIFY(first->wait(60000));
+    QVERIFY(second->wait(60000));
+    delete first;
+    delete second;
+    TRegistry store(FileName());
+    QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+    for (int i = 0; i < 25; ++i) {
+      QCOMPARE(store.ReadInteger("a" + QString::number(i)), i);
+      QCOMPARE(store.ReadInteger("b" + QString::number(i)), i);
+    }
+  }
+
+ private:
+  QString FileName() const { return config_->filePath("Velmor/Quarnel.reg"); }
+  void Write(const QByteArray& text) {
+    QFile file(FileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QByteArray Read() const {
+    QFile file(FileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  std::unique_ptr<QTemporaryDir> config_;
+};
+
+QUARNEL_TEST_MAIN(SettingsTest)
+#include "settings_test.moc"
