@@ -56,11 +56,13 @@ bool TRegistry::Writable() const {
   const QFileInfo file(fileName_);
   if (file.exists()) return MayWrite(fileName_) && MayWrite(file.absolutePath());
   // No file yet: the nearest folder that exists must let us make the rest.
-  QDir folder = file.absoluteDir();
-  while (!folder.exists()) {
-    if (!folder.cdUp()) return false;
+  QString folder = file.absolutePath();
+  while (!QFileInfo::exists(folder)) {
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder) return false;
+    folder = parent;
   }
-  return MayWrite(folder.absolutePath());
+  return QFileInfo(folder).isDir() && MayWrite(folder);
 }
 
 bool TRegistry::KeyExists(const QString& path) const {

@@ -11,6 +11,7 @@
 #include "MenuBar.h"
 #include "components.h"
 #include "dialog_script.h"
+#include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
 #include "rich_edit.h"
@@ -55,6 +56,7 @@ class ConverterWindowTest : public QObject {
 
  private slots:
   void init() {
+    settings_.Renew();
     LanguageCode = 1;
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -395,6 +397,7 @@ class ConverterWindowTest : public QObject {
  private:
   QString Path(const QString& name) const { return dir_->filePath(name); }
   std::unique_ptr<QTemporaryDir> dir_;
+  FreshSettings settings_;
 };
 
 QUARNEL_TEST_MAIN(ConverterWindowTest)

@@ -14,7 +14,7 @@ trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
 
 wait_for() {  # wait_for NAME: the id of the window titled NAME
   for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.1
   done
   echo "no window $1" >&2
@@ -26,9 +26,16 @@ xdotool windowfocus --sync "$window"
 xdotool key ctrl+o                           # Open
 sleep 1
 xdotool type --delay 20 "$work/TEST.HEX"
+sleep 0.5
 xdotool key Return
 sleep 1
-xdotool windowfocus --sync "$window"
+# The first Return may only have taken the name the completer offered.
+if xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 ||
+   xdotool search --onlyvisible --name '^Öffnen$' >/dev/null 2>&1; then
+  xdotool key Return
+  sleep 1
+fi
+xdotool windowfocus --sync "$window"       # no window manager gives it back
 xdotool key alt+d                            # the Datei list
 sleep 0.5
 xdotool key o                                # K&onvertieren

@@ -5,11 +5,13 @@
 
 #include "MenuBar.h"
 #include "components.h"
+#include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
 #include "rich_edit.h"
 
 using namespace quarnel;
+using namespace quarnel::testing;
 
 namespace {
 
@@ -65,6 +67,11 @@ class MenuBarTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void init() {
+    settings_.Renew();
+    LanguageCode = 1;
+  }
+
   // The bar copies captions when its menu is set; later changes reach it
   // only when the menu is set anew.
   void takesASnapshot() {
@@ -158,6 +165,9 @@ class MenuBarTest : public QObject {
     QVERIFY(window.mnuEnglish->isChecked());
     QCOMPARE(Captions(*window.MenuBar1), (QStringList{"&File", "&Language", "&Help"}));
   }
+
+ private:
+  FreshSettings settings_;
 };
 
 QUARNEL_TEST_MAIN(MenuBarTest)

@@ -13,6 +13,7 @@
 #include "components.h"
 #include "dialog_script.h"
 #include "form_loader.h"
+#include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
 #include "rich_edit.h"
@@ -43,7 +44,8 @@ class LanguageTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { LanguageCode = 1; }
+  void init() {
+    settings_.Renew(); LanguageCode = 1; }
 
   void taggedTexts_data() {
     QTest::addColumn<QString>("control");
@@ -176,6 +178,9 @@ class LanguageTest : public QObject {
     QCOMPARE(LoadLanguageString(1010), QString("Quarnel"));
     QCOMPARE(LoadLanguageString(505), QString("Schließen"));
   }
+
+ private:
+  FreshSettings settings_;
 };
 
 QUARNEL_TEST_MAIN(LanguageTest)

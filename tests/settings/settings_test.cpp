@@ -130,6 +130,14 @@ class SettingsTest : public QObject {
     QCOMPARE(values, afterClose);
   }
 
+  void firstRunMakesTheMissingFolders() {
+    qputenv("XDG_CONFIG_HOME", (config_->path() + "/not/yet").toLocal8Bit());
+    DialogScript script;
+    TfrmConverter window;
+    QCOMPARE(script.Shown().size(), 0);
+    QVERIFY(QFile::exists(config_->path() + "/not/yet/Velmor/Quarnel.reg"));
+  }
+
   // What the program does not know stays in the file.
   void keepsWhatItDoesNotKnow() {
     Write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=hex(b):01,02\r\n\r\n[" +
