@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
 
   quarnel::TfrmConverter window;
   window.show();
-  QTest::qWaitForWindowExposed(&window);
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
   QElapsedTimer timer;
 
   timer.start();

@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "application.h"
+#include "Info_Unit.h"
 #include "application_title.h"
 #include "quarnel_unit.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   }
 
   quarnel::TfrmConverter frmConverter;
+  quarnel::TfrmInfo frmInfo(&frmConverter);
+  frmConverter.InfoDialog = &frmInfo;
   frmConverter.show();
   return app.exec();
 }

@@ -19,7 +19,6 @@
 
 namespace quarnel {
 
-int LanguageCode = 1;
 TRegistry* SettingsStore = nullptr;
 
 namespace {

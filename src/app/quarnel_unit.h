@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "sprache.h"  // LanguageCode
+
 namespace quarnel {
 
 class TAgOpenDialog;
@@ -24,9 +26,6 @@ class TToolBar;
 class TToolButton;
 class TToolSeparator;
 
-// The current interface language: 1 German, 2 English. A stored setting may
-// bring any other value, which is kept as it is.
-extern int LanguageCode;
 
 // The settings store: made by the window's creation handler, kept open for
 // the whole run.

@@ -14,6 +14,9 @@
 #include "components.h"
 
 namespace quarnel {
+
+int LanguageCode = 1;
+
 namespace {
 
 QHash<int, QString> ParseStringTable(const QString& text) {

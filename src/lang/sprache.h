@@ -7,6 +7,11 @@
 
 namespace quarnel {
 
+// The current interface language: 1 German, 2 English. A stored setting may
+// bring any other value, which is kept as it is; the main window's language
+// entries and its settings set it.
+extern int LanguageCode;
+
 // Sets the texts of the tagged controls of all forms that exist: offset 0
 // for German, 1000 for English.
 void ApplyLanguage(int offset);

@@ -149,6 +149,51 @@ void TTabSheet::SetCaption(const QString& caption) {
   if (TPageControl* pages = PageControl()) pages->setTabText(PageIndex(), caption);
 }
 
+void TBevel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(0, 0, width() - 1, 0);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(0, 1, width() - 1, 1);
+}
+
+void TImage::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(rect(), picture_);
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+}
+
+QSize TSpeedButton::sizeHint() const {
+  return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(6, 6);
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (underMouse() && isEnabled()) {
+    // A flat button shows its edge only while the mouse is over it.
+    painter.setPen(palette().color(isDown() ? QPalette::Dark : QPalette::Light));
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawLine(0, 0, 0, height() - 1);
+    painter.setPen(palette().color(isDown() ? QPalette::Light : QPalette::Dark));
+    painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+  }
+  painter.setPen(palette().color(QPalette::ButtonText));
+  painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(true); }
 
 }  // namespace quarnel

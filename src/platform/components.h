@@ -6,7 +6,9 @@
 // 0, the default, means none.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -162,6 +164,43 @@ class TTabSheet : public QWidget {
   void SetCaption(const QString& caption);
   TPageControl* PageControl() const;
   int PageIndex() const;
+};
+
+// A line or frame drawn for looks; this one draws only its top edge.
+class TBevel : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A picture stretched to the box, without keeping its proportions.
+class TImage : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+  QImage Picture() const { return picture_; }
+  void SetPicture(const QImage& picture);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+};
+
+// A flat button that shows only its caption, takes no focus and lights up
+// under the mouse.
+class TSpeedButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  explicit TSpeedButton(QWidget* parent);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 class TStatusBar : public QStatusBar {

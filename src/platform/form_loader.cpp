@@ -42,6 +42,9 @@ QHash<QString, ComponentFactory>& Factories() {
     basic["TRadioButton"] = [=](QObject* p) { return new QRadioButton(widgetParent(p)); };
     basic["TGroupBox"] = [=](QObject* p) { return new QGroupBox(widgetParent(p)); };
     basic["TPanel"] = [=](QObject* p) { return new QFrame(widgetParent(p)); };
+    basic["TBevel"] = [=](QObject* p) { return new TBevel(widgetParent(p)); };
+    basic["TImage"] = [=](QObject* p) { return new TImage(widgetParent(p)); };
+    basic["TSpeedButton"] = [=](QObject* p) { return new TSpeedButton(widgetParent(p)); };
     return basic;
   }();
   return factories;
@@ -364,6 +367,25 @@ QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText) {
         palette.setColor(QPalette::WindowText, QColor(value));
         palette.setColor(QPalette::ButtonText, QColor(value));
         widget->setPalette(palette);
+      } else if (key == "alignment") {
+        auto* label = qobject_cast<QLabel*>(component);
+        if (!label) Fail(entry, "only labels align their text");
+        label->setAlignment((value == "right" ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+      } else if (key == "bevel") {
+        auto* frame = qobject_cast<QFrame*>(component);
+        if (!frame) Fail(entry, "has no bevel");
+        frame->setFrameShape(value == "none" ? QFrame::NoFrame : QFrame::Panel);
+        frame->setFrameShadow(value == "lowered" ? QFrame::Sunken : QFrame::Raised);
+        frame->setLineWidth(value == "lowered" ? 2 : 1);
+      } else if (key == "default") {
+        auto* button = qobject_cast<QPushButton*>(component);
+        if (!button) Fail(entry, "only push buttons are default buttons");
+        button->setDefault(value == "1");
+        button->setAutoDefault(value == "1");
+      } else if (key == "picture") {
+        auto* image = qobject_cast<TImage*>(component);
+        if (!image) Fail(entry, "shows no picture");
+        image->setProperty("PictureFile", value);
       } else if (key == "images" || byName.contains(value)) {
         references.append({component, &entry, key, value});
       } else {
@@ -373,7 +395,10 @@ QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText) {
     if (entry.Has("onclick")) BindClick(form, component, entry);
 
     if (auto* widget = qobject_cast<QWidget*>(component)) {
-      widget->setFont(LayoutFont(entry, widget->font()));
+      // A control with a font of its own starts from the form's font, not
+      // from its parent's (a bold group box leaves its labels alone).
+      const bool ownFont = entry.Has("font") || entry.Has("fontheight") || entry.Has("fontstyle");
+      widget->setFont(LayoutFont(entry, ownFont ? form->font() : widget->font()));
       const QRect designed(ToInt(entry, "left"), ToInt(entry, "top"), ToInt(entry, "width", 10),
                            ToInt(entry, "height", 10));
       designedSizes.insert(widget, designed.size());

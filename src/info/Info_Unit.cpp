@@ -1,0 +1,197 @@
+#include "Info_Unit.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+
+#include "application.h"
+#include "components.h"
+#include "form_loader.h"
+#include "jpeg_decoder.h"
+#include "launcher.h"
+#include "message_dialogs.h"
+#include "sprache.h"
+#include "version_reader.h"
+
+namespace quarnel {
+namespace {
+
+template <typename T>
+T* Find(QWidget* form, const char* name) {
+  T* component = form->findChild<T*>(name);
+  if (!component) throw LayoutError(std::string("the layout has no ") + name);
+  return component;
+}
+
+}  // namespace
+
+QString GetFileVersionText(const QString& name) {
+  const QString own = QCoreApplication::applicationFilePath();
+  const QString full = name.isEmpty() ? own : QFileInfo(own).absolutePath() + '/' + name;
+  if (!QFileInfo::exists(full)) return "n.a.";
+  const std::optional<FileVersion> version = ReadFileVersion(QFile::encodeName(full).toStdString());
+  return version ? QString::fromStdString(FormatFileVersion(*version)) : QString();
+}
+
+QString OsVersionText(const OsVersionRecord& r) {
+  QString name;
+  QString detail;
+  const QString buildDetail = QString::number(r.minor) + "  Build: " + QString::number(r.build) +
+                              " (" + r.detail.left(128) + ")";
+  switch (r.platformId) {
+    case 0:
+      name = "Win32s unter Windows 3.x";
+      break;
+    case 1:
+      if (r.minor == 0) {
+        name = "Windows 95 " + r.detail.left(128) + " ";
+        detail = "00";
+      } else if (r.minor == 10) {
+        name = "Windows 98 ";
+        detail = "10";
+      } else if (r.minor == 90) {
+        name = "Windows ME ";
+        detail = "90";
+      }
+      break;
+    case 2:
+      if (r.major == 4) {
+        name = "Windows NT";
+        detail = buildDetail;
+      } else if (r.major == 5) {
+        name = "Windows 2000";
+        detail = buildDetail;
+      }
+      break;
+    case kPlatformLinux:
+      name = "Linux";
+      detail = buildDetail;
+      break;
+    default:
+      break;
+  }
+  return name + " " + QString::number(r.major) + "." + detail;
+}
+
+QString MemoryText(std::uint64_t bytes, QChar thousandsSeparator) {
+  // Kilobytes, a half rounding up.
+  const std::uint64_t kilobytes = (bytes + 512) / 1024;
+  const QString digits = QString::number(kilobytes);
+  QString grouped;
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += thousandsSeparator;
+    grouped += digits[i];
+  }
+  return grouped + " KB";
+}
+
+void ReportLaunchError(int code) {
+  if (code > 32) return;
+  static const QHash<int, QString> texts = {
+      {0, "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig"},
+      {2, "Datei wurde nicht gefunden."},
+      {3, "Verzeichnis wurde nicht gefunden."},
+      {5, "Fehler beim gemeinsamen Zugriff auf eine Datei im Netz oder Fehler beim Zugriff auf "
+          "eine gesperrte Datei im Netz."},
+      {6, "Bibliothek forderte separate Datensegmente für jede Task an."},
+      {8, "Zuwenig Speicher, um die Anwendung zu starten."},
+      {10, "Falsche Windows-Version."},
+      {11, "Ungültige ausführbare Datei. Entweder keine Windows-Anwendung oder Fehler in der "
+           "EXE-Datei."},
+      {12, "Anwendung für ein anderes Betriebssystem."},
+      {13, "Anwendung für MS-DOS 4.0."},
+      {14, "Typ der ausführbaren Datei unbekannt."},
+      {15, "Versuch, eine Real-Mode-Anwendung (für eine frühere Windows-Version) zu laden."},
+      {16, "Versuch, eine zweite Instanz einer ausführbaren Datei mit mehreren Datensegmenten, "
+           "die nicht als nur lesbar gekennzeichnet waren, zu laden."},
+      {19, "Versuch, eine komprimierte ausführbare Datei zu laden. Die Datei muß dekomprimiert "
+           "werden, bevor sie geladen werden kann."},
+      {20, "Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt wurde, um die "
+           "Anwendung auszuführen, war beschädigt."}};
+  QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", texts.value(code), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setObjectName("LaunchErrorBox");
+  ExecDialog(box);
+}
+
+TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmInfo.form");
+  setFixedSize(size());
+  BitBtnOK = Find<QPushButton>(this, "BitBtnOK");
+  BitBtnSys = Find<QPushButton>(this, "BitBtnSys");
+  PageControl2 = Find<TPageControl>(this, "PageControl2");
+  Allgemeines = Find<TTabSheet>(this, "Allgemeines");
+  Autor = Find<TTabSheet>(this, "Autor");
+  Image1 = Find<TImage>(this, "Image1");
+  lblV = Find<QLabel>(this, "lblV");
+  lblVersion = Find<QLabel>(this, "lblVersion");
+  lblOS = Find<QLabel>(this, "lblOS");
+  lblMemory = Find<QLabel>(this, "lblMemory");
+  lblMemoryAvail = Find<QLabel>(this, "lblMemoryAvail");
+  lblPageMemory = Find<QLabel>(this, "lblPageMemory");
+  lblPageMemoryAvail = Find<QLabel>(this, "lblPageMemoryAvail");
+  sbtnIntel = Find<TSpeedButton>(this, "sbtnIntel");
+  sbtnVerovev = Find<TSpeedButton>(this, "sbtnVerovev");
+  sbtnEMail = Find<TSpeedButton>(this, "sbtnEMail");
+  sbtnHomepage = Find<TSpeedButton>(this, "sbtnHomepage");
+  RegisterForm(this, components);
+
+  // The OK button ends the dialog; no button cancels it.
+  BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+  QFile picture(":/images/" + Image1->property("PictureFile").toString());
+  if (picture.open(QIODevice::ReadOnly)) Image1->SetPicture(DecodeJpeg(picture.readAll()));
+}
+
+void TfrmInfo::showEvent(QShowEvent* event) {
+  // Each showing makes the dialog the active form afresh: nothing computed
+  // before is reused.
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TfrmInfo::keyPressEvent(QKeyEvent* event) {
+  // Escape does not close the dialog: it has no cancel button.
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmInfo::FormActivate() {
+  const QString version = GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  ApplyLanguage(LanguageCode == 1 ? 0 : 1000);
+  PageControl2->setCurrentWidget(Allgemeines);
+  lblVersion->setText(version);
+  lblOS->setText(OsVersionText(QueryOsVersion()));
+  const MemoryStatus memory = QueryMemoryStatus();
+  const QChar separator = QLocale().groupSeparator().isEmpty() ? QChar('.') : QLocale().groupSeparator()[0];
+  lblMemory->setText(MemoryText(memory.totalPhys, separator));
+  lblMemoryAvail->setText(MemoryText(memory.availPhys, separator));
+  lblPageMemory->setText(MemoryText(memory.totalSwap, separator));
+  lblPageMemoryAvail->setText(MemoryText(memory.availSwap, separator));
+}
+
+void TfrmInfo::LaunchLink(const QString& target) {
+  ReportLaunchError(ShellExecute(target));
+  BitBtnOK->setFocus();
+}
+
+void TfrmInfo::BitBtnSysClick() { ShellExecute("MSInfo32.exe"); }
+
+void TfrmInfo::sbtnHomepageClick() { LaunchLink(sbtnHomepage->text()); }
+
+void TfrmInfo::sbtnEMailClick() { LaunchLink("mailto:" + sbtnEMail->text()); }
+
+void TfrmInfo::sbtnIntelClick() { LaunchLink("http://" + sbtnIntel->toolTip()); }
+
+void TfrmInfo::sbtnVerovevClick() { LaunchLink("http://" + sbtnVerovev->toolTip()); }
+
+}  // namespace quarnel

@@ -1,0 +1,80 @@
+// The information dialog: the program's version, the operating system, the
+// memory figures and the maker's contact details, with buttons that open the
+// maker's pages, a new mail and the system's information tool.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+
+#include "system_facts.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace quarnel {
+
+class TBevel;
+class TImage;
+class TPageControl;
+class TSpeedButton;
+class TTabSheet;
+
+// The version of the file `name` in the program's own folder, or of the
+// program's own file for an empty name: "1.0.1.0", "n.a." when there is no
+// such file, empty when it carries no version.
+QString GetFileVersionText(const QString& name);
+
+// The operating-system line for a version record.
+QString OsVersionText(const OsVersionRecord& record);
+
+// A byte count as kilobytes, rounded half up, with the given thousands
+// separator between groups of three digits, and " KB".
+QString MemoryText(std::uint64_t bytes, QChar thousandsSeparator);
+
+// Tells the user in a German warning box why a launch failed; nothing for a
+// result above 32.
+void ReportLaunchError(int code);
+
+class TfrmInfo : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmInfo(QWidget* parent = nullptr);
+
+  QPushButton* BitBtnOK = nullptr;
+  QPushButton* BitBtnSys = nullptr;
+  TPageControl* PageControl2 = nullptr;
+  TTabSheet* Allgemeines = nullptr;
+  TTabSheet* Autor = nullptr;
+  TImage* Image1 = nullptr;
+  QLabel* lblV = nullptr;
+  QLabel* lblVersion = nullptr;
+  QLabel* lblOS = nullptr;
+  QLabel* lblMemory = nullptr;
+  QLabel* lblMemoryAvail = nullptr;
+  QLabel* lblPageMemory = nullptr;
+  QLabel* lblPageMemoryAvail = nullptr;
+  TSpeedButton* sbtnIntel = nullptr;
+  TSpeedButton* sbtnVerovev = nullptr;
+  TSpeedButton* sbtnEMail = nullptr;
+  TSpeedButton* sbtnHomepage = nullptr;
+
+ public slots:
+  void FormActivate();
+  void BitBtnSysClick();
+  void sbtnHomepageClick();
+  void sbtnEMailClick();
+  void sbtnIntelClick();
+  void sbtnVerovevClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void LaunchLink(const QString& target);
+};
+
+}  // namespace quarnel

@@ -1,0 +1,238 @@
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "Info_Unit.h"
+#include "components.h"
+#include "dialog_script.h"
+#include "fresh_settings.h"
+#include "jpeg_decoder.h"
+#include "launcher.h"
+#include "qt_test_main.h"
+#include "MenuBar.h"
+#include "quarnel_unit.h"
+#include "quarnel_version.h"
+#include "system_facts.h"
+#include "version_reader.h"
+
+using namespace quarnel;
+using namespace quarnel::testing;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+OsVersionRecord Record(std::uint32_t platform, std::uint32_t major, std::uint32_t minor,
+                       std::uint32_t build, const QString& detail) {
+  return {major, minor, build, platform, detail};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(quarnel::OsVersionRecord)
+
+class InfoTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    settings_.Renew();
+    LanguageCode = 1;
+  }
+  void cleanup() { SetLauncher({}); }
+
+  void osText_data() {
+    QTest::addColumn<OsVersionRecord>("record");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Win32s") << Record(0, 3, 10, 0, "") << "Win32s unter Windows 3.x 3.";
+    QTest::newRow("Windows 95") << Record(1, 4, 0, 950, "") << "Windows 95   4.00";
+    QTest::newRow("Windows 95 B") << Record(1, 4, 0, 950, "B") << "Windows 95 B  4.00";
+    QTest::newRow("Windows 98") << Record(1, 4, 10, 1998, "A") << "Windows 98  4.10";
+    QTest::newRow("Windows ME") << Record(1, 4, 90, 3000, "") << "Windows ME  4.90";
+    QTest::newRow("family 1, other minor") << Record(1, 4, 20, 0, "") << " 4.";
+    QTest::newRow("NT 4") << Record(2, 4, 0, 1381, "Service Pack 6")
+                          << "Windows NT 4.0  Build: 1381 (Service Pack 6)";
+    QTest::newRow("NT 5.1") << Record(2, 5, 1, 2600, "Service Pack 3")
+                            << "Windows 2000 5.1  Build: 2600 (Service Pack 3)";
+    QTest::newRow("NT 5, no service pack") << Record(2, 5, 0, 2195, "")
+                                           << "Windows 2000 5.0  Build: 2195 ()";
+    QTest::newRow("NT 6.2") << Record(2, 6, 2, 9200, "") << " 6.";
+    QTest::newRow("unknown platform") << Record(7, 9, 9, 9, "x") << " 9.";
+    QTest::newRow("Linux") << Record(kPlatformLinux, 6, 1, 44, "Debian GNU/Linux 12 (bookworm)")
+                           << "Linux 6.1  Build: 44 (Debian GNU/Linux 12 (bookworm))";
+  }
+
+  void osText() {
+    QFETCH(OsVersionRecord, record);
+    QFETCH(QString, text);
+    QCOMPARE(OsVersionText(record), text);
+  }
+
+  void linuxFacts() {
+    const OsVersionRecord record = ParseOsVersion(
+        "6.1.44-1-amd64", "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+    QCOMPARE(OsVersionText(record), QString("Linux 6.1  Build: 44 (Debian GNU/Linux 12 (bookworm))"));
+    const MemoryStatus memory = ParseMemInfo(
+        "MemTotal:       24579640 kB\nMemFree: 1 kB\nMemAvailable:   23000000 kB\n"
+        "SwapTotal:       8388604 kB\nSwapFree:        8000000 kB\n");
+    QCOMPARE(memory.totalPhys, 24579640ull * 1024);
+    QCOMPARE(memory.availPhys, 23000000ull * 1024);
+    QCOMPARE(memory.totalSwap, 8388604ull * 1024);
+    QCOMPARE(memory.availSwap, 8000000ull * 1024);
+  }
+
+  void memoryText_data() {
+    QTest::addColumn<qulonglong>("bytes");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("design text") << 66506752ull << QChar('.') << "64.948 KB";
+    QTest::newRow("comma") << 66506752ull << QChar(',') << "64,948 KB";
+    QTest::newRow("half rounds up") << 512ull << QChar('.') << "1 KB";
+    QTest::newRow("below half") << 511ull << QChar('.') << "0 KB";
+    QTest::newRow("zero") << 0ull << QChar('.') << "0 KB";
+    QTest::newRow("4 GB less one") << 4294967295ull << QChar('.') << "4.194.304 KB";
+    QTest::newRow("beyond 4 GB") << 25769803776ull << QChar('.') << "25.165.824 KB";
+  }
+
+  void memoryText() {
+    QFETCH(qulonglong, bytes);
+    QFETCH(QChar, separator);
+    QFETCH(QString, text);
+    QCOMPARE(MemoryText(bytes, separator), text);
+  }
+
+  void launchErrors_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << true
+                       << "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig";
+    QTest::newRow("2") << 2 << true << "Datei wurde nicht gefunden.";
+    QTest::newRow("20") << 20 << true
+                        << "Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt "
+                           "wurde, um die Anwendung auszuführen, war beschädigt.";
+    QTest::newRow("21") << 21 << true << "";
+    QTest::newRow("31") << 31 << true << "";
+    QTest::newRow("32") << 32 << true << "";
+    QTest::newRow("33") << 33 << false << "";
+    QTest::newRow("-1") << -1 << true << "";
+  }
+
+  void launchErrors() {
+    QFETCH(int, code);
+    QFETCH(bool, box);
+    QFETCH(QString, text);
+    DialogScript script;
+    if (box) script.Then(PressKey(Qt::Key_Return));
+    ReportLaunchError(code);
+    QCOMPARE(script.Shown().size(), box ? 1 : 0);
+    if (box) {
+      QCOMPARE(script.Shown()[0].title, QString("Fataler Dateifehler !"));
+      QCOMPARE(script.Shown()[0].text, text);
+    }
+  }
+
+  void versionNote() {
+    const std::optional<FileVersion> version = ReadFileVersion(QUARNEL_CONVERT_PATH);
+    QVERIFY(version);
+    QCOMPARE(QString::fromStdString(FormatFileVersion(*version)), QString(QUARNEL_VERSION));
+    QVERIFY(!ReadFileVersion("/bin/true"));
+    QVERIFY(!ReadFileVersion("/nonexistent"));
+    QCOMPARE(GetFileVersionText("no-such-program"), QString("n.a."));
+    QCOMPARE(GetFileVersionText(""), QString());  // this test carries no version
+
+    // Every cut of a real program, and bytes flipped in its headers, read
+    // safely: a version or nothing.
+    const QByteArray program = ReadAll(QUARNEL_CONVERT_PATH);
+    for (qsizetype size : {0, 4, 16, 63, 64, 200, 4096}) {
+      QVERIFY(!FindVersionNote(std::string_view(program.constData(), size)));
+    }
+    for (int at = 0; at < 64; ++at) {
+      QByteArray damaged = program;
+      damaged[at] = static_cast<char>(0xFF);
+      FindVersionNote(std::string_view(damaged.constData(), damaged.size()));
+    }
+  }
+
+  void decodesThePicture() {
+    const QByteArray jpeg = ReadAll(QUARNEL_PICTURE);
+    const QImage picture = DecodeJpeg(jpeg);
+    QCOMPARE(picture.size(), QSize(143, 432));
+    QVERIFY(DecodeJpeg("not a picture").isNull());
+    QVERIFY(DecodeJpeg(QByteArray()).isNull());
+    // A cut-off picture decodes padded or not at all, never with a crash.
+    for (qsizetype size : {qsizetype{2}, qsizetype{100}, qsizetype{600}, jpeg.size() / 2, jpeg.size() - 2}) {
+      const QImage part = DecodeJpeg(jpeg.left(size));
+      QVERIFY(part.isNull() || part.size() == QSize(143, 432));
+    }
+  }
+
+  void activationWalksBothForms() {
+    TfrmConverter window;
+    TfrmInfo info(&window);
+    window.InfoDialog = &info;
+    QCOMPARE(window.mnuClose->Caption(), QString("S&chließen"));
+    info.Autor->PageControl()->setCurrentWidget(info.Autor);
+    info.show();
+    QVERIFY(QTest::qWaitForWindowActive(&info));
+    QCOMPARE(window.mnuClose->Caption(), QString("Schlie&ßen"));
+    QCOMPARE(info.lblV->text(), QString("Version"));
+    QCOMPARE(info.Allgemeines->PageControl()->currentWidget(), info.Allgemeines);
+    QVERIFY(info.lblOS->text().startsWith("Linux "));
+    QVERIFY(info.lblMemory->text().endsWith(" KB"));
+    QCOMPARE(info.focusWidget(), info.BitBtnOK);
+    info.hide();
+
+    // Any code but 1 reads as English; the menu bar and marks stay.
+    LanguageCode = 3;
+    info.show();
+    QVERIFY(QTest::qWaitForWindowActive(&info));
+    QCOMPARE(window.mnuClose->Caption(), QString("&Close"));
+    QCOMPARE(info.Allgemeines->Caption(), QString("General"));
+    QCOMPARE(info.windowTitle(), QString("Information"));
+    QCOMPARE(window.MenuBar1->Buttons().value(0)->text(), QString("&Datei"));
+    QVERIFY(window.mnuDeutsch->isChecked());
+  }
+
+  void launches() {
+    QStringList targets;
+    SetLauncher([&](const QString& target) {
+      targets.append(target);
+      return 2;
+    });
+    TfrmInfo info;
+    info.show();
+    QVERIFY(QTest::qWaitForWindowActive(&info));
+    DialogScript script;
+    script.Then(PressKey(Qt::Key_Return));
+    QTest::mouseClick(info.BitBtnSys, Qt::LeftButton);  // silent
+    QTest::mouseClick(info.sbtnHomepage, Qt::LeftButton);
+    QCOMPARE(script.Shown().size(), 1);
+    QCOMPARE(script.Shown()[0].text, QString("Datei wurde nicht gefunden."));
+    QCOMPARE(info.focusWidget(), info.BitBtnOK);
+    QVERIFY(info.isVisible());
+    SetLauncher([&](const QString& target) {
+      targets.append(target);
+      return kLaunchSucceeded;
+    });
+    QTest::mouseClick(info.sbtnEMail, Qt::LeftButton);
+    QTest::mouseClick(info.sbtnIntel, Qt::LeftButton);
+    QTest::mouseClick(info.sbtnVerovev, Qt::LeftButton);
+    QCOMPARE(targets, (QStringList{"MSInfo32.exe", "http://www.velmor.example",
+                                   "mailto:info@velmor.example", "http://www.intel.com",
+                                   "http://www.verovev.example"}));
+    // Escape does not close the dialog.
+    QTest::keyClick(&info, Qt::Key_Escape);
+    QVERIFY(info.isVisible());
+  }
+
+ private:
+  FreshSettings settings_;
+};
+
+QUARNEL_TEST_MAIN(InfoTest)
+#include "info_test.moc"
