@@ -188,7 +188,9 @@ QFont LayoutFont(const Entry& entry, const QFont& base) {
     font.setFamily(SubstituteFontFamily(entry.Get("font")));
   }
   if (entry.Has("fontheight")) font.setPixelSize(std::abs(ToInt(entry, "fontheight")));
-  if (entry.Has("fontstyle")) {
+  if (entry.Has("font") || entry.Has("fontheight") || entry.Has("fontstyle")) {
+    // A font of the control's own: its style is what the layout says, set
+    // explicitly so that nothing is taken over from the parent.
     const QString style = entry.Get("fontstyle");
     font.setBold(style.contains("bold"));
     font.setItalic(style.contains("italic"));
