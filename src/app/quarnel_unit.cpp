@@ -35,12 +35,6 @@ void RegisterAppComponents() {
   (void)registered;
 }
 
-template <typename T>
-T* Find(QWidget* form, const char* name) {
-  T* component = form->findChild<T*>(name);
-  if (!component) throw LayoutError(std::string("the layout has no ") + name);
-  return component;
-}
 
 QString NamePart(const QString& fullName) { return QFileInfo(fullName).fileName(); }
 
@@ -69,43 +63,43 @@ TfrmConverter::TfrmConverter(QWidget* parent) : QWidget(parent) {
 TfrmConverter::~TfrmConverter() = default;
 
 void TfrmConverter::BindComponents() {
-  CoolBar1 = Find<TCoolBar>(this, "CoolBar1");
-  MenuBar1 = Find<TMenuBar>(this, "MenuBar1");
-  ToolBar1 = Find<TToolBar>(this, "ToolBar1");
-  tbnOpen = Find<TToolButton>(this, "tbnOpen");
-  tbnSave = Find<TToolButton>(this, "tbnSave");
-  tbnSaveAs = Find<TToolButton>(this, "tbnSaveAs");
-  tbnClose = Find<TToolButton>(this, "tbnClose");
-  ToolButton3 = Find<TToolSeparator>(this, "ToolButton3");
-  tbnSwitch = Find<TToolButton>(this, "tbnSwitch");
-  tbnConvert = Find<TToolButton>(this, "tbnConvert");
-  ToolButton4 = Find<TToolSeparator>(this, "ToolButton4");
-  tbnQuit = Find<TToolButton>(this, "tbnQuit");
-  StatusBar1 = Find<TStatusBar>(this, "StatusBar1");
-  PageControl1 = Find<TPageControl>(this, "PageControl1");
-  TabSheet1 = Find<TTabSheet>(this, "TabSheet1");
-  RichEdit1 = Find<TRichEdit>(this, "RichEdit1");
-  TabSheet2 = Find<TTabSheet>(this, "TabSheet2");
-  RichEdit2 = Find<TRichEdit>(this, "RichEdit2");
-  OpenDialog1 = Find<TAgOpenDialog>(this, "OpenDialog1");
-  SaveDialog1 = Find<TAgSaveDialog>(this, "SaveDialog1");
-  MainMenu1 = Find<TMainMenu>(this, "MainMenu1");
-  mnuDatei = Find<TMenuItem>(this, "mnuDatei");
-  mnuOpen = Find<TMenuItem>(this, "mnuOpen");
-  mnuSave = Find<TMenuItem>(this, "mnuSave");
-  mnuSaveAs = Find<TMenuItem>(this, "mnuSaveAs");
-  mnuClose = Find<TMenuItem>(this, "mnuClose");
-  N2 = Find<TMenuItem>(this, "N2");
-  mnuSwitch = Find<TMenuItem>(this, "mnuSwitch");
-  mnuConvert = Find<TMenuItem>(this, "mnuConvert");
-  N1 = Find<TMenuItem>(this, "N1");
-  mnuQuit = Find<TMenuItem>(this, "mnuQuit");
-  mnuLanguage = Find<TMenuItem>(this, "mnuLanguage");
-  mnuDeutsch = Find<TMenuItem>(this, "mnuDeutsch");
-  mnuEnglish = Find<TMenuItem>(this, "mnuEnglish");
-  mnuHelp = Find<TMenuItem>(this, "mnuHelp");
-  mnuInfo = Find<TMenuItem>(this, "mnuInfo");
-  ImageList1 = Find<TImageList>(this, "ImageList1");
+  CoolBar1 = FindComponent<TCoolBar>(this, "CoolBar1");
+  MenuBar1 = FindComponent<TMenuBar>(this, "MenuBar1");
+  ToolBar1 = FindComponent<TToolBar>(this, "ToolBar1");
+  tbnOpen = FindComponent<TToolButton>(this, "tbnOpen");
+  tbnSave = FindComponent<TToolButton>(this, "tbnSave");
+  tbnSaveAs = FindComponent<TToolButton>(this, "tbnSaveAs");
+  tbnClose = FindComponent<TToolButton>(this, "tbnClose");
+  ToolButton3 = FindComponent<TToolSeparator>(this, "ToolButton3");
+  tbnSwitch = FindComponent<TToolButton>(this, "tbnSwitch");
+  tbnConvert = FindComponent<TToolButton>(this, "tbnConvert");
+  ToolButton4 = FindComponent<TToolSeparator>(this, "ToolButton4");
+  tbnQuit = FindComponent<TToolButton>(this, "tbnQuit");
+  StatusBar1 = FindComponent<TStatusBar>(this, "StatusBar1");
+  PageControl1 = FindComponent<TPageControl>(this, "PageControl1");
+  TabSheet1 = FindComponent<TTabSheet>(this, "TabSheet1");
+  RichEdit1 = FindComponent<TRichEdit>(this, "RichEdit1");
+  TabSheet2 = FindComponent<TTabSheet>(this, "TabSheet2");
+  RichEdit2 = FindComponent<TRichEdit>(this, "RichEdit2");
+  OpenDialog1 = FindComponent<TAgOpenDialog>(this, "OpenDialog1");
+  SaveDialog1 = FindComponent<TAgSaveDialog>(this, "SaveDialog1");
+  MainMenu1 = FindComponent<TMainMenu>(this, "MainMenu1");
+  mnuDatei = FindComponent<TMenuItem>(this, "mnuDatei");
+  mnuOpen = FindComponent<TMenuItem>(this, "mnuOpen");
+  mnuSave = FindComponent<TMenuItem>(this, "mnuSave");
+  mnuSaveAs = FindComponent<TMenuItem>(this, "mnuSaveAs");
+  mnuClose = FindComponent<TMenuItem>(this, "mnuClose");
+  N2 = FindComponent<TMenuItem>(this, "N2");
+  mnuSwitch = FindComponent<TMenuItem>(this, "mnuSwitch");
+  mnuConvert = FindComponent<TMenuItem>(this, "mnuConvert");
+  N1 = FindComponent<TMenuItem>(this, "N1");
+  mnuQuit = FindComponent<TMenuItem>(this, "mnuQuit");
+  mnuLanguage = FindComponent<TMenuItem>(this, "mnuLanguage");
+  mnuDeutsch = FindComponent<TMenuItem>(this, "mnuDeutsch");
+  mnuEnglish = FindComponent<TMenuItem>(this, "mnuEnglish");
+  mnuHelp = FindComponent<TMenuItem>(this, "mnuHelp");
+  mnuInfo = FindComponent<TMenuItem>(this, "mnuInfo");
+  ImageList1 = FindComponent<TImageList>(this, "ImageList1");
 }
 
 void TfrmConverter::CreateShortcuts() {
@@ -200,32 +194,27 @@ QRect TfrmConverter::OuterBounds() const {
   return QRect(pos(), outer);
 }
 
-void TfrmConverter::SetOuterTop(int top) {
+void TfrmConverter::ChangeOuter(const std::function<void(QRect&)>& change) {
   QRect outer = OuterBounds();
-  outer.moveTop(top);
+  change(outer);
   wantedOuter_ = outer;
   FitToFrame();
+}
+
+void TfrmConverter::SetOuterTop(int top) {
+  ChangeOuter([top](QRect& outer) { outer.moveTop(top); });
 }
 
 void TfrmConverter::SetOuterLeft(int left) {
-  QRect outer = OuterBounds();
-  outer.moveLeft(left);
-  wantedOuter_ = outer;
-  FitToFrame();
+  ChangeOuter([left](QRect& outer) { outer.moveLeft(left); });
 }
 
 void TfrmConverter::SetOuterHeight(int height) {
-  QRect outer = OuterBounds();
-  outer.setHeight(height);
-  wantedOuter_ = outer;
-  FitToFrame();
+  ChangeOuter([height](QRect& outer) { outer.setHeight(height); });
 }
 
 void TfrmConverter::SetOuterWidth(int width) {
-  QRect outer = OuterBounds();
-  outer.setWidth(width);
-  wantedOuter_ = outer;
-  FitToFrame();
+  ChangeOuter([width](QRect& outer) { outer.setWidth(width); });
 }
 
 void TfrmConverter::FitToFrame() {

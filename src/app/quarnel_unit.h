@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "sprache.h"  // LanguageCode
 
@@ -135,6 +136,7 @@ class TfrmConverter : public QWidget {
   void SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled);
   void SetLanguage(bool english);
   QMargins FrameMargins() const;
+  void ChangeOuter(const std::function<void(QRect&)>& change);
   void FitToFrame();
 
   QRect wantedOuter_;  // the outer bounds to keep once the frame is known

@@ -22,12 +22,6 @@
 namespace quarnel {
 namespace {
 
-template <typename T>
-T* Find(QWidget* form, const char* name) {
-  T* component = form->findChild<T*>(name);
-  if (!component) throw LayoutError(std::string("the layout has no ") + name);
-  return component;
-}
 
 }  // namespace
 
@@ -125,23 +119,23 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmInfo.form");
   setFixedSize(size());
-  BitBtnOK = Find<QPushButton>(this, "BitBtnOK");
-  BitBtnSys = Find<QPushButton>(this, "BitBtnSys");
-  PageControl2 = Find<TPageControl>(this, "PageControl2");
-  Allgemeines = Find<TTabSheet>(this, "Allgemeines");
-  Autor = Find<TTabSheet>(this, "Autor");
-  Image1 = Find<TImage>(this, "Image1");
-  lblV = Find<QLabel>(this, "lblV");
-  lblVersion = Find<QLabel>(this, "lblVersion");
-  lblOS = Find<QLabel>(this, "lblOS");
-  lblMemory = Find<QLabel>(this, "lblMemory");
-  lblMemoryAvail = Find<QLabel>(this, "lblMemoryAvail");
-  lblPageMemory = Find<QLabel>(this, "lblPageMemory");
-  lblPageMemoryAvail = Find<QLabel>(this, "lblPageMemoryAvail");
-  sbtnIntel = Find<TSpeedButton>(this, "sbtnIntel");
-  sbtnVerovev = Find<TSpeedButton>(this, "sbtnVerovev");
-  sbtnEMail = Find<TSpeedButton>(this, "sbtnEMail");
-  sbtnHomepage = Find<TSpeedButton>(this, "sbtnHomepage");
+  BitBtnOK = FindComponent<QPushButton>(this, "BitBtnOK");
+  BitBtnSys = FindComponent<QPushButton>(this, "BitBtnSys");
+  PageControl2 = FindComponent<TPageControl>(this, "PageControl2");
+  Allgemeines = FindComponent<TTabSheet>(this, "Allgemeines");
+  Autor = FindComponent<TTabSheet>(this, "Autor");
+  Image1 = FindComponent<TImage>(this, "Image1");
+  lblV = FindComponent<QLabel>(this, "lblV");
+  lblVersion = FindComponent<QLabel>(this, "lblVersion");
+  lblOS = FindComponent<QLabel>(this, "lblOS");
+  lblMemory = FindComponent<QLabel>(this, "lblMemory");
+  lblMemoryAvail = FindComponent<QLabel>(this, "lblMemoryAvail");
+  lblPageMemory = FindComponent<QLabel>(this, "lblPageMemory");
+  lblPageMemoryAvail = FindComponent<QLabel>(this, "lblPageMemoryAvail");
+  sbtnIntel = FindComponent<TSpeedButton>(this, "sbtnIntel");
+  sbtnVerovev = FindComponent<TSpeedButton>(this, "sbtnVerovev");
+  sbtnEMail = FindComponent<TSpeedButton>(this, "sbtnEMail");
+  sbtnHomepage = FindComponent<TSpeedButton>(this, "sbtnHomepage");
   RegisterForm(this, components);
 
   // The OK button ends the dialog; no button cancels it.

@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 class QWidget;
 
@@ -35,6 +36,15 @@ QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText);
 
 // The same for a layout file, usually one among the resources (":/forms/...").
 QList<QObject*> LoadFormLayout(QWidget* form, const QString& fileName);
+
+// The component of the form's layout named `name`; raises LayoutError when
+// the layout has none of that name and class.
+template <typename T>
+T* FindComponent(QObject* form, const char* name) {
+  T* component = form->findChild<T*>(name);
+  if (!component) throw LayoutError(std::string("the layout has no ") + name);
+  return component;
+}
 
 // The free font standing in for a font the layouts name: the same widths.
 QString SubstituteFontFamily(const QString& family);
