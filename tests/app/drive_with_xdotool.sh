@@ -13,11 +13,12 @@ cd "$work"
 trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
 
 wait_for() {  # wait_for NAME: the id of the window titled NAME
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.1
   done
-  echo "no window $1" >&2
+  echo "no window $1; the program is $(kill -0 $app 2>/dev/null && echo running || echo gone)" >&2
+  xdotool search --name . 2>/dev/null | while read -r id; do xdotool getwindowname "$id"; done >&2
   return 1
 }
 
