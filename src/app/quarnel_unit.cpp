@@ -1,6 +1,10 @@
 #include "quarnel_unit.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QShortcut>
 #include <QTimer>
@@ -51,6 +55,12 @@ TfrmConverter::TfrmConverter(QWidget* parent) : QWidget(parent) {
   BindComponents();
   RegisterForm(this, components);
   CreateShortcuts();
+  setAcceptDrops(true);
+  // The panes would take a dropped file's name as text; the window opens it.
+  RichEdit1->setAcceptDrops(false);
+  RichEdit2->setAcceptDrops(false);
+  RichEdit1->viewport()->setAcceptDrops(false);
+  RichEdit2->viewport()->setAcceptDrops(false);
   // The creation handler runs under a guard: a failure shows the error box,
   // skips the rest of the handler, and the window is made all the same.
   try {
@@ -268,7 +278,11 @@ void TfrmConverter::closeEvent(QCloseEvent* event) {
 
 void TfrmConverter::mnuOpenClick() {
   if (!OpenDialog1->Execute()) return;
-  LastFileName = OpenDialog1->FileName();
+  OpenFile(OpenDialog1->FileName());
+}
+
+void TfrmConverter::OpenFile(const QString& fullName) {
+  LastFileName = fullName;
   SourceFileName = NamePart(LastFileName);
   LastFolder = FolderPart(LastFileName);
 
@@ -292,6 +306,19 @@ void TfrmConverter::mnuOpenClick() {
   RichEdit1->setFocus();
   SetCommandEnabled(mnuConvert, tbnConvert, true);
   SetCommandEnabled(mnuSwitch, tbnSwitch, false);
+}
+
+void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void TfrmConverter::dropEvent(QDropEvent* event) {
+  // A file dropped onto the window opens as if chosen in the open dialog.
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenFile(urls.first().toLocalFile());
 }
 
 void TfrmConverter::mnuConvertClick() {

@@ -104,6 +104,9 @@ class TfrmConverter : public QWidget {
   void SetOuterHeight(int height);
   void SetOuterWidth(int width);
 
+  // Opens a file as Open does once the dialog has given its name.
+  void OpenFile(const QString& fullName);
+
  public slots:
   void FormCreate();
   void FormActivate();
@@ -128,6 +131,8 @@ class TfrmConverter : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -330,6 +332,45 @@ class ConverterWindowTest : public QObject {
     QTest::keyClick(window.RichEdit1, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(window.RichEdit1->Count(), 10);
     QVERIFY(QApplication::clipboard()->text().startsWith(":02000004"));
+  }
+
+  // A dropped file opens exactly as Open does.
+  void dropOpensAFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("page0");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::newRow("Intel file") << "TEST.HEX" << QStringList{} << "INTEL - TEST.HEX" << "0010"
+                                << QStringList{};
+    QTest::newRow("not Intel, No") << "LIST.TXT" << QStringList{"no"} << "INTEL" << "0001"
+                                   << QStringList{"Warnung"};
+    QTest::newRow("not Intel, Yes") << "LIST.TXT" << QStringList{"yes"} << "INTEL - LIST.TXT"
+                                    << "0010" << QStringList{"Warnung"};
+  }
+
+  void dropOpensAFile() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, page0);
+    QFETCH(QString, enabled);
+    QFETCH(QStringList, dialogs);
+    DialogScript script;
+    for (const QString& answer : answers) script.Then(PressKey(answer == "yes" ? Qt::Key_J : Qt::Key_N));
+    TfrmConverter window;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path(name))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QStringList titles;
+    for (const ShownDialog& shown : script.Shown()) titles.append(shown.title);
+    QCOMPARE(titles, dialogs);
+    QCOMPARE(window.TabSheet1->Caption(), page0);
+    QCOMPARE(Enabled(window), enabled);
+    QCOMPARE(window.LastFileName, Path(name));
   }
 
   void activationFocusesThePaneInView() {
