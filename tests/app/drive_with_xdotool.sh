@@ -6,6 +6,7 @@ set -euo pipefail
 quarnel=$1 convert=$2 sample=$3
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+export QT_QPA_PLATFORM=xcb  # the real window on the virtual screen, whatever the tests around use
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$sample" "$work/TEST.HEX"
 cd "$work"
