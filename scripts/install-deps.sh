@@ -15,6 +15,8 @@ packages=(
   # tests, fuzzing and benchmarks
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   srecord binutils hyperfine time
+  # installing and packaging
+  desktop-file-utils appstream dpkg-dev file man-db
   # running the window without a screen, looking at it and driving it
   xvfb xauth xdotool imagemagick openbox
 )

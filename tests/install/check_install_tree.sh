@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs into a temporary folder and checks what lands where, and that the
+# desktop entry and the software centre's description are valid.
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+
+expected=(
+  usr/bin/quarnel
+  usr/bin/quarnel-convert
+  usr/share/applications/de.velmor.Quarnel.desktop
+  usr/share/mime/packages/de.velmor.Quarnel.xml
+  usr/share/metainfo/de.velmor.Quarnel.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/de.velmor.Quarnel.svg
+  usr/share/icons/hicolor/16x16/apps/de.velmor.Quarnel.png
+  usr/share/icons/hicolor/48x48/apps/de.velmor.Quarnel.png
+  usr/share/icons/hicolor/256x256/apps/de.velmor.Quarnel.png
+  usr/share/man/man1/quarnel-convert.1
+)
+for file in "${expected[@]}"; do
+  [ -s "$root/$file" ] || { echo "missing: /$file" >&2; exit 1; }
+done
+[ -x "$root/usr/bin/quarnel" ] && [ -x "$root/usr/bin/quarnel-convert" ]
+
+desktop-file-validate "$root/usr/share/applications/de.velmor.Quarnel.desktop"
+appstreamcli validate --no-net --explain "$root/usr/share/metainfo/de.velmor.Quarnel.metainfo.xml"
+man -l "$root/usr/share/man/man1/quarnel-convert.1" 2>&1 >/dev/null | (! grep .)
+"$root/usr/bin/quarnel-convert" --version | grep -q '^quarnel-convert '
+echo "install tree complete"
