@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QShortcut>
 #include <QTimer>
+#include <memory>
 
 #include "AgOpenDialog.h"
 #include "MenuBar.h"
@@ -138,7 +139,11 @@ void TfrmConverter::FormCreate() {
   TargetFileName = "VEROVEV.HEX";
   SourceCaption = "INTEL";
   TargetCaption = "VEROVEV";
-  SettingsStore = new TRegistry;
+  // The store lives as long as the program; the holder only hands it back
+  // at exit (or when a later window makes its own, as tests do).
+  static std::unique_ptr<TRegistry> holder;
+  holder = std::make_unique<TRegistry>();
+  SettingsStore = holder.get();
   LoadSettings();
 }
 
@@ -318,7 +323,11 @@ void TfrmConverter::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile()) return;
   event->acceptProposedAction();
-  OpenFile(urls.first().toLocalFile());
+  try {
+    OpenFile(urls.first().toLocalFile());
+  } catch (...) {
+    ShowCurrentFailure();
+  }
 }
 
 void TfrmConverter::mnuConvertClick() {

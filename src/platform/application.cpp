@@ -18,9 +18,10 @@ QList<FormComponents>& Forms() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-  // The one place where a failure inside a handler ends: the handler has
+  // The last place where a failure inside a handler ends: the handler has
   // stopped where it failed, what it changed before stays, and the user is
-  // told.
+  // told. The bindings of the layouts catch their handlers' failures before
+  // they reach Qt's frames; this catches whatever else escapes.
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {

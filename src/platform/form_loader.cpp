@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "application.h"
 #include "components.h"
 #include "rich_edit.h"
 
@@ -222,7 +223,16 @@ void BindClick(QWidget* form, QObject* component, const Entry& entry) {
   if (form->metaObject()->indexOfMethod(handler + "()") < 0) {
     Fail(entry, "the form has no handler " + entry.Get("onclick"));
   }
-  auto call = [form, handler] { QMetaObject::invokeMethod(form, handler.constData()); };
+  // A failure inside a handler ends here, before it could unwind through
+  // Qt's own frames (which are not written for exceptions and would leak or
+  // be left half-way), and goes to the application's error box.
+  auto call = [form, handler] {
+    try {
+      QMetaObject::invokeMethod(form, handler.constData());
+    } catch (...) {
+      ShowCurrentFailure();
+    }
+  };
   if (auto* item = qobject_cast<QAction*>(component)) {
     QObject::connect(item, &QAction::triggered, form, call);
   } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
