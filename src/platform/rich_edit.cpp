@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QSaveFile>
 #include <cerrno>
@@ -175,9 +176,13 @@ void TRichEdit::SaveToFile(const QString& fileName) const {
   // neither one the user may not write nor one without any write permission,
   // which even the superuser leaves alone here.
   const QByteArray path = QFile::encodeName(fileName);
-  struct stat info {};
-  if (::stat(path.constData(), &info) == 0 &&
-      (::access(path.constData(), W_OK) != 0 || (info.st_mode & 0222) == 0)) {
+  const auto readOnly = [](const QByteArray& name) {
+    struct stat info {};
+    return ::stat(name.constData(), &info) == 0 &&
+           (::access(name.constData(), W_OK) != 0 || (info.st_mode & 0222) == 0);
+  };
+  // The same for the folder, where the new file would be made.
+  if (readOnly(path) || readOnly(QFile::encodeName(QFileInfo(fileName).absolutePath()))) {
     throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName));
   }
   QSaveFile file(fileName);

@@ -164,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "-:1: not an Intel HEX record", ""},
         FailureCase{"BinaryReadAsIntel", {"--to", "verovev"}, std::string("\x7F" "ELF\0\0\x01", 7),
                     1, "-:1: not an Intel HEX record", ""},
+        FailureCase{"Utf16WithByteOrderMark", {}, std::string("\xFF\xFE:\0" "0\0" "0\0\r\0\n\0", 12), 1,
+                    "-:2: not a VEROVEV listing line",
+                    std::string(":\xFF\xFE\0" "0\0" "0" "00" "00" "\r\n", 13)},
+        FailureCase{"OneLineOf10MB", {}, ":" + std::string(10 << 20, 'A'), 1,
+                    "-:1: the input ends without",
+                    "AA AAAA:" + [] { std::string s; for (int i = 0; i < 170; ++i) s += "AA "; return s; }() + "70E4\r\n"},
         FailureCase{"MissingFile", {"no-such.hex"}, "", 3,
                     "quarnel-convert: no-such.hex: No such file or directory", ""},
         FailureCase{"Folder", {"."}, "", 3, "quarnel-convert: .: Is a directory", ""},
@@ -175,6 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOption", {"-x"}, "", 2, "quarnel-convert: unknown option '-x'", ""},
         FailureCase{"TwoInputs", {"a", "b"}, "", 2, "quarnel-convert: only one input", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandTest, NulBytesPassThrough) {
+  const Outcome outcome = Run({}, std::string(":0300300002337A1E\0junk\n:02000000\0\0FE\n:00000001FF\n", 49));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, std::string("03 0030:02 33 7A 00AF\r\n02 0000:\0\0 FE 00FE\r\n", 43));
+}
 
 TEST_F(CommandTest, EmptyInputIsAnEmptyListing) {
   const Outcome outcome = Run({});
