@@ -68,35 +68,35 @@ class TMessageForm : public QDialog {
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    struct Spec {
+    struct ButtonKind {
       MsgDlgButton button;
       const char* caption;
       const char* name;
       ModalResult result;
       Qt::Key access;
     };
-    const Spec specs[] = {{mbYes, "&Ja", "Yes", ModalResult::Yes, Qt::Key_J},
+    const ButtonKind kinds[] = {{mbYes, "&Ja", "Yes", ModalResult::Yes, Qt::Key_J},
                           {mbNo, "&Nein", "No", ModalResult::No, Qt::Key_N},
                           {mbOK, "OK", "OK", ModalResult::OK, Qt::Key_unknown}};
     int widest = 75;
-    for (const Spec& spec : specs) {
-      if (buttons & spec.button) {
-        widest = std::max(widest, fontMetrics().horizontalAdvance(QString(spec.caption).remove('&')) + 16);
+    for (const ButtonKind& kind : kinds) {
+      if (buttons & kind.button) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(QString(kind.caption).remove('&')) + 16);
       }
     }
-    for (const Spec& spec : specs) {
-      if (!(buttons & spec.button)) continue;
-      auto* button = new QPushButton(spec.caption, this);
-      button->setObjectName(spec.name);
+    for (const ButtonKind& kind : kinds) {
+      if (!(buttons & kind.button)) continue;
+      auto* button = new QPushButton(kind.caption, this);
+      button->setObjectName(kind.name);
       button->setMinimumWidth(widest);
-      const ModalResult result = spec.result;
+      const ModalResult result = kind.result;
       connect(button, &QPushButton::clicked, this, [this, result] {
         result_ = result;
         accept();
       });
       row->addWidget(button);
       if (!first_) first_ = button;
-      if (spec.access != Qt::Key_unknown) access_.append({spec.access, button});
+      if (kind.access != Qt::Key_unknown) access_.append({kind.access, button});
     }
     row->addStretch();
     // The default button is OK when there is one, else Yes; Esc chooses No

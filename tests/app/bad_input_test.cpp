@@ -11,6 +11,7 @@
 #include "dialog_script.h"
 #include "fresh_settings.h"
 #include "qt_test_main.h"
+#include "test_files.h"
 #include "quarnel_unit.h"
 #include "exceptions.h"
 #include "rich_edit.h"
@@ -20,16 +21,7 @@ using namespace quarnel::testing;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-}
 
 void Drop(TfrmConverter& window, const QString& path) {
   QMimeData data;

@@ -15,6 +15,7 @@
 #include "dialog_script.h"
 #include "fresh_settings.h"
 #include "qt_test_main.h"
+#include "test_files.h"
 #include "quarnel_unit.h"
 #include "rich_edit.h"
 
@@ -25,16 +26,7 @@ namespace {
 
 const QString kData = qEnvironmentVariable("QUARNEL_TEST_DATA");
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-}
 
 // "1" or "0" for Save, Save As, Convert and Switch, checking that menu entry
 // and tool button agree.

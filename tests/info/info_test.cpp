@@ -10,6 +10,7 @@
 #include "jpeg_decoder.h"
 #include "launcher.h"
 #include "qt_test_main.h"
+#include "test_files.h"
 #include "MenuBar.h"
 #include "quarnel_unit.h"
 #include "quarnel_version.h"
@@ -21,10 +22,6 @@ using namespace quarnel::testing;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 OsVersionRecord Record(std::uint32_t platform, std::uint32_t major, std::uint32_t minor,
                        std::uint32_t build, const QString& detail) {

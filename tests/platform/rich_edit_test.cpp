@@ -8,23 +8,15 @@
 
 #include "exceptions.h"
 #include "qt_test_main.h"
+#include "test_files.h"
 #include "rich_edit.h"
 
 using quarnel::TRichEdit;
+using namespace quarnel::testing;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-}
 
 QList<QByteArray> LinesOf(const TRichEdit& pane) {
   QList<QByteArray> lines;
