@@ -35,6 +35,15 @@ std::optional<QByteArray> ReadHexBytes(const QString& list) {
   return bytes;
 }
 
+QString Quote(const QString& text) {
+  QString quoted = "\"";
+  for (const QChar c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
 std::optional<RegValue> ParseValue(const QString& line) {
   RegValue value;
   qsizetype at = 0;
@@ -54,6 +63,9 @@ std::optional<RegValue> ParseValue(const QString& line) {
     if (!text) return std::nullopt;
     value.type = kRegSz;
     value.data = text->toLatin1() + '\0';
+    // Written back in its plain form: whatever stood after the closing quote
+    // (even a "\" that would join the next line on reading) is dropped.
+    value.text = Quote(*text);
   } else if (data.startsWith("dword:", Qt::CaseInsensitive)) {
     bool ok = false;
     const uint number = data.mid(6).toUInt(&ok, 16);
@@ -79,14 +91,6 @@ std::optional<RegValue> ParseValue(const QString& line) {
   return value;
 }
 
-QString Quote(const QString& text) {
-  QString quoted = "\"";
-  for (const QChar c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + '"';
-}
 
 }  // namespace
 

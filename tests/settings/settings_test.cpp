@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,6 +203,33 @@ class SettingsTest : public QObject {
       QCOMPARE(QRect(store.ReadInteger("WindowLeft"), store.ReadInteger("WindowTop"),
                      store.ReadInteger("WindowWidth"), store.ReadInteger("WindowHeight")),
                QRect(60, 40, 610, 420));
+    }
+  }
+
+  // Whatever a settings file holds, what is read writes back to a text that
+  // reads the same. The files come from fuzzing.
+  void writesBackWhatItRead_data() {
+    QTest::addColumn<QString>("file");
+    for (const QString& name : QDir(QUARNEL_SETTINGS_DATA).entryList(QDir::Files)) {
+      QTest::newRow(qPrintable(name)) << QString(QUARNEL_SETTINGS_DATA) + '/' + name;
+    }
+  }
+
+  void writesBackWhatItRead() {
+    QFETCH(QString, file);
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const RegFile first = RegFile::Parse(in.readAll());
+    const RegFile second = RegFile::Parse(first.Serialize());
+    QCOMPARE(second.keys.size(), first.keys.size());
+    for (qsizetype k = 0; k < first.keys.size(); ++k) {
+      QCOMPARE(second.keys[k].path, first.keys[k].path);
+      QCOMPARE(second.keys[k].values.size(), first.keys[k].values.size());
+      for (qsizetype v = 0; v < first.keys[k].values.size(); ++v) {
+        QCOMPARE(second.keys[k].values[v].name, first.keys[k].values[v].name);
+        QCOMPARE(second.keys[k].values[v].type, first.keys[k].values[v].type);
+        QCOMPARE(second.keys[k].values[v].data, first.keys[k].values[v].data);
+      }
     }
   }
 
