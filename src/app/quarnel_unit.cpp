@@ -43,6 +43,21 @@ void RegisterAppComponents() {
 
 QString NamePart(const QString& fullName) { return QFileInfo(fullName).fileName(); }
 
+// The wait cursor while a pane loads, takes or writes a text, which takes a
+// few seconds for files of hundreds of megabytes.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+void SaveBusy(TRichEdit* pane, const QString& fileName) {
+  BusyCursor busy;
+  pane->SaveToFile(fileName);
+}
+
 QString FolderPart(const QString& fullName) {
   const qsizetype slash = fullName.lastIndexOf('/');
   return slash < 0 ? QString() : fullName.left(slash + 1);
@@ -291,7 +306,10 @@ void TfrmConverter::OpenFile(const QString& fullName) {
   SourceFileName = NamePart(LastFileName);
   LastFolder = FolderPart(LastFileName);
 
-  RichEdit1->LoadFromFile(LastFileName);
+  {
+    BusyCursor busy;
+    RichEdit1->LoadFromFile(LastFileName);
+  }
   RichEdit1->CaretToStart();
   PageControl1->setCurrentWidget(TabSheet1);
 
@@ -337,16 +355,19 @@ void TfrmConverter::mnuConvertClick() {
   // The pass reads the source pane's text in place and writes the target
   // lines into one buffer, which goes into the target pane in one insertion.
   ConversionPass pass(IntelToVerovevMode);
-  LineSplitter splitter;
-  OutputBuffer converted;
-  auto sink = [&](std::string_view line) { return pass.FeedLine(line, converted); };
-  const std::string_view source = RichEdit1->Text();
-  // A listing line is at most one and a half times its record, and an Intel
-  // record shorter than its listing line: room enough from the start.
-  converted.Reserve(source.size() / 2 * 3 + 1024);
-  if (splitter.Feed(source, sink)) splitter.Finish(sink);
-  pass.Finish(converted);
-  RichEdit2->AppendLines(converted.View());
+  {
+    BusyCursor busy;
+    LineSplitter splitter;
+    OutputBuffer converted;
+    auto sink = [&](std::string_view line) { return pass.FeedLine(line, converted); };
+    const std::string_view source = RichEdit1->Text();
+    // A listing line is at most one and a half times its record, and an Intel
+    // record shorter than its listing line: room enough from the start.
+    converted.Reserve(source.size() / 2 * 3 + 1024);
+    if (splitter.Feed(source, sink)) splitter.Finish(sink);
+    pass.Finish(converted);
+    RichEdit2->AppendLines(converted.View());
+  }
 
   if (pass.Completed()) {
     PageControl1->setCurrentWidget(TabSheet2);
@@ -362,10 +383,10 @@ void TfrmConverter::tbnSaveClick() {
   if (QFileInfo::exists(target)) {
     if (MessageDlg("Wollen Sie " + TargetFileName + " wirklich überschreiben?",
                    MsgDlgType::Confirmation, mbYes | mbNo) == ModalResult::Yes) {
-      RichEdit2->SaveToFile(target);
+      SaveBusy(RichEdit2, target);
     }
   } else {
-    RichEdit2->SaveToFile(target);
+    SaveBusy(RichEdit2, target);
   }
 }
 
@@ -375,7 +396,7 @@ void TfrmConverter::tbnSaveAsClick() {
   LastFileName = SaveDialog1->FileName();
   TargetFileName = NamePart(LastFileName);
   LastFolder = FolderPart(LastFileName);
-  RichEdit2->SaveToFile(LastFolder + TargetFileName);
+  SaveBusy(RichEdit2, LastFolder + TargetFileName);
   RichEdit2->CaretToStart();
   PageControl1->setCurrentWidget(TabSheet2);
   TabSheet2->SetCaption(TargetCaption + " - " + NamePart(LastFileName));

@@ -165,6 +165,7 @@ void TfrmInfo::FormActivate() {
   PageControl2->setCurrentWidget(Allgemeines);
   lblVersion->setText(version);
   lblOS->setText(OsVersionText(QueryOsVersion()));
+  lblOS->setToolTip(lblOS->text());  // a long distribution name runs past the panel
   const MemoryStatus memory = QueryMemoryStatus();
   const QChar separator = QLocale().groupSeparator().isEmpty() ? QChar('.') : QLocale().groupSeparator()[0];
   lblMemory->setText(MemoryText(memory.totalPhys, separator));
