@@ -315,14 +315,7 @@ void CrLfNormalizer::Feed(std::string_view chunk, OutputBuffer& out) {
     std::memcpy(o, p, length);
     o[length] = '\r';
     o[length + 1] = '\n';
-    p = eol + 1;
-    if (*eol == '\r') {
-      if (p == end) {
-        skipLineFeed_ = true;
-      } else if (*p == '\n') {
-        ++p;
-      }
-    }
+    p = PastLineEnd(eol, end, skipLineFeed_);
   }
 }
 

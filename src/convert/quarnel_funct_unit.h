@@ -157,6 +157,21 @@ class CrLfNormalizer {
 // Position of the first CR or LF in [begin, end), or end.
 const char* FindLineEnd(const char* begin, const char* end);
 
+// The position behind the line end at `eol` (before `end`): CR LF counts as
+// one. A CR that ends the chunk sets `skipLineFeed`, so that an LF opening
+// the next chunk is taken as part of it.
+inline const char* PastLineEnd(const char* eol, const char* end, bool& skipLineFeed) {
+  const char* next = eol + 1;
+  if (*eol == '\r') {
+    if (next == end) {
+      skipLineFeed = true;
+    } else if (*next == '\n') {
+      ++next;
+    }
+  }
+  return next;
+}
+
 template <typename Sink>
 bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
   const char* p = chunk.data();
@@ -177,14 +192,7 @@ bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
       more = sink(std::string_view(carry_));
       carry_.clear();
     }
-    p = eol + 1;
-    if (*eol == '\r') {
-      if (p == end) {
-        skipLineFeed_ = true;
-      } else if (*p == '\n') {
-        ++p;
-      }
-    }
+    p = PastLineEnd(eol, end, skipLineFeed_);
     if (!more) return false;
   }
   return true;

@@ -1,9 +1,11 @@
 #include "version_reader.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
-#include <fstream>
-#include <vector>
 
 namespace quarnel {
 namespace {
@@ -76,19 +78,22 @@ std::optional<FileVersion> FindVersionNote(std::string_view image) {
 }
 
 std::optional<FileVersion> ReadFileVersion(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return std::nullopt;
-  // The section table lies at the end of a program; a program file larger
-  // than this is not one of ours.
-  constexpr std::streamoff kLimit = 256 << 20;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size <= 0) return std::nullopt;
-  file.seekg(0);
-  std::vector<char> bytes(static_cast<std::size_t>(std::min(size, kLimit)));
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const auto got = static_cast<std::size_t>(file.gcount());
-  return FindVersionNote(std::string_view(bytes.data(), got));
+  // Mapped rather than read: only the headers and the note are touched, not
+  // the whole program file.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<FileVersion> version;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* image = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (image != MAP_FAILED) {
+      version = FindVersionNote(std::string_view(static_cast<const char*>(image), size));
+      ::munmap(image, size);
+    }
+  }
+  ::close(fd);
+  return version;
 }
 
 std::string FormatFileVersion(const FileVersion& version) {
