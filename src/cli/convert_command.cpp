@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_access.h"
 #include "quarnel_funct_unit.h"
 #include "quarnel_version.h"
 
@@ -108,77 +110,6 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// The folder part of a path, "." when it has none.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The output file: written under a temporary name in the target's folder and
-// renamed over the target only once everything has been written, so that a
-// failed conversion or a full disk never damages an existing file.
-class AtomicOutput {
- public:
-  explicit AtomicOutput(std::string target) : target_(std::move(target)) {}
-  ~AtomicOutput() { Discard(); }
-
-  // Returns an error text, or nothing on success.
-  std::optional<std::string> Open() {
-    std::string pattern = FolderOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) return target_ + ": " + Reason(errno);
-    tempName_ = name.data();
-    // Keep the permissions of the file being replaced; a new file gets the
-    // usual ones for the user's umask instead of mkstemp's 0600.
-    struct stat old {};
-    mode_t mode;
-    if (::stat(target_.c_str(), &old) == 0) {
-      mode = old.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd_, mode);
-    return std::nullopt;
-  }
-
-  int Fd() const { return fd_; }
-
-  std::optional<std::string> Commit() {
-    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-      const int error = errno;
-      fd_ = -1;
-      return target_ + ": " + Reason(error);
-    }
-    fd_ = -1;
-    if (::rename(tempName_.c_str(), target_.c_str()) != 0) return target_ + ": " + Reason(errno);
-    tempName_.clear();
-    return std::nullopt;
-  }
-
-  void Discard() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!tempName_.empty()) ::unlink(tempName_.c_str());
-    tempName_.clear();
-  }
-
- private:
-  std::string target_;
-  std::string tempName_;
-  int fd_ = -1;
-};
-
 std::string StopText(const ConversionPass& pass) {
   switch (pass.Reason()) {
     case StopReason::NotIntelRecord:
@@ -195,9 +126,7 @@ std::string StopText(const ConversionPass& pass) {
   return "stopped";
 }
 
-}  // namespace
-
-int RunConvertCommand(int argc, const char* const* argv, int inFd, int outFd, int errFd) {
+int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int errFd) {
   Options options;
   if (std::optional<std::string> error = ParseArguments(argc, argv, options)) {
     Say(errFd, "quarnel-convert: " + *error + "\n" + std::string(kUsage));
@@ -234,17 +163,15 @@ int RunConvertCommand(int argc, const char* const* argv, int inFd, int outFd, in
     return kExitIo;
   }
 
-  std::unique_ptr<AtomicOutput> file;
-  int out = outFd;
+  std::unique_ptr<FileWriter> file;
   std::string outputName = "standard output";
   if (options.output) {
-    file = std::make_unique<AtomicOutput>(*options.output);
-    if (std::optional<std::string> error = file->Open()) {
-      Say(errFd, "quarnel-convert: " + *error + "\n");
+    file = std::make_unique<FileWriter>();
+    outputName = *options.output;
+    if (const int error = file->Open(outputName)) {
+      Say(errFd, "quarnel-convert: " + outputName + ": " + Reason(error) + "\n");
       return kExitIo;
     }
-    out = file->Fd();
-    outputName = *options.output;
   }
 
   std::unique_ptr<char[]> chunk(new char[kChunkSize]);
@@ -261,7 +188,13 @@ int RunConvertCommand(int argc, const char* const* argv, int inFd, int outFd, in
     }
   };
   auto flush = [&]() {
-    if (!ioError && !WriteAll(out, converted.View())) ioError = outputName + ": " + Reason(errno);
+    if (!ioError) {
+      if (file) {
+        if (const int error = file->Write(converted.View())) ioError = outputName + ": " + Reason(error);
+      } else if (!WriteAll(outFd, converted.View())) {
+        ioError = outputName + ": " + Reason(errno);
+      }
+    }
     converted.Clear();
   };
 
@@ -299,12 +232,27 @@ int RunConvertCommand(int argc, const char* const* argv, int inFd, int outFd, in
     return kExitStopped;
   }
   if (file) {
-    if (std::optional<std::string> error = file->Commit()) {
-      Say(errFd, "quarnel-convert: " + *error + "\n");
+    if (const int error = file->Commit()) {
+      Say(errFd, "quarnel-convert: " + outputName + ": " + Reason(error) + "\n");
       return kExitIo;
     }
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int RunConvertCommand(int argc, const char* const* argv, int inFd, int outFd, int errFd) {
+  // Memory that cannot be had ends the run like any other resource that
+  // fails: with a message and the status for a failed read or write. The
+  // output file, if any, has been discarded by then.
+  try {
+    return RunUnguarded(argc, argv, inFd, outFd, errFd);
+  } catch (const std::bad_alloc&) {
+    // A literal, since building a text could fail again.
+    WriteAll(errFd, "quarnel-convert: Cannot allocate memory\n");
+    return kExitIo;
+  }
 }
 
 }  // namespace quarnel

@@ -6,6 +6,7 @@
 // without an allocation per line, for big files and the command-line tool.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -128,8 +129,21 @@ class ConversionPass {
 // line; a last line without an end counts when it is not empty, so a text
 // that ends with a line end has no extra empty line. Chunks may end anywhere,
 // also between CR and LF.
+//
+// A line longer than the splitter keeps is handed on cut to its first
+// characters as soon as that many have been seen, and the rest of it is
+// skipped up to its end, so that memory stays bounded whatever the input,
+// an endless line included.
 class LineSplitter {
  public:
+  // More than any conversion reads of a line: a listing line of 255 bytes
+  // is read up to its 772nd character, an Intel record up to its 519th, and
+  // a cut line is too long to be the end-of-file record.
+  static constexpr std::size_t kKeptLength = 1024;
+  static constexpr std::size_t kWholeLines = static_cast<std::size_t>(-1);
+
+  explicit LineSplitter(std::size_t keptLength = kKeptLength) : kept_(keptLength) {}
+
   // Calls sink(std::string_view line) for each complete line in `chunk`. The
   // sink returns false to stop early; Feed then returns false too.
   template <typename Sink>
@@ -141,6 +155,8 @@ class LineSplitter {
 
  private:
   std::string carry_;
+  std::size_t kept_;
+  bool skipping_ = false;  // the line under way has been handed on cut
   bool skipLineFeed_ = false;
 };
 
@@ -180,15 +196,25 @@ bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
   skipLineFeed_ = false;
   while (p != end) {
     const char* eol = FindLineEnd(p, end);
-    if (eol == end) {
-      carry_.append(p, end);
-      return true;
-    }
-    bool more;
-    if (carry_.empty()) {
-      more = sink(std::string_view(p, static_cast<std::size_t>(eol - p)));
+    const auto length = static_cast<std::size_t>(eol - p);
+    bool more = true;
+    if (skipping_) {
+      if (eol == end) return true;
+      skipping_ = false;
+    } else if (carry_.empty() && eol != end) {
+      more = sink(std::string_view(p, std::min(length, kept_)));
     } else {
-      carry_.append(p, eol);
+      // The line goes on from an earlier chunk or into a later one.
+      const std::size_t room = kept_ - carry_.size();
+      carry_.append(p, std::min(length, room));
+      if (eol == end) {
+        if (length <= room) return true;
+        // More than is kept: the line is handed on now and its rest skipped.
+        skipping_ = true;
+        more = sink(std::string_view(carry_));
+        carry_.clear();
+        return more;
+      }
       more = sink(std::string_view(carry_));
       carry_.clear();
     }
@@ -201,6 +227,7 @@ bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
 template <typename Sink>
 bool LineSplitter::Finish(Sink&& sink) {
   skipLineFeed_ = false;
+  skipping_ = false;
   if (carry_.empty()) return true;
   bool more = sink(std::string_view(carry_));
   carry_.clear();

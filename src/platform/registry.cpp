@@ -1,15 +1,16 @@
 #include "registry.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <cerrno>
+#include <optional>
 
 #include "exceptions.h"
+#include "file_access.h"
 #include "reg_file.h"
 
 namespace quarnel {
@@ -17,21 +18,32 @@ namespace {
 
 const QString kRoot = "HKEY_CURRENT_USER";
 
-// A file or folder counts as writable only when the user may write it and it
-// has a write permission at all; even the superuser leaves a read-only file
-// alone here.
+// A settings file is small; one bigger than this is not ours to read.
+constexpr qint64 kLargestFile = qint64{64} << 20;
+
 bool MayWrite(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat info {};
-  if (::stat(name.constData(), &info) != 0) return false;
-  return ::access(name.constData(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+  return quarnel::MayWrite(QFile::encodeName(path).toStdString());
 }
 
-RegFile ReadFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  // A settings file is small; one that is not is not ours to read whole.
-  return RegFile::Parse(file.read(1 << 20));
+// The file's keys and values: empty when there is no file yet, nothing when
+// there is one that cannot be read whole (not a regular file, unreadable, or
+// too big), so that it is never rewritten from a part of it.
+std::optional<RegFile> Load(const QString& fileName) {
+  const std::string name = QFile::encodeName(fileName).toStdString();
+  const int fd = OpenRegularFileForReading(name);
+  if (fd < 0) {
+    if (errno == ENOENT) return RegFile();
+    return std::nullopt;
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (file.size() > kLargestFile) return std::nullopt;
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return RegFile::Parse(text);
 }
 
 }  // namespace
@@ -65,8 +77,12 @@ bool TRegistry::Writable() const {
   return QFileInfo(folder).isDir() && MayWrite(folder);
 }
 
-bool TRegistry::KeyExists(const QString& path) const {
-  return Writable() && ReadFile(fileName_).Exists(Resolve(path));
+bool TRegistry::KeyExists(const QString& path) const { return Stands(Resolve(path)); }
+
+bool TRegistry::Stands(const QString& key) const {
+  if (!Writable()) return false;
+  const std::optional<RegFile> contents = Load(fileName_);
+  return contents && contents->Exists(key);
 }
 
 bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value) {
@@ -75,19 +91,22 @@ bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value
   if (!QDir().mkpath(file.absolutePath())) return false;
   QLockFile lock(fileName_ + ".lock");
   if (!lock.tryLock(10000)) return false;
-  RegFile contents = ReadFile(fileName_);
-  RegKey& target = contents.Ensure(key);
-  if (valueName) RegFile::SetDword(target, *valueName, value);
-  QSaveFile out(fileName_);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  out.write(contents.Serialize());
-  return out.commit();
+  std::optional<RegFile> contents = Load(fileName_);
+  if (!contents) return false;
+  if (valueName) {
+    contents->SetDword(key, *valueName, value);
+  } else {
+    contents->EnsureKey(key);
+  }
+  FileWriter out;
+  return out.Open(QFile::encodeName(fileName_).toStdString(), false) == 0 &&
+         out.Write(contents->Serialize().toStdString()) == 0 && out.Commit() == 0;
 }
 
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {
   const QString key = Resolve(path);
   if (!Writable()) return false;
-  if (!ReadFile(fileName_).Exists(key)) {
+  if (!Stands(key)) {
     if (!canCreate || !Store(key, nullptr, 0)) return false;
   }
   currentKey_ = key;
@@ -96,7 +115,7 @@ bool TRegistry::OpenKey(const QString& path, bool canCreate) {
 
 void TRegistry::CreateKey(const QString& path) {
   const QString key = Resolve(path);
-  const bool made = Writable() && (ReadFile(fileName_).Exists(key) || Store(key, nullptr, 0));
+  const bool made = Stands(key) || Store(key, nullptr, 0);
   if (!made) throw ERegistryException(QString("Erzeugung von Schlüssel %1 misslungen").arg(path));
 }
 
@@ -105,23 +124,18 @@ qint32 TRegistry::ReadInteger(const QString& name) const {
     return ERegistryException(QString("Konnte Daten für '%1' nicht holen").arg(name));
   };
   if (currentKey_.isEmpty()) throw cannotGet();
-  const RegFile contents = ReadFile(fileName_);
-  const RegKey* key = contents.Find(currentKey_);
-  if (!key) throw cannotGet();
-  for (const RegValue& value : key->values) {
-    if (value.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-    // The query has room for four bytes of data.
-    if (value.data.size() > 4) throw cannotGet();
-    if (value.type != kRegDword) {
-      throw ERegistryException(QString("Ungültiger Datentyp für '%1'").arg(name));
-    }
-    quint32 number = 0;
-    for (qsizetype i = 0; i < value.data.size(); ++i) {
-      number |= static_cast<quint32>(static_cast<quint8>(value.data[i])) << (8 * i);
-    }
-    return static_cast<qint32>(number);
+  const std::optional<RegFile> contents = Load(fileName_);
+  const RegValue* value = contents ? contents->FindValue(currentKey_, name) : nullptr;
+  // The query has room for four bytes of data.
+  if (!value || value->data.size() > 4) throw cannotGet();
+  if (value->type != kRegDword) {
+    throw ERegistryException(QString("Ungültiger Datentyp für '%1'").arg(name));
   }
-  throw cannotGet();
+  quint32 number = 0;
+  for (qsizetype i = 0; i < value->data.size(); ++i) {
+    number |= static_cast<quint32>(static_cast<quint8>(value->data[i])) << (8 * i);
+  }
+  return static_cast<qint32>(number);
 }
 
 void TRegistry::WriteInteger(const QString& name, qint32 value) {

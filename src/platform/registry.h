@@ -45,6 +45,9 @@ class TRegistry {
  private:
   QString Resolve(const QString& path) const;
   bool Writable() const;
+  // True when the key, given as a full path, or a key below it stands in a
+  // file that may be written.
+  bool Stands(const QString& key) const;
   bool Store(const QString& key, const QString* valueName, qint32 value);
 
   QString fileName_;

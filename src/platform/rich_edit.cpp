@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
-#include <QSaveFile>
 #include <cerrno>
 
 #include "exceptions.h"
+#include "file_access.h"
 #include "quarnel_funct_unit.h"
 
 namespace quarnel {
@@ -61,17 +60,18 @@ std::string_view TRichEdit::Text() const {
 }
 
 void TRichEdit::LoadFromFile(const QString& fileName) {
-  const QByteArray path = QFile::encodeName(fileName);
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: a named pipe would block the window and a
+  // device could pour out text without end.
+  const int fd = OpenRegularFileForReading(QFile::encodeName(fileName).toStdString());
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
     if (fd >= 0) ::close(fd);
     throw EFOpenError(QString("Datei %1 kann nicht geöffnet werden").arg(fileName));
   }
 
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_CLEARALL);
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (info.st_size > 0) {
     // Room for the text and a few extra line ends, allocated once.
     Send(SCI_ALLOCATE, static_cast<unsigned long>(info.st_size + info.st_size / 16 + 1024));
   }
@@ -172,21 +172,9 @@ void TRichEdit::AppendLines(std::string_view lines) {
 }
 
 void TRichEdit::SaveToFile(const QString& fileName) const {
-  // A read-only file is not replaced, although its folder would allow it:
-  // neither one the user may not write nor one without any write permission,
-  // which even the superuser leaves alone here.
-  const QByteArray path = QFile::encodeName(fileName);
-  const auto readOnly = [](const QByteArray& name) {
-    struct stat info {};
-    return ::stat(name.constData(), &info) == 0 &&
-           (::access(name.constData(), W_OK) != 0 || (info.st_mode & 0222) == 0);
-  };
-  // The same for the folder, where the new file would be made.
-  if (readOnly(path) || readOnly(QFile::encodeName(QFileInfo(fileName).absolutePath()))) {
-    throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName));
-  }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // A named pipe nobody reads fails at once instead of blocking the window.
+  FileWriter file;
+  if (file.Open(QFile::encodeName(fileName).toStdString(), false) != 0) {
     throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName));
   }
   const std::string_view text = Text();
@@ -195,14 +183,11 @@ void TRichEdit::SaveToFile(const QString& fileName) const {
   for (std::size_t at = 0; at < text.size(); at += kPiece) {
     normalised.Clear();
     normaliser.Feed(text.substr(at, kPiece), normalised);
-    const std::string_view piece = normalised.View();
-    if (file.write(piece.data(), static_cast<qint64>(piece.size())) !=
-        static_cast<qint64>(piece.size())) {
-      file.cancelWriting();
-      break;
+    if (file.Write(normalised.View()) != 0) {
+      throw EOutOfResources("Das Speichern des Streams ist mißlungen");
     }
   }
-  if (!file.commit()) throw EOutOfResources("Das Speichern des Streams ist mißlungen");
+  if (file.Commit() != 0) throw EOutOfResources("Das Speichern des Streams ist mißlungen");
 }
 
 void TRichEdit::Clear() {

@@ -1,6 +1,7 @@
 #include "reg_file.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace quarnel {
 namespace {
@@ -92,91 +93,166 @@ std::optional<RegValue> ParseValue(const QString& line) {
 }
 
 
+// A line ending in "\" goes on in the next one, unless it is a key header.
+bool GoesOn(const QString& line) { return line.endsWith('\\') && !line.startsWith('['); }
+
+// Ends the text's last line, and keeps the line before from joining the
+// next one, before a new line is written after it.
+void StartLine(QByteArray& out) {
+  if (out.isEmpty()) return;
+  if (!out.endsWith('\n')) out += "\r\n";
+  qsizetype begin = out.lastIndexOf('\n', out.size() - 2) + 1;
+  if (GoesOn(QString::fromUtf8(out.mid(begin)).trimmed())) out += "\r\n";
+}
+
+QString Formatted(const RegValue& value) {
+  return (value.name.isEmpty() ? QString("@") : Quote(value.name)) + '=' + value.text;
+}
+
+RegValue KeptLine(const QByteArray& raw) {
+  RegValue kept;
+  kept.isValue = false;
+  kept.raw = raw;
+  return kept;
+}
+
+bool IsBlank(const RegValue& value) {
+  return !value.isValue && value.raw.trimmed().isEmpty();
+}
+
 }  // namespace
 
 RegFile RegFile::Parse(const QByteArray& text) {
   RegFile file;
+  if (text.isEmpty()) return file;
+  file.head.clear();
+  file.tail.clear();
   RegKey* key = nullptr;
   QString pending;
-  for (QString line : QString::fromUtf8(text).split('\n')) {
-    line = line.trimmed();
-    // A value may go on over several lines, each but the last ending in "\".
-    if (line.endsWith('\\') && !line.startsWith('[')) {
-      pending += line.chopped(1);
-      continue;
-    }
-    line = pending + line;
-    pending.clear();
-    if (line.isEmpty() || line.startsWith(';')) continue;
+  QByteArray pendingRaw;
+  auto take = [&](const QString& line, const QByteArray& raw) {
     if (line.startsWith('[') && line.endsWith(']')) {
       const QString path = line.mid(1, line.size() - 2);
-      if (path.startsWith('-')) {
-        key = nullptr;  // a key to delete is no key
-        continue;
-      }
-      key = &file.Ensure(path);
+      file.keys.append({path, !path.startsWith('-'), raw, {}});
+      key = &file.keys.last();
+      return;
+    }
+    std::optional<RegValue> value;
+    if (key && !line.isEmpty() && !line.startsWith(';')) value = ParseValue(line);
+    if (value) value->raw = raw;
+    if (!key) {
+      file.head += raw;
+    } else {
+      key->values.append(value ? *value : KeptLine(raw));
+    }
+  };
+  for (qsizetype begin = 0; begin < text.size();) {
+    qsizetype end = text.indexOf('\n', begin);
+    end = end < 0 ? text.size() : end + 1;
+    const QByteArray raw = text.mid(begin, end - begin);
+    begin = end;
+    const QString line = QString::fromUtf8(raw).trimmed();
+    // A value may go on over several lines, each but the last ending in "\".
+    if (GoesOn(line)) {
+      pending += line.chopped(1);
+      pendingRaw += raw;
       continue;
     }
-    if (!key) continue;
-    if (std::optional<RegValue> value = ParseValue(line)) {
-      key->values.removeIf([&](const RegValue& v) { return v.name == value->name; });
-      key->values.append(*value);
-    }
+    take(pending + line, pendingRaw + raw);
+    pending.clear();
+    pendingRaw.clear();
+  }
+  if (!pendingRaw.isEmpty()) take(pending, pendingRaw);
+  // The blank lines at the end stay at the end when values are added.
+  if (key) {
+    QList<RegValue>& values = key->values;
+    qsizetype blank = values.size();
+    while (blank > 0 && IsBlank(values[blank - 1])) --blank;
+    for (qsizetype i = blank; i < values.size(); ++i) file.tail += values[i].raw;
+    values.resize(blank);
   }
   return file;
 }
 
 QByteArray RegFile::Serialize() const {
-  QString text = "REGEDIT4\r\n";
+  QByteArray out = head;
   for (const RegKey& key : keys) {
-    text += "\r\n[" + key.path + "]\r\n";
+    if (key.raw.isEmpty()) {
+      StartLine(out);
+      out += ("\r\n[" + key.path + "]\r\n").toUtf8();
+    } else {
+      out += key.raw;
+    }
     for (const RegValue& value : key.values) {
-      text += (value.name.isEmpty() ? QString("@") : Quote(value.name)) + '=' + value.text + "\r\n";
+      if (value.raw.isEmpty()) {
+        StartLine(out);
+        out += (Formatted(value) + "\r\n").toUtf8();
+      } else {
+        out += value.raw;
+      }
     }
   }
-  text += "\r\n";
-  return text.toUtf8();
+  out += tail;
+  return out;
 }
 
-const RegKey* RegFile::Find(const QString& path) const {
-  for (const RegKey& key : keys) {
-    if (key.path.compare(path, Qt::CaseInsensitive) == 0) return &key;
+namespace {
+
+// The last value of that name in any live section of the key.
+template <typename Keys>
+auto* LastValue(Keys& keys, const QString& keyPath, const QString& name) {
+  decltype(&keys.first().values.first()) found = nullptr;
+  for (auto& key : keys) {
+    if (!key.live || key.path.compare(keyPath, Qt::CaseInsensitive) != 0) continue;
+    for (auto& value : key.values) {
+      if (value.isValue && value.name.compare(name, Qt::CaseInsensitive) == 0) found = &value;
+    }
   }
-  return nullptr;
+  return found;
 }
 
-RegKey& RegFile::Ensure(const QString& path) {
-  for (RegKey& key : keys) {
-    if (key.path.compare(path, Qt::CaseInsensitive) == 0) return key;
-  }
-  keys.append({path, {}});
-  return keys.last();
+}  // namespace
+
+const RegValue* RegFile::FindValue(const QString& keyPath, const QString& name) const {
+  return LastValue(keys, keyPath, name);
 }
 
 bool RegFile::Exists(const QString& path) const {
   for (const RegKey& key : keys) {
-    if (key.path.compare(path, Qt::CaseInsensitive) == 0 ||
-        key.path.startsWith(path + '\\', Qt::CaseInsensitive)) {
+    if (key.live && (key.path.compare(path, Qt::CaseInsensitive) == 0 ||
+                     key.path.startsWith(path + '\\', Qt::CaseInsensitive))) {
       return true;
     }
   }
   return false;
 }
 
-void RegFile::SetDword(RegKey& key, const QString& name, qint32 value) {
+RegKey* RegFile::LastSection(const QString& path) {
+  for (qsizetype i = keys.size() - 1; i >= 0; --i) {
+    if (keys[i].live && keys[i].path.compare(path, Qt::CaseInsensitive) == 0) return &keys[i];
+  }
+  return nullptr;
+}
+
+void RegFile::EnsureKey(const QString& path) {
+  if (!LastSection(path)) keys.append({path, true, {}, {}});
+}
+
+void RegFile::SetDword(const QString& keyPath, const QString& name, qint32 value) {
   RegValue dword;
   dword.name = name;
   dword.type = kRegDword;
   const auto bits = static_cast<quint32>(value);
   for (int i = 0; i < 4; ++i) dword.data.append(static_cast<char>((bits >> (8 * i)) & 0xFF));
   dword.text = QString("dword:%1").arg(bits, 8, 16, QChar('0'));
-  for (RegValue& existing : key.values) {
-    if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
-      existing = dword;
-      return;
-    }
+  if (RegValue* existing = LastValue(keys, keyPath, name)) {
+    // The value keeps its place and its name as written.
+    dword.name = existing->name;
+    *existing = dword;
+    return;
   }
-  key.values.append(dword);
+  EnsureKey(keyPath);
+  LastSection(keyPath)->values.append(dword);
 }
 
 }  // namespace quarnel

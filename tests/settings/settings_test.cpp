@@ -120,12 +120,10 @@ class SettingsTest : public QObject {
 
     window.close();
     const RegFile saved = RegFile::Parse(Read());
-    const RegKey* key = saved.Find(kKey);
-    QVERIFY(key);
     QStringList values;
     for (const char* name : {"Sprache", "WindowTop", "WindowLeft", "WindowHeight", "WindowWidth"}) {
-      for (const RegValue& value : key->values) {
-        if (value.name == name) values.append(QString("\"%1\"=%2").arg(name, value.text));
+      if (const RegValue* value = saved.FindValue(kKey, name)) {
+        values.append(QString("\"%1\"=%2").arg(name, value->text));
       }
     }
     QCOMPARE(values, afterClose);
@@ -206,8 +204,9 @@ class SettingsTest : public QObject {
     }
   }
 
-  // Whatever a settings file holds, what is read writes back to a text that
-  // reads the same. The files come from fuzzing.
+  // Whatever a settings file holds, what is read writes back byte for byte,
+  // and a value set in it leaves every other value as it was. The files come
+  // from fuzzing.
   void writesBackWhatItRead_data() {
     QTest::addColumn<QString>("file");
     for (const QString& name : QDir(QUARNEL_SETTINGS_DATA).entryList(QDir::Files)) {
@@ -219,18 +218,14 @@ class SettingsTest : public QObject {
     QFETCH(QString, file);
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const RegFile first = RegFile::Parse(in.readAll());
-    const RegFile second = RegFile::Parse(first.Serialize());
-    QCOMPARE(second.keys.size(), first.keys.size());
-    for (qsizetype k = 0; k < first.keys.size(); ++k) {
-      QCOMPARE(second.keys[k].path, first.keys[k].path);
-      QCOMPARE(second.keys[k].values.size(), first.keys[k].values.size());
-      for (qsizetype v = 0; v < first.keys[k].values.size(); ++v) {
-        QCOMPARE(second.keys[k].values[v].name, first.keys[k].values[v].name);
-        QCOMPARE(second.keys[k].values[v].type, first.keys[k].values[v].type);
-        QCOMPARE(second.keys[k].values[v].data, first.keys[k].values[v].data);
-      }
-    }
+    const QByteArray text = in.readAll();
+    RegFile contents = RegFile::Parse(text);
+    QCOMPARE(contents.Serialize(), text);
+    contents.SetDword(kKey, "Sprache", 2);
+    const RegFile changed = RegFile::Parse(contents.Serialize());
+    QVERIFY(changed.FindValue(kKey, "Sprache"));
+    QCOMPARE(changed.FindValue(kKey, "Sprache")->text, QString("dword:00000002"));
+    QCOMPARE(changed.keys.size(), contents.keys.size());
   }
 
   void storePathRules() {

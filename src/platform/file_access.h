@@ -1,0 +1,72 @@
+// Reading and writing the user's files the way trusted command-line tools do.
+//
+// Plain C++ over the operating system's own calls, without Qt, so that the
+// command-line converter, the text panes and the settings store share it.
+// Errors are reported as errno values.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+// True when the file or folder exists, the user may write it, and it has a
+// write permission bit at all: a read-only file is left alone here even by
+// the superuser, who could otherwise write anything.
+bool MayWrite(const std::string& path);
+
+// Opens a file for reading when it is a regular file (also through a
+// symbolic link), without ever waiting on a named pipe. Returns the file
+// descriptor, or -1 with errno set; anything that is not a regular file gives
+// EINVAL, a folder EISDIR.
+int OpenRegularFileForReading(const std::string& path);
+
+// Writes one file so that nothing is lost and nothing beside it changes:
+//
+// - A regular file, or no file yet: the text goes to a temporary file in the
+//   same folder, which is synced, takes the old file's permission bits (and
+//   owner and group where the user may set them) and is renamed over the old
+//   name; the folder is synced too. A failure leaves the old file whole.
+// - A symbolic link, also a dangling one or a chain of them: the rule above
+//   applies to the file it finally names; the link stays a link.
+// - A device, a named pipe or a socket: it is opened and written directly;
+//   nothing is created, renamed or removed beside it.
+// - A folder, or a file or folder that may not be written (see MayWrite):
+//   Open fails.
+class FileWriter {
+ public:
+  FileWriter() = default;
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+  // Discards whatever was not committed.
+  ~FileWriter();
+
+  // Prepares the target. With `waitForReader` false, a named pipe that
+  // nobody reads fails at once (ENXIO) instead of blocking until a reader
+  // comes. Returns 0 or an errno value.
+  int Open(const std::string& path, bool waitForReader = true);
+
+  // Returns 0 or an errno value; after a failure the writer only discards.
+  int Write(std::string_view data);
+
+  // Makes the written text the file's. Returns 0 or an errno value.
+  int Commit();
+
+  // Throws away what was written; the target stays as it was (a device or
+  // pipe keeps what already went into it).
+  void Discard();
+
+  // True when the target is written in place (device, pipe, socket).
+  bool InPlace() const { return inPlace_; }
+
+ private:
+  int Fail(int error);
+
+  std::string target_;      // the regular file finally named, or the path
+  std::string temporary_;   // the temporary file's name, while there is one
+  int fd_ = -1;
+  bool inPlace_ = false;
+};
+
+}  // namespace quarnel
