@@ -89,15 +89,26 @@ void TMenuBar::Bind(int index, TMenuItem* entry) {
   button->setVisible(entry->isVisible());
 }
 
+int TMenuBar::ButtonWidth(const QToolButton* button) {
+  return std::max(23, button->sizeHint().width());
+}
+
 void TMenuBar::Relayout() {
   // Buttons 21 pixels high, each as wide as its caption needs.
   int x = 0;
   for (const Button& slot : buttons_) {
     if (!slot.button->isVisibleTo(this)) continue;
-    const int width = std::max(23, slot.button->sizeHint().width());
-    slot.button->setGeometry(x, (height() - 21) / 2, width, 21);
-    x += width;
+    slot.button->setGeometry(x, (height() - 21) / 2, ButtonWidth(slot.button), 21);
+    x += slot.button->width();
   }
+}
+
+int TMenuBar::ContentWidth() const {
+  int width = 0;
+  for (const Button& slot : buttons_) {
+    if (slot.button->isVisibleTo(this)) width += ButtonWidth(slot.button);
+  }
+  return width;
 }
 
 QList<QToolButton*> TMenuBar::Buttons() const {

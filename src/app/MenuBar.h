@@ -37,6 +37,9 @@ class TMenuBar : public TToolBar {
   // The button the keyboard has highlighted (after Alt alone), or -1.
   int HighlightedIndex() const;
 
+  // The width the buttons take side by side.
+  int ContentWidth() const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +48,7 @@ class TMenuBar : public TToolBar {
   void SetMenuObject(QObject* menu) { SetMenu(qobject_cast<TMainMenu*>(menu)); }
   void Bind(int index, TMenuItem* entry);
   void Relayout();
+  static int ButtonWidth(const QToolButton* button);
   void Highlight(int index);
   void EndHighlight();
 

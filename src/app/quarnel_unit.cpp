@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <memory>
@@ -218,42 +220,66 @@ QMargins TfrmConverter::FrameMargins() const {
 }
 
 QRect TfrmConverter::OuterBounds() const {
-  if (!wantedOuter_.isNull()) return wantedOuter_;
+  if (wantedOuter_) return UsableBounds(*wantedOuter_, MinimumOuterSize(), CurrentDesktop());
   const QMargins frame = FrameMargins();
   const QSize outer = size().grownBy(frame);
   return QRect(pos(), outer);
 }
 
-void TfrmConverter::ChangeOuter(const std::function<void(QRect&)>& change) {
-  QRect outer = OuterBounds();
-  change(outer);
-  wantedOuter_ = outer;
+QSize TfrmConverter::MinimumOuterSize() const {
+  // The title bar with its buttons and the whole menu bar stay in view.
+  constexpr int kTitleBarButtons = 120;
+  const QMargins frame = FrameMargins();
+  const QPoint menuEnd = MenuBar1->mapTo(this, QPoint(MenuBar1->ContentWidth(), MenuBar1->height()));
+  return QSize(std::max(kTitleBarButtons, menuEnd.x()) + frame.left() + frame.right(),
+               menuEnd.y() + frame.top() + frame.bottom());
+}
+
+Desktop TfrmConverter::CurrentDesktop() {
+  Desktop desktop;
+  for (const QScreen* screen : QGuiApplication::screens()) desktop.screens.append(screen->geometry());
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    desktop.primaryAvailable = primary->availableGeometry();
+    desktop.available = primary->availableVirtualGeometry();
+  }
+  return desktop;
+}
+
+void TfrmConverter::ChangeOuter(const std::function<void(StoredBounds&)>& change) {
+  if (!wantedOuter_) {
+    const QRect outer = OuterBounds();
+    wantedOuter_ = StoredBounds{outer.left(), outer.top(), outer.width(), outer.height()};
+  }
+  // The stored numbers are kept as they are; only what is shown is brought
+  // into range, so that the values read later still count in full.
+  change(*wantedOuter_);
   FitToFrame();
 }
 
 void TfrmConverter::SetOuterTop(int top) {
-  ChangeOuter([top](QRect& outer) { outer.moveTop(top); });
+  ChangeOuter([top](StoredBounds& outer) { outer.top = top; });
 }
 
 void TfrmConverter::SetOuterLeft(int left) {
-  ChangeOuter([left](QRect& outer) { outer.moveLeft(left); });
+  ChangeOuter([left](StoredBounds& outer) { outer.left = left; });
 }
 
 void TfrmConverter::SetOuterHeight(int height) {
-  ChangeOuter([height](QRect& outer) { outer.setHeight(height); });
+  ChangeOuter([height](StoredBounds& outer) { outer.height = height; });
 }
 
 void TfrmConverter::SetOuterWidth(int width) {
-  ChangeOuter([width](QRect& outer) { outer.setWidth(width); });
+  ChangeOuter([width](StoredBounds& outer) { outer.width = width; });
 }
 
 void TfrmConverter::FitToFrame() {
   // The frame's position is the window's; its size is the client's plus the
   // frame, as far as the frame is known yet.
   const QMargins frame = FrameMargins();
-  move(wantedOuter_.topLeft());
-  resize(std::max(1, wantedOuter_.width() - frame.left() - frame.right()),
-         std::max(1, wantedOuter_.height() - frame.top() - frame.bottom()));
+  const QRect outer = OuterBounds();
+  move(outer.topLeft());
+  resize(std::max(1, outer.width() - frame.left() - frame.right()),
+         std::max(1, outer.height() - frame.top() - frame.bottom()));
 }
 
 void TfrmConverter::showEvent(QShowEvent* event) {
@@ -263,8 +289,8 @@ void TfrmConverter::showEvent(QShowEvent* event) {
   // area is fitted so that the outer bounds are the ones wanted.
   QTimer::singleShot(300, this, [this] {
     framed_ = true;
-    if (!wantedOuter_.isNull() && !isMaximized()) FitToFrame();
-    wantedOuter_ = QRect();
+    if (wantedOuter_ && !isMaximized()) FitToFrame();
+    wantedOuter_.reset();
   });
 }
 

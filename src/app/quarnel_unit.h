@@ -6,8 +6,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "sprache.h"  // LanguageCode
+#include "window_bounds.h"
 
 namespace quarnel {
 
@@ -103,6 +105,9 @@ class TfrmConverter : public QWidget {
   void SetOuterLeft(int left);
   void SetOuterHeight(int height);
   void SetOuterWidth(int width);
+  // The smallest outer size that keeps the title bar with its buttons and
+  // the whole menu bar in view; stored sizes below it are raised to it.
+  QSize MinimumOuterSize() const;
 
   // Opens a file as Open does once the dialog has given its name.
   void OpenFile(const QString& fullName);
@@ -141,10 +146,12 @@ class TfrmConverter : public QWidget {
   void SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled);
   void SetLanguage(bool english);
   QMargins FrameMargins() const;
-  void ChangeOuter(const std::function<void(QRect&)>& change);
+  static Desktop CurrentDesktop();
+  void ChangeOuter(const std::function<void(StoredBounds&)>& change);
   void FitToFrame();
 
-  QRect wantedOuter_;  // the outer bounds to keep once the frame is known
+  // The outer bounds to keep once the frame is known, as they were set.
+  std::optional<StoredBounds> wantedOuter_;
   bool framed_ = false;
 };
 

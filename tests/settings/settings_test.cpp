@@ -86,9 +86,6 @@ class SettingsTest : public QObject {
         << SettingsFile({"\"Sprache\"=hex:02,00,00,00"})
         << QStringList{"Ungültiger Datentyp für 'Sprache'"} << 1 << designed << "&Deutsch"
         << FiveValues(1, 10, 10, 401, 538);
-    QTest::newRow("negative and off screen")
-        << SettingsFile(FiveValues(1, -900, -50, 300, 200)) << QStringList{} << 1
-        << QRect(-50, -900, 200, 300) << "D&eutsch" << FiveValues(1, -900, -50, 300, 200);
     QTest::newRow("damaged file")
         << QByteArray("REGEDIT4\r\ngarbage [ here\r\n[" + kKey.toUtf8() +
                       "]\r\n\"Sprache\"=dword:00000002\r\nnonsense\r\n\"WindowTop\"=dword:zz\r\n" +
@@ -127,6 +124,62 @@ class SettingsTest : public QObject {
       }
     }
     QCOMPARE(values, afterClose);
+  }
+
+  // Stored rectangles that cannot give a usable window are brought into
+  // range before the window shows; usable ones stay exactly as stored. The
+  // offscreen desktop is one screen of 800 x 800. A width or height of -1 in
+  // the expected rectangle stands for the window's smallest usable size.
+  void storedRectangleIsMadeUsable_data() {
+    QTest::addColumn<QStringList>("stored");  // top, left, height, width as dword text
+    QTest::addColumn<QRect>("outer");
+    const QStringList largest = {"7fffffff", "7fffffff", "7fffffff", "7fffffff"};
+    QTest::newRow("usable, partly off screen") << QStringList{"fffffff6", "ffffff9c", "191", "21a"}
+                                               << QRect(-100, -10, 538, 401);
+    QTest::newRow("wholly off to the left") << QStringList{"a", "fffffc7c", "191", "21a"}
+                                            << QRect(0, 10, 538, 401);
+    QTest::newRow("wholly off above, small") << QStringList{"fffffc7c", "ffffffce", "12c", "c8"}
+                                             << QRect(0, 0, 200, 300);
+    QTest::newRow("largest numbers") << largest << QRect(0, 0, 800, 800);
+    QTest::newRow("largest size") << QStringList{"a", "a", "7fffffff", "7fffffff"}
+                                   << QRect(10, 10, 800, 800);
+    QTest::newRow("smallest numbers") << QStringList{"80000000", "80000000", "80000000", "80000000"}
+                                      << QRect(0, 0, -1, -1);
+    QTest::newRow("negative size") << QStringList{"a", "a", "fffffffb", "fffffffb"}
+                                   << QRect(10, 10, -1, -1);
+    QTest::newRow("sliver") << QStringList{"a", "a", "1a", "3"} << QRect(10, 10, -1, -1);
+  }
+
+  void storedRectangleIsMadeUsable() {
+    QFETCH(QStringList, stored);
+    QFETCH(QRect, outer);
+    QStringList values{"\"Sprache\"=dword:00000001"};
+    const char* names[] = {"WindowTop", "WindowLeft", "WindowHeight", "WindowWidth"};
+    for (int i = 0; i < 4; ++i) {
+      values.append(QString("\"%1\"=dword:%2").arg(names[i]).arg(stored[i].rightJustified(8, '0')));
+    }
+    Write(SettingsFile(values));
+    DialogScript script;
+    TfrmConverter window;
+    QCOMPARE(script.Shown().size(), 0);
+    const QSize minimum = window.MinimumOuterSize();
+    // The title bar's buttons and the menu bar fit, and no more is asked.
+    QVERIFY2(minimum.width() >= 128 && minimum.width() <= 300, qPrintable(QString::number(minimum.width())));
+    QVERIFY2(minimum.height() >= 50 && minimum.height() <= 80, qPrintable(QString::number(minimum.height())));
+    if (outer.width() < 0) outer.setWidth(minimum.width());
+    if (outer.height() < 0) outer.setHeight(minimum.height());
+    QCOMPARE(window.OuterBounds(), outer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.OuterBounds(), outer);
+    QVERIFY(window.width() * qint64{window.height()} <= 800 * 800);
+    window.close();
+    // The next start finds the usable rectangle.
+    TRegistry store(FileName());
+    QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+    QCOMPARE(QRect(store.ReadInteger("WindowLeft"), store.ReadInteger("WindowTop"),
+                   store.ReadInteger("WindowWidth"), store.ReadInteger("WindowHeight")),
+             outer);
   }
 
   void firstRunMakesTheMissingFolders() {
