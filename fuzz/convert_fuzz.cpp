@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the line conversions and to the streaming pass,
-// and checks that the stream, cut into chunks anywhere, gives exactly what
-// ConvertText gives for the same lines.
+// and checks that the stream, cut into chunks anywhere and read by a splitter
+// that keeps only the start of long lines, gives exactly what ConvertText
+// gives for the whole lines; and that a splitter keeping even less gives the
+// same lines, cut.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (asIntel != quarnel::kError && (asIntel[0] != ':' || asIntel.size() % 2 != 1)) std::abort();
 
   std::vector<std::string> lines;
-  quarnel::LineSplitter whole;
+  quarnel::LineSplitter whole(quarnel::LineSplitter::kWholeLines);
   auto collect = [&](std::string_view line) {
     lines.emplace_back(line);
     return true;
@@ -39,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; going && at < text.size(); at += chunk) going = pieces.Feed(text.substr(at, chunk), feed);
   if (going) pieces.Finish(feed);
   pass.Finish(out);
+
+  const std::size_t kept = 1 + data[0] % 13;
+  quarnel::LineSplitter shortLines(kept);
+  std::size_t index = 0;
+  auto compare = [&](std::string_view line) {
+    if (index >= lines.size() || line != std::string_view(lines[index]).substr(0, kept)) std::abort();
+    ++index;
+    return true;
+  };
+  for (std::size_t at = 0; at < text.size(); at += chunk) shortLines.Feed(text.substr(at, chunk), compare);
+  shortLines.Finish(compare);
+  if (index != lines.size()) std::abort();
 
   std::string joined;
   for (const std::string& line : expected.lines) joined += line + "\r\n";

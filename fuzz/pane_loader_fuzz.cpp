@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
-  quarnel::LineSplitter splitter;
+  quarnel::LineSplitter splitter(quarnel::LineSplitter::kWholeLines);
   auto sink = [&](std::string_view line) {
     lines.emplace_back(line);
     return true;

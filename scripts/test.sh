@@ -13,7 +13,7 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQUARNEL_FUZZ=ON -DQUARNEL_BENCH=OFF
@@ -21,4 +21,4 @@ cmake --build build-sanitize -j "$jobs"
 # The installation checks ran above; the sanitizers look at everything else,
 # and each fuzz target runs for 20 seconds.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure -E '^install\.'
+  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --no-tests=error -E '^install\.'

@@ -64,6 +64,7 @@ class FileWriter {
   int Fail(int error);
 
   std::string target_;      // the regular file finally named, or the path
+  std::string folder_;      // the target's folder
   std::string temporary_;   // the temporary file's name, while there is one
   int fd_ = -1;
   bool inPlace_ = false;

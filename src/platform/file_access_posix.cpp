@@ -172,7 +172,8 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
     return errno;
   }
 
-  const std::string folder = FolderOf(target_);
+  folder_ = FolderOf(target_);
+  const std::string& folder = folder_;
   if (!MayWrite(folder)) {
     struct stat folderInfo {};
     return ::stat(folder.c_str(), &folderInfo) == 0 ? EACCES : errno;
@@ -216,7 +217,9 @@ int FileWriter::Commit() {
   if (closed != 0) return Fail(errno);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
   temporary_.clear();
-  SyncFolder(FolderOf(target_));
+  // Nothing here may fail once the file is in place: the folder's name was
+  // made when the writer opened.
+  SyncFolder(folder_);
   return 0;
 }
 

@@ -1,5 +1,8 @@
 // Inputs a user may meet: each is told clearly, and nothing that existed is
 // lost.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -100,17 +103,28 @@ class BadInputTest : public QObject {
     if (!message.isEmpty()) again.Then(PressKey(Qt::Key_Return));
     window.mnuConvert->Click();
     QCOMPARE(TextOf(*window.RichEdit2), target);
+    QStringList messagesAgain;
+    for (const ShownDialog& shown : again.Shown()) messagesAgain.append(shown.text);
+    QCOMPARE(messagesAgain, message.isEmpty() ? QStringList() : QStringList{message});
   }
 
+  // Nothing but a regular file is opened: a named pipe would hold the window
+  // for ever and a device could pour out text without end.
   void cannotOpen_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a missing file") << "missing.hex";
+    QTest::newRow("a named pipe") << "fifo";
+    QTest::newRow("a device without end") << "zero";
   }
 
   void cannotOpen() {
     QFETCH(QString, name);
     QDir(dir_->path()).mkdir("folder");
+    QVERIFY(::mkfifo(QFile::encodeName(dir_->filePath("fifo")).constData(), 0600) == 0);
+    const bool device = ::mknod(QFile::encodeName(dir_->filePath("zero")).constData(),
+                                S_IFCHR | 0666, makedev(1, 5)) == 0;
+    if (name == "zero" && !device) QSKIP("mknod needs root");
     DialogScript script;
     script.Then(PressKey(Qt::Key_Return));
     TfrmConverter window;

@@ -2,12 +2,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,7 +49,15 @@ class CommandTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    // Folders a test made read-only are opened again so that all goes.
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      if (entry.is_directory() && !entry.is_symlink()) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+      }
+    }
+    fs::remove_all(dir_);
+  }
 
   // Runs quarnel-convert as a user would, with `input` as standard input.
   // A positive fileSizeLimit makes writes beyond it fail as on a full disk.
@@ -54,10 +65,18 @@ class CommandTest : public ::testing::Test {
               long fileSizeLimit = 0) {
     const fs::path in = dir_ / ".stdin", out = dir_ / ".stdout", err = dir_ / ".stderr";
     WriteFile(in, input);
+    int pipeEnds[2] = {-1, -1};
+    if (pipeStdout_ && ::pipe(pipeEnds) != 0) return {};
     const pid_t child = ::fork();
     if (child == 0) {
       ::dup2(::open(in.c_str(), O_RDONLY), 0);
-      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      if (pipeStdout_) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+      } else {
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      }
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
       if (::chdir(dir_.c_str()) != 0) ::_exit(126);
       if (fileSizeLimit > 0) {
@@ -71,11 +90,18 @@ class CommandTest : public ::testing::Test {
       ::execv(QUARNEL_CONVERT_PATH, argv.data());
       ::_exit(127);
     }
+    std::string piped;
+    if (pipeStdout_) {
+      ::close(pipeEnds[1]);
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, n);
+      ::close(pipeEnds[0]);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
     Outcome outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(out);
+    outcome.out = pipeStdout_ ? piped : ReadFile(out);
     outcome.err = ReadFile(err);
     fs::remove(in);
     fs::remove(out);
@@ -92,6 +118,7 @@ class CommandTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  bool pipeStdout_ = false;  // standard output a pipe instead of a file
 };
 
 struct ConversionCase {
@@ -246,5 +273,260 @@ TEST_F(CommandTest, UnreadableFileIsAnInputError) {
   EXPECT_EQ(outcome.status, 3);
   EXPECT_EQ(outcome.err, "quarnel-convert: secret.hex: Permission denied\n");
 }
+
+// What `-o` does to every kind of thing that may stand at its name: a regular
+// file is replaced whole, links stay links and lead to the file that is
+// written, devices and pipes are written where they are, and nothing is left
+// beside them.
+struct TargetCase {
+  const char* name;
+  // Makes what stands in the folder before the run and returns the -o
+  // argument; an empty text skips the case (with the reason in `skip`).
+  std::function<std::string(const fs::path& dir, std::string& skip)> prepare;
+  int status;
+  std::string errorStart;
+  // Names in the folder and the kind each must be afterwards.
+  std::vector<std::pair<std::string, fs::file_type>> kinds;
+  // Where the converted text must arrive: a name in the folder, "<pipe>" for
+  // the pipe's reader, "<stdout>" for standard output, or "" for nowhere.
+  std::string arrives;
+  // A file that must still hold "old".
+  std::string untouched;
+};
+
+std::future<std::string> gPipeReader;
+
+std::string MakePipeWithReader(const fs::path& dir, std::string& skip) {
+  if (::mkfifo((dir / "fifo").c_str(), 0600) != 0) {
+    skip = "cannot make a named pipe here";
+    return "";
+  }
+  gPipeReader = std::async(std::launch::async, [path = dir / "fifo"] {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    ::close(fd);
+    return got;
+  });
+  return "fifo";
+}
+
+std::string MakeDevice(const fs::path& dir, std::string& skip) {
+  // A null device of our own: the system's own /dev stays out of the tests.
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    skip = "mknod needs root";
+    return "";
+  }
+  return "null";
+}
+
+class OutputTargetTest : public CommandTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(OutputTargetTest, KeepsWhatStandsThere) {
+  const TargetCase& c = GetParam();
+  std::string skip;
+  const std::string target = c.prepare(dir_, skip);
+  if (target.empty()) {
+    GTEST_SKIP() << skip;
+  }
+  pipeStdout_ = c.arrives == "<stdout>";
+  const Outcome outcome = Run({"-o", target, (kData / "test.hex").string()});
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  EXPECT_TRUE(outcome.err.starts_with(c.errorStart)) << outcome.err;
+
+  const std::string converted = ReadFile(kData / "test.verovev");
+  if (c.arrives == "<pipe>") {
+    EXPECT_EQ(gPipeReader.get(), converted);
+  } else if (c.arrives == "<stdout>") {
+    EXPECT_EQ(outcome.out, converted);
+  } else if (!c.arrives.empty()) {
+    EXPECT_EQ(ReadFile(dir_ / c.arrives), converted);
+  }
+  if (!c.untouched.empty()) {
+    EXPECT_EQ(ReadFile(dir_ / c.untouched), "old");
+  }
+  std::vector<std::string> names;
+  for (const auto& [name, kind] : c.kinds) {
+    EXPECT_EQ(fs::symlink_status(dir_ / name).type(), kind) << name;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Names(), names) << "nothing more, no temporary file";
+}
+
+const auto kFile = fs::file_type::regular;
+const auto kLink = fs::file_type::symlink;
+const auto kFolder = fs::file_type::directory;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OutputTargetTest,
+    ::testing::Values(
+        TargetCase{"NothingThere", [](const fs::path&, std::string&) { return "out.lst"; }, 0, "",
+                   {{"out.lst", kFile}}, "out.lst", ""},
+        TargetCase{"RegularFile",
+                   [](const fs::path& dir, std::string&) {
+                     WriteFile(dir / "out.lst", "old");
+                     return "out.lst";
+                   },
+                   0, "", {{"out.lst", kFile}}, "out.lst", ""},
+        TargetCase{"Link",
+                   [](const fs::path& dir, std::string&) {
+                     WriteFile(dir / "real.lst", "old");
+                     fs::create_symlink("real.lst", dir / "link.lst");
+                     return "link.lst";
+                   },
+                   0, "", {{"link.lst", kLink}, {"real.lst", kFile}}, "real.lst", ""},
+        TargetCase{"DanglingLink",
+                   [](const fs::path& dir, std::string&) {
+                     fs::create_symlink("made.lst", dir / "link.lst");
+                     return "link.lst";
+                   },
+                   0, "", {{"link.lst", kLink}, {"made.lst", kFile}}, "made.lst", ""},
+        TargetCase{"ChainOfLinksIntoAFolder",
+                   [](const fs::path& dir, std::string&) {
+                     fs::create_directory(dir / "sub");
+                     WriteFile(dir / "sub" / "real.lst", "old");
+                     fs::create_symlink("real.lst", dir / "sub" / "second");
+                     fs::create_symlink("sub/second", dir / "first");
+                     return "first";
+                   },
+                   0, "", {{"first", kLink}, {"sub", kFolder}}, "sub/real.lst", ""},
+        TargetCase{"NamedPipeWithReader", MakePipeWithReader, 0, "",
+                   {{"fifo", fs::file_type::fifo}}, "<pipe>", ""},
+        TargetCase{"Device", MakeDevice, 0, "", {{"null", fs::file_type::character}}, "", ""},
+        TargetCase{"LinkToStandardOutput",
+                   [](const fs::path& dir, std::string&) {
+                     fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+                     return "stdout";
+                   },
+                   0, "", {{"stdout", kLink}}, "<stdout>", ""},
+        TargetCase{"Folder",
+                   [](const fs::path& dir, std::string&) {
+                     fs::create_directory(dir / "sub");
+                     return "sub";
+                   },
+                   3, "quarnel-convert: sub: Is a directory", {{"sub", kFolder}}, "", ""},
+        TargetCase{"ReadOnlyFile",
+                   [](const fs::path& dir, std::string&) {
+                     WriteFile(dir / "out.lst", "old");
+                     fs::permissions(dir / "out.lst", fs::perms::owner_read);
+                     return "out.lst";
+                   },
+                   3, "quarnel-convert: out.lst: Permission denied", {{"out.lst", kFile}}, "",
+                   "out.lst"},
+        TargetCase{"ReadOnlyFolder",
+                   [](const fs::path& dir, std::string&) {
+                     fs::create_directory(dir / "sub");
+                     WriteFile(dir / "sub" / "out.lst", "old");
+                     fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+                     return "sub/out.lst";
+                   },
+                   3, "quarnel-convert: sub/out.lst: Permission denied", {{"sub", kFolder}}, "",
+                   "sub/out.lst"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines of any length, an endless one included, cost the same little memory.
+// The input comes through a pipe from a writer that stops when the command
+// stops reading.
+struct StreamCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string before;         // what the line begins with
+  char fill;                  // the line's character
+  std::size_t fillBytes;      // how many of them, or 0 for no end
+  std::string after;          // what follows the long line
+  int status;
+  std::string out;
+  std::string errorStart;
+};
+
+struct StreamOutcome {
+  Outcome outcome;
+  long peakKilobytes = 0;
+};
+
+StreamOutcome RunOnStream(const std::vector<std::string>& args, const std::string& before,
+                          char fill, std::size_t fillBytes, const std::string& after) {
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    std::vector<char*> argv{const_cast<char*>(QUARNEL_CONVERT_PATH)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUARNEL_CONVERT_PATH, argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  auto writer = std::async(std::launch::async, [&] {
+    ::signal(SIGPIPE, SIG_IGN);
+    const std::string block(1 << 20, fill);
+    bool open = ::write(in[1], before.data(), before.size()) == static_cast<ssize_t>(before.size());
+    for (std::size_t sent = 0; open && (fillBytes == 0 || sent < fillBytes); sent += block.size()) {
+      const std::size_t size = fillBytes == 0 ? block.size() : std::min(block.size(), fillBytes - sent);
+      open = ::write(in[1], block.data(), size) == static_cast<ssize_t>(size);
+    }
+    if (open && ::write(in[1], after.data(), after.size()) < 0) open = false;
+    ::close(in[1]);
+  });
+  auto drain = [](int fd) {
+    std::string text;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(fd);
+    return text;
+  };
+  auto errors = std::async(std::launch::async, drain, err[0]);
+  StreamOutcome result;
+  result.outcome.out = drain(out[0]);
+  result.outcome.err = errors.get();
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  writer.get();
+  result.outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.peakKilobytes = usage.ru_maxrss;
+  return result;
+}
+
+class LongLineTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(LongLineTest, ConvertsInLittleMemory) {
+  const StreamCase& c = GetParam();
+  const StreamOutcome result = RunOnStream(c.args, c.before, c.fill, c.fillBytes, c.after);
+  EXPECT_EQ(result.outcome.status, c.status) << result.outcome.err;
+  EXPECT_TRUE(result.outcome.err.starts_with(c.errorStart)) << result.outcome.err;
+  EXPECT_EQ(result.outcome.out, c.out);
+  // Far below the length of the line, even under the sanitizers; the
+  // benchmark measures the real figure.
+  EXPECT_LT(result.peakKilobytes, 100 * 1024);
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LongLineTest,
+    ::testing::Values(
+        StreamCase{"IntelRecordOf200MB", {"--to", "verovev"}, ":", 'A', 200 << 20, "\n:00000001FF\n", 0,
+                   "AA AAAA:" + Repeat("AA ", 170) + "70E4\r\n", ""},
+        StreamCase{"ListingLineOf200MB", {"--to", "intel"}, "", 'A', 200 << 20, "\n", 0,
+                   ":AAAAAA00" + Repeat("AA", 170) + "1E\r\n:00000001FF\r\n", ""},
+        StreamCase{"ZerosOf300MBAsListing", {}, "", '\0', 300 << 20, "\r\n", 0,
+                   std::string(":\0\0\0\0\0\0" "0000\r\n:00000001FF\r\n", 26), ""},
+        // An endless line that cannot be a record stops the run at once.
+        StreamCase{"EndlessZerosAsIntel", {"--to", "verovev"}, "", '\0', 0, "", 1, "",
+                   "-:1: not an Intel HEX record"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,7 +8,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-head -c 70000 /dev/urandom > data.bin   # more than 64 KiB: needs address records
+# Random data from a seed that is printed, so that a failure can be repeated
+# with QUARNEL_SEED set to it.
+seed=${QUARNEL_SEED:-$(date +%s)}
+echo "seed $seed"
+random_bytes() {
+  perl -e 'srand($ARGV[0]); print map { chr(int(rand(256))) } 1 .. $ARGV[1]' "$1" "$2"
+}
+
+random_bytes "$seed" 70000 > data.bin   # more than 64 KiB: needs address records
 
 "$objcopy" -I binary -O ihex data.bin objcopy.hex
 "$srec_cat" data.bin -binary -o srec.hex -intel
@@ -20,7 +28,7 @@ for made in objcopy srec; do
   # its address records the data beyond 64 KiB lands on the same addresses
   # again, which srec_cat is told to accept.
   "$srec_cat" -disable-sequence-warnings "$made.back.hex" -intel -contradictory-bytes=warning \
-    -o /dev/null 2>/dev/null
+    -o - > /dev/null 2>/dev/null
   # The listing keeps counts, addresses and data but not record types, so
   # the way back turns every record into a data record: line for line, the
   # records must agree in everything but type and checksum, and data records
@@ -37,7 +45,7 @@ for made in objcopy srec; do
 done
 
 # Below 64 KiB no address records are needed: the data must come back whole.
-head -c 60000 /dev/urandom > small.bin
+random_bytes "$((seed + 1))" 60000 > small.bin
 "$srec_cat" small.bin -binary -o small.hex -intel -disable=exec-start-address
 # srec_cat opens with an address record even where none is needed.
 grep -v '^:02000004' small.hex | "$convert" | "$convert" > small.back.hex

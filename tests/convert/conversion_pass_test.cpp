@@ -66,11 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {":0000000000"}, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConvertText, LeavesItsInputAlone) {
-  const Lines source = {":0300300002337A1E", ":00000001FF"};
-  const Lines copy = source;
-  ConvertText(source, true, "A");
-  EXPECT_EQ(source, copy);
+// Data characters are copied as they stand, line ends too: such a target line
+// stays one line instead of being split at its CR LF.
+TEST(ConvertText, KeepsLineEndsInsideALine) {
+  const ConvertResult result = ConvertText({"01 0000:\r\n 00"}, false, "A");
+  EXPECT_TRUE(result.completed);
+  EXPECT_EQ(result.lines, (Lines{":01000000\r\nFF", ":00000001FF"}));
 }
 
 // The streaming pass writes exactly the lines ConvertText gives, each ended

@@ -7,8 +7,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines SplitInChunks(std::string_view text, std::size_t chunkSize) {
-  LineSplitter splitter;
+Lines SplitInChunks(std::string_view text, std::size_t chunkSize,
+                    std::size_t kept = LineSplitter::kWholeLines) {
+  LineSplitter splitter(kept);
   Lines lines;
   auto sink = [&](std::string_view line) {
     lines.emplace_back(line);
@@ -55,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 {std::string(100, 'x'), std::string(37, 'y')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A splitter that keeps fewer characters gives the same lines, each cut to
+// what it keeps, wherever the chunks end.
+TEST_P(LineSplitterTest, KeepsTheStartOfLongLines) {
+  const SplitCase& c = GetParam();
+  for (std::size_t kept : {1, 2, 3, 5, 36, 100}) {
+    Lines cut;
+    for (const std::string& line : c.lines) cut.push_back(line.substr(0, kept));
+    for (std::size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+      EXPECT_EQ(SplitInChunks(c.text, chunk, kept), cut) << "kept " << kept << ", chunk " << chunk;
+    }
+  }
+}
+
 // The normaliser writes the same lines, each ended by CR LF, whatever the
 // chunks.
 TEST_P(LineSplitterTest, NormaliserEndsTheSameLinesWithCrLf) {
@@ -84,6 +98,26 @@ TEST(LineSplitter, StopsWhenTheSinkSaysSo) {
   });
   EXPECT_FALSE(more);
   EXPECT_EQ(lines, (Lines{"a", "b"}));
+}
+
+// A line longer than is kept goes on as soon as it is known to be longer,
+// so that a sink that stops there stops the reading of an endless line.
+TEST(LineSplitter, HandsOnALongLineBeforeItsEnd) {
+  LineSplitter splitter(4);
+  Lines lines;
+  auto sink = [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  };
+  EXPECT_TRUE(splitter.Feed("abcd", sink));
+  EXPECT_EQ(lines, Lines{});
+  EXPECT_TRUE(splitter.Feed("e", sink));
+  EXPECT_EQ(lines, Lines{"abcd"});
+  EXPECT_TRUE(splitter.Feed(std::string(1000, 'f') + "\r", sink));
+  EXPECT_TRUE(splitter.Feed("\nxy", sink));
+  EXPECT_TRUE(splitter.Finish(sink));
+  EXPECT_EQ(lines, (Lines{"abcd", "xy"}));
+  EXPECT_FALSE(LineSplitter(4).Feed("123456", [](std::string_view) { return false; }));
 }
 
 TEST(FindLineEnd, FindsTheFirstEndAtAnyOffset) {

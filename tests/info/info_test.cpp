@@ -150,8 +150,12 @@ class InfoTest : public QObject {
     }
     for (int at = 0; at < 64; ++at) {
       QByteArray damaged = program;
-      damaged[at] = static_cast<char>(0xFF);
-      FindVersionNote(std::string_view(damaged.constData(), damaged.size()));
+      damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
+      const std::optional<FileVersion> read =
+          FindVersionNote(std::string_view(damaged.constData(), damaged.size()));
+      QVERIFY2(!read || FormatFileVersion(*read) == QUARNEL_VERSION, qPrintable(QString::number(at)));
+      // Without the magic number it is no program of ours.
+      if (at < 4) QVERIFY2(!read, qPrintable(QString::number(at)));
     }
   }
 

@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
 
 #include "exceptions.h"
 #include "qt_test_main.h"
@@ -16,7 +21,36 @@ using namespace quarnel::testing;
 
 namespace {
 
+// Makes a thing of the given kind at `path`: "fifo", "device" (a null or
+// zero device of our own, which needs root), "folder", "file", "link to X"
+// or "dangling link". Returns false when it cannot be made here.
+bool Make(const QString& kind, const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (kind == "fifo") return ::mkfifo(name.constData(), 0600) == 0;
+  if (kind == "null device") return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (kind == "zero device") return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+  if (kind == "folder") return QDir().mkdir(path);
+  if (kind == "file") {
+    WriteAll(path, "old");
+    return true;
+  }
+  if (kind.startsWith("link to ")) {
+    const QString target = path + ".target";
+    return Make(kind.mid(8), target) && QFile::link(QFileInfo(target).fileName(), path);
+  }
+  if (kind == "dangling link") return QFile::link(QFileInfo(path).fileName() + ".target", path);
+  return false;
+}
 
+QString KindOf(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return "nothing";
+  if (S_ISLNK(info.st_mode)) return "link";
+  if (S_ISFIFO(info.st_mode)) return "fifo";
+  if (S_ISCHR(info.st_mode)) return "device";
+  if (S_ISDIR(info.st_mode)) return "folder";
+  return "file";
+}
 
 QList<QByteArray> LinesOf(const TRichEdit& pane) {
   QList<QByteArray> lines;
@@ -125,18 +159,21 @@ class RichEditTest : public QObject {
     QVERIFY(!pane.isModified());
   }
 
+  // Only regular files are read: a pipe would block the window and a device
+  // could pour out text without end.
   void failsToOpen_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << "missing.hex";
-    QTest::newRow("folder") << "folder";
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"nothing", "folder", "fifo", "link to fifo", "zero device"}) {
+      QTest::newRow(kind) << kind;
+    }
   }
 
   void failsToOpen() {
-    QFETCH(QString, name);
-    QDir(dir_->path()).mkdir("folder");
+    QFETCH(QString, kind);
+    const QString path = dir_->filePath("in.hex");
+    if (kind != "nothing" && !Make(kind, path)) QSKIP("mknod needs root");
     TRichEdit pane;
     pane.AppendLines("kept\r\n");
-    const QString path = dir_->filePath(name);
     try {
       pane.LoadFromFile(path);
       QFAIL("no failure raised");
@@ -189,6 +226,67 @@ class RichEditTest : public QObject {
     QVERIFY(raised);
     QCOMPARE(ReadAll(path), QByteArray("old"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"old.hex"});
+  }
+
+  // Links lead to the file that is written and stay links; devices and pipes
+  // are written where they are; a pipe nobody reads fails at once.
+  void saveOntoEveryKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("kindAfter");
+    QTest::addColumn<QString>("holder");  // the name that holds the text, or ""
+    QTest::newRow("nothing") << "nothing" << true << "file" << "out.hex";
+    QTest::newRow("file") << "file" << true << "file" << "out.hex";
+    QTest::newRow("link to file") << "link to file" << true << "link" << "out.hex.target";
+    QTest::newRow("dangling link") << "dangling link" << true << "link" << "out.hex.target";
+    QTest::newRow("fifo with reader") << "fifo" << true << "fifo" << "";
+    QTest::newRow("fifo without reader") << "fifo" << false << "fifo" << "";
+    QTest::newRow("null device") << "null device" << true << "device" << "";
+    QTest::newRow("folder") << "folder" << false << "folder" << "";
+  }
+
+  void saveOntoEveryKind() {
+    QFETCH(QString, kind);
+    QFETCH(bool, saved);
+    QFETCH(QString, kindAfter);
+    QFETCH(QString, holder);
+    const QString path = dir_->filePath("out.hex");
+    if (kind != "nothing" && !Make(kind, path)) QSKIP("mknod needs root");
+    const QStringList namesBefore = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    std::future<QByteArray> reader;
+    if (QByteArray(QTest::currentDataTag()) == "fifo with reader") {
+      // The pane waits for no reader, so the reader opens first; it reads
+      // what one save writes, or gives up after ten seconds.
+      const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+      QVERIFY(fd >= 0);
+      reader = std::async(std::launch::async, [fd] {
+        QByteArray got;
+        char buffer[64];
+        for (int tries = 0; got.size() < 5 && tries < 1000; ++tries) {
+          const ssize_t n = ::read(fd, buffer, sizeof buffer);
+          if (n > 0) got.append(buffer, n);
+          if (n <= 0) ::usleep(10000);
+        }
+        ::close(fd);
+        return got;
+      });
+    }
+    TRichEdit pane;
+    pane.AppendLines("new\r\n");
+    bool raised = false;
+    try {
+      pane.SaveToFile(path);
+    } catch (const quarnel::EFCreateError& failure) {
+      raised = failure.Message() == "Datei " + path + " kann nicht erstellt werden";
+    }
+    QCOMPARE(!raised, saved);
+    QCOMPARE(KindOf(path), kindAfter);
+    if (!holder.isEmpty()) QCOMPARE(ReadAll(dir_->filePath(holder)), QByteArray("new\r\n"));
+    if (reader.valid()) QCOMPARE(reader.get(), QByteArray("new\r\n"));
+    QStringList namesAfter = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    if (kind == "nothing") namesAfter.removeOne("out.hex");
+    if (kind == "dangling link") namesAfter.removeOne("out.hex.target");
+    QCOMPARE(namesAfter, namesBefore);
   }
 
   void saveKeepsPermissionsOfTheReplacedFile() {

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <QProcess>
 
 #include "components.h"
 #include "dialog_script.h"
@@ -182,6 +182,56 @@ class SettingsTest : public QObject {
              outer);
   }
 
+  // Files of every shape and size: the program finds its values wherever they
+  // stand, and the close writes back every byte it did not change. A file
+  // too big to be a settings file is left alone, as an unreadable one is.
+  void fileShapes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("language");
+    const QByteArray ours = SettingsFile(FiveValues(2, 150, 200, 450, 600)).mid(10);
+    QByteArray many = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n";
+    for (int i = 0; i < 40000; ++i) {
+      many += QString("\"value%1\"=hex:%2,00,ff\r\n").arg(i).arg(i % 256, 2, 16, QChar('0')).toUtf8();
+    }
+    QTest::newRow("2 MB, our key last") << many + ours << QStringList{} << 2;
+    QTest::newRow("continuation lines, comments and LF ends")
+        << QByteArray("REGEDIT4\n; a comment\n\n[HKEY_CURRENT_USER\\Software\\Other]\n"
+                      "\"list\"=hex(7):41,00,00,\\\n  42,00,00,00\n\"odd\"=something else\n"
+                      "@=\"default\"\n\n[-HKEY_CURRENT_USER\\Software\\Gone]\n\n") + ours
+        << QStringList{} << 2;
+    QTest::newRow("our key in two sections")
+        << SettingsFile({Dword("Sprache", 1), Dword("WindowTop", 150)}) +
+               "\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=dword:00000001\r\n" +
+               SettingsFile({Dword("Sprache", 2), Dword("WindowLeft", 200),
+                             Dword("WindowHeight", 450), Dword("WindowWidth", 600)}).mid(10)
+        << QStringList{} << 2;
+    QTest::newRow("over 64 MiB") << many + QByteArray(65 << 20, ';') + "\r\n" + ours
+                                 << QStringList{"Erzeugung von Schlüssel \\Software\\Velmor\\Quarnel\\1.0 misslungen.",
+                                                "Konnte Daten für 'Sprache' nicht setzen."}
+                                 << 1;
+  }
+
+  void fileShapes() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, messages);
+    QFETCH(int, language);
+    Write(file);
+    DialogScript script;
+    for (int i = 0; i < messages.size(); ++i) script.Then(PressKey(Qt::Key_Return));
+    {
+      TfrmConverter window;
+      QCOMPARE(LanguageCode, language);
+      QVERIFY(window.close());
+    }
+    QStringList shown;
+    for (const ShownDialog& dialog : script.Shown()) shown.append(dialog.text);
+    QCOMPARE(shown, messages);
+    const QByteArray after = Read();
+    QCOMPARE(after.size(), file.size());
+    QVERIFY(after == file);
+  }
+
   void firstRunMakesTheMissingFolders() {
     qputenv("XDG_CONFIG_HOME", (config_->path() + "/not/yet").toLocal8Bit());
     DialogScript script;
@@ -302,21 +352,13 @@ class SettingsTest : public QObject {
 
   // Two programs writing at once lose none of each other's values.
   void twoWritersLoseNothing() {
-    auto writer = [this](const QString& prefix) {
-      return QThread::create([this, prefix] {
-        TRegistry store(FileName());
-        store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", true);
-        for (int i = 0; i < 25; ++i) store.WriteInteger(prefix + QString::number(i), i);
-      });
-    };
-    QThread* first = writer("a");
-    QThread* second = writer("b");
-    first->start();
-    second->start();
-    QVERIFY(first->wait(60000));
-    QVERIFY(second->wait(60000));
-    delete first;
-    delete second;
+    QProcess first, second;
+    first.start(QUARNEL_SETTINGS_WRITER, {FileName(), "a", "25"});
+    second.start(QUARNEL_SETTINGS_WRITER, {FileName(), "b", "25"});
+    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
     TRegistry store(FileName());
     QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
     for (int i = 0; i < 25; ++i) {
