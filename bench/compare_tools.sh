@@ -38,3 +38,9 @@ awk -v q="$mem_q" -v w="$mem_w" -v s="$mem_s" -v o="$mem_o" '
     printf "| srec_cat | %.3f | %.1f | %.1f |\n", t["srec_cat"], t["srec_cat"] / t["quarnel-convert"], s / 1024
     printf "| objcopy | %.3f | %.1f | %.1f |\n", t["objcopy"], t["objcopy"] / t["quarnel-convert"], o / 1024
   }' "$work/times.json"
+
+# Memory stays flat whatever the lines: one line of 200 MB without an end.
+long_line() { printf ':'; head -c $((200 << 20)) /dev/zero | tr '\0' 'A'; }
+mem_line=$(long_line | /usr/bin/time -f '%M' "$convert" 2>&1 >/dev/null | tail -n 1)
+echo
+echo "peak memory for one line of 200 MB: $((mem_line / 1024)) MB"

@@ -448,6 +448,8 @@ struct StreamOutcome {
 
 StreamOutcome RunOnStream(const std::vector<std::string>& args, const std::string& before,
                           char fill, std::size_t fillBytes, const std::string& after) {
+  const std::string peakFile =
+      (fs::temp_directory_path() / ("quarnel-peak-" + std::to_string(::getpid()))).string();
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const pid_t child = ::fork();
@@ -456,10 +458,13 @@ StreamOutcome RunOnStream(const std::vector<std::string>& args, const std::strin
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    std::vector<char*> argv{const_cast<char*>(QUARNEL_CONVERT_PATH)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    // GNU time measures the command alone: the peak of a child of ours
+    // would count the copy of this test that fork made.
+    std::vector<const char*> argv{"/usr/bin/time", "-f", "%M", "-o", peakFile.c_str(),
+                                  QUARNEL_CONVERT_PATH};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    ::execv(QUARNEL_CONVERT_PATH, argv.data());
+    ::execv(argv[0], const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   ::close(in[0]);
@@ -488,11 +493,13 @@ StreamOutcome RunOnStream(const std::vector<std::string>& args, const std::strin
   result.outcome.out = drain(out[0]);
   result.outcome.err = errors.get();
   int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
+  ::waitpid(child, &status, 0);
   writer.get();
   result.outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.peakKilobytes = usage.ru_maxrss;
+  // The last line holds the figure, after a note on a failed command's status.
+  std::istringstream lines(ReadFile(peakFile));
+  for (std::string line; std::getline(lines, line);) result.peakKilobytes = std::atol(line.c_str());
+  fs::remove(peakFile);
   return result;
 }
 
