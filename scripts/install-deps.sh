@@ -8,7 +8,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   # window
-  qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libjpeg62-turbo-dev libxcb1-dev
   qt6-translations-l10n
   # fonts metrically compatible with the ones the layouts were designed for
   fonts-liberation2 fonts-liberation fonts-dejavu-core
@@ -18,7 +18,7 @@ packages=(
   # installing and packaging
   desktop-file-utils appstream dpkg-dev file man-db
   # running the window without a screen, looking at it and driving it
-  xvfb xauth xdotool imagemagick openbox
+  xvfb xauth xdotool x11-utils imagemagick openbox
 )
 
 missing=()

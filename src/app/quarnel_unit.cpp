@@ -23,6 +23,7 @@
 #include "registry.h"
 #include "rich_edit.h"
 #include "sprache.h"
+#include "window_frame.h"
 
 namespace quarnel {
 
@@ -212,6 +213,8 @@ void TfrmConverter::SaveSettings() {
 }
 
 QMargins TfrmConverter::FrameMargins() const {
+  // Until Qt has seen the frame itself, the one the manager told holds.
+  if (knownFrame_ && (!testAttribute(Qt::WA_Mapped) || frameGeometry() == geometry())) return *knownFrame_;
   if (!framed_) return kDesignedFrame;
   const QRect frame = frameGeometry();
   const QRect client = geometry();
@@ -221,9 +224,12 @@ QMargins TfrmConverter::FrameMargins() const {
 
 QRect TfrmConverter::OuterBounds() const {
   if (wantedOuter_) return UsableBounds(*wantedOuter_, MinimumOuterSize(), CurrentDesktop());
+  // Where the client really is: the window system is asked, since Qt's own
+  // idea of a window's position can lag behind the window manager's moves.
   const QMargins frame = FrameMargins();
-  const QSize outer = size().grownBy(frame);
-  return QRect(pos(), outer);
+  const QPoint corner =
+      isVisible() ? mapToGlobal(QPoint(0, 0)) - QPoint(frame.left(), frame.top()) : pos();
+  return QRect(corner, size().grownBy(frame));
 }
 
 QSize TfrmConverter::MinimumOuterSize() const {
@@ -277,16 +283,33 @@ void TfrmConverter::FitToFrame() {
   // frame, as far as the frame is known yet.
   const QMargins frame = FrameMargins();
   const QRect outer = OuterBounds();
-  move(outer.topLeft());
+  // Before the window is on the screen the window system places its client
+  // area where it is moved to; with the frame told beforehand, the client
+  // goes inside the frame so that the frame stands where it is wanted.
+  const bool placesClient = knownFrame_ && !testAttribute(Qt::WA_Mapped);
+  move(outer.topLeft() + (placesClient ? QPoint(frame.left(), frame.top()) : QPoint()));
   resize(std::max(1, outer.width() - frame.left() - frame.right()),
          std::max(1, outer.height() - frame.top() - frame.bottom()));
 }
 
 void TfrmConverter::showEvent(QShowEvent* event) {
+  if (!framed_ && !event->spontaneous()) {
+    // Before the window is mapped: where the window manager tells the frame
+    // it will draw, or there is none, the window is fitted now and never
+    // moves or resizes itself once on the screen.
+    const FrameExtents extents = RequestFrameExtents(this);
+    if (extents.kind != FrameExtents::Kind::Unknown) {
+      knownFrame_ = extents.margins;
+      if (wantedOuter_ && !isMaximized()) FitToFrame();
+      framed_ = true;
+      wantedOuter_.reset();
+    }
+  }
   QWidget::showEvent(event);
   if (framed_) return;
-  // Once the window manager has put its frame round the window, the client
-  // area is fitted so that the outer bounds are the ones wanted.
+  // Elsewhere the frame is known only once the window manager has put it
+  // round the window; then the client area is fitted so that the outer
+  // bounds are the ones wanted.
   QTimer::singleShot(300, this, [this] {
     framed_ = true;
     if (wantedOuter_ && !isMaximized()) FitToFrame();

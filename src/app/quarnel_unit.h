@@ -152,6 +152,9 @@ class TfrmConverter : public QWidget {
 
   // The outer bounds to keep once the frame is known, as they were set.
   std::optional<StoredBounds> wantedOuter_;
+  // The frame the window manager said it would draw, before the window
+  // showed; once it shows, the frame is read from the window itself.
+  std::optional<QMargins> knownFrame_;
   bool framed_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "Info_Unit.h"
 
+#include <QScreen>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +149,13 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmInfo::showEvent(QShowEvent* event) {
+  // The dialog stands at the centre of the screen, wherever the main window
+  // is; this runs before the window manager maps it, so it does not jump.
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    move(frame.topLeft());
+  }
   // Each showing makes the dialog the active form afresh: nothing computed
   // before is reused.
   QDialog::showEvent(event);
@@ -164,8 +173,11 @@ void TfrmInfo::FormActivate() {
   ApplyLanguage(LanguageCode == 1 ? 0 : 1000);
   PageControl2->setCurrentWidget(Allgemeines);
   lblVersion->setText(version);
-  lblOS->setText(OsVersionText(QueryOsVersion()));
-  lblOS->setToolTip(lblOS->text());  // a long distribution name runs past the panel
+  // A long distribution name is cut with an ellipsis to fit its line; the
+  // tool tip tells it whole.
+  const QString os = OsVersionText(QueryOsVersion());
+  lblOS->setText(lblOS->fontMetrics().elidedText(os, Qt::ElideRight, lblOS->width()));
+  lblOS->setToolTip(os);
   const MemoryStatus memory = QueryMemoryStatus();
   const QChar separator = QLocale().groupSeparator().isEmpty() ? QChar('.') : QLocale().groupSeparator()[0];
   lblMemory->setText(MemoryText(memory.totalPhys, separator));

@@ -1,6 +1,10 @@
 #include "components.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStackedWidget>
 #include <QStyleOption>
 
@@ -48,9 +52,36 @@ void TMenuItem::SetImageIndex(int index) {
   setIcon(menu && menu->Images() ? menu->Images()->Icon(index) : QIcon());
 }
 
+namespace {
+
+// Menu lists draw nothing beside an entry that could carry a mark but does
+// not; a marked entry shows its mark. The style's own way draws an empty box.
+class MarkOnlyWhenChecked : public QProxyStyle {
+ public:
+  MarkOnlyWhenChecked() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuItem && item && !item->checked &&
+        item->checkType != QStyleOptionMenuItem::NotCheckable) {
+      QStyleOptionMenuItem unmarked = *item;
+      unmarked.checkType = QStyleOptionMenuItem::NotCheckable;
+      QProxyStyle::drawControl(element, &unmarked, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+}  // namespace
+
 void TMenuItem::Add(TMenuItem* item) {
   if (!list_) {
     list_ = new QMenu;
+    auto* style = new MarkOnlyWhenChecked;
+    style->setParent(list_);
+    list_->setStyle(style);
     list_->setObjectName(objectName() + "List");
     list_->setTitle(caption_);
     connect(this, &QObject::destroyed, list_, &QObject::deleteLater);
@@ -114,6 +145,11 @@ void TToolButton::SetImageIndex(int index, const TImageList* images) {
   setIcon(images ? images->Icon(index) : QIcon());
 }
 
+bool TToolButton::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTipChange) setAccessibleName(toolTip());
+  return QToolButton::event(event);
+}
+
 void TToolSeparator::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QStyleOption option;
@@ -147,6 +183,19 @@ QString TTabSheet::Caption() const {
 void TTabSheet::SetCaption(const QString& caption) {
   setWindowTitle(caption);
   if (TPageControl* pages = PageControl()) pages->setTabText(PageIndex(), caption);
+  for (QObject* child : children()) NameChild(child);
+}
+
+void TTabSheet::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  // A child is whole only once polished; an added one may still be under way.
+  if (event->added() || event->polished()) NameChild(event->child());
+}
+
+void TTabSheet::NameChild(QObject* child) const {
+  if (auto* widget = qobject_cast<QWidget*>(child)) {
+    widget->setAccessibleName(windowTitle().section(" - ", 0, 0));
+  }
 }
 
 void TBevel::paintEvent(QPaintEvent*) {
@@ -173,6 +222,11 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
+}
+
+bool TSpeedButton::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTipChange) setAccessibleDescription(toolTip());
+  return QAbstractButton::event(event);
 }
 
 QSize TSpeedButton::sizeHint() const {

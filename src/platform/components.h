@@ -135,6 +135,11 @@ class TToolButton : public QToolButton {
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int index, const TImageList* images);
 
+ protected:
+  // A button that shows only a picture is named by its hint for screen
+  // readers, in whatever language the hint is.
+  bool event(QEvent* event) override;
+
  private:
   int imageIndex_ = -1;
 };
@@ -164,6 +169,14 @@ class TTabSheet : public QWidget {
   void SetCaption(const QString& caption);
   TPageControl* PageControl() const;
   int PageIndex() const;
+
+ protected:
+  // What the page holds is named for screen readers by the page's word, its
+  // caption without the file name that follows " - ".
+  void childEvent(QChildEvent* event) override;
+
+ private:
+  void NameChild(QObject* child) const;
 };
 
 // A line or frame drawn for looks; this one draws only its top edge.
@@ -200,6 +213,8 @@ class TSpeedButton : public QAbstractButton {
   QSize sizeHint() const override;
 
  protected:
+  // The hint, where the button leads, describes it for screen readers.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 };
 

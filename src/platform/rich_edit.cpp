@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QEvent>
 #include <QFont>
+#include <QPalette>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "exceptions.h"
 #include "file_access.h"
@@ -34,9 +38,19 @@ TRichEdit::TRichEdit(QWidget* parent) : QsciScintilla(parent) {
   Send(SCI_SETMODEVENTMASK, 0);
   setWrapMode(QsciScintilla::WrapNone);
   for (int margin = 0; margin < 5; ++margin) setMarginWidth(margin, 0);
-  // The horizontal scroll bar shows only once a line is wider than the pane.
+  // The horizontal scroll bar shows exactly while the widest line is wider
+  // than the pane: the scroll width is that line's, measured after every
+  // change (see UpdateScrollWidth), and never only grows.
+  Send(SCI_SETSCROLLWIDTHTRACKING, 0);
   Send(SCI_SETSCROLLWIDTH, 1);
-  Send(SCI_SETSCROLLWIDTHTRACKING, 1);
+  widthTimer_.setSingleShot(true);
+  widthTimer_.setInterval(150);
+  connect(&widthTimer_, &QTimer::timeout, this, &TRichEdit::UpdateScrollWidth);
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    // Typing changes the text a key at a time: measure once it rests. The
+    // bulk operations have measured already.
+    if ((updated & SC_UPDATE_CONTENT) && Send(SCI_GETLENGTH) != measuredLength_) widthTimer_.start();
+  });
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Send(SCI_SETENDATLASTLINE, 1);
@@ -46,6 +60,45 @@ TRichEdit::TRichEdit(QWidget* parent) : QsciScintilla(parent) {
   font.setPointSize(10);  // 13 pixels high at 96 dots per inch
   setFont(font);
   Send(SCI_HIDESELECTION, 1);
+  ApplyPalette();
+}
+
+void TRichEdit::UpdateScrollWidth() {
+  widthTimer_.stop();
+  longest_ = 0;
+  MeasureFrom(0);
+}
+
+void TRichEdit::MeasureFrom(qint64 position) {
+  // The font has one width for every character, so the widest line is the
+  // longest one.
+  const std::string_view text = Text();
+  const char* const end = text.data() + text.size();
+  for (const char* p = text.data() + position; p < end;) {
+    const char* eol = FindLineEnd(p, end);
+    longest_ = std::max(longest_, static_cast<qint64>(eol - p));
+    p = eol + 1;
+  }
+  measuredLength_ = static_cast<qint64>(text.size());
+  const qint64 character = Send(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<long>("0"));
+  const qint64 width = std::min<qint64>(longest_ * character, INT_MAX / 2);
+  Send(SCI_SETSCROLLWIDTH, static_cast<unsigned long>(std::max<qint64>(1, width)));
+}
+
+void TRichEdit::ApplyPalette() {
+  // The desktop's colours: its text colour on its text-field colour, its
+  // selection colours, and a caret in the text colour.
+  const QPalette colours = palette();
+  setColor(colours.color(QPalette::Text));
+  setPaper(colours.color(QPalette::Base));
+  setCaretForegroundColor(colours.color(QPalette::Text));
+  setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+  setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+}
+
+void TRichEdit::changeEvent(QEvent* event) {
+  QsciScintilla::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) ApplyPalette();
 }
 
 qint64 TRichEdit::Send(unsigned int message, unsigned long wParam, long lParam) const {
@@ -99,6 +152,7 @@ void TRichEdit::LoadFromFile(const QString& fileName) {
   Send(SCI_SETUNDOCOLLECTION, 1);
   Send(SCI_SETSAVEPOINT);
   Send(SCI_SETSTATUS, SC_STATUS_OK);
+  UpdateScrollWidth();
   if (!stored) throw EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile");
 }
 
@@ -132,6 +186,9 @@ void TRichEdit::InsertAtEnd(std::string_view text) {
   const bool landed = Send(SCI_GETLENGTH) == after && Send(SCI_GETCURRENTPOS) == after &&
                       Send(SCI_GETSTATUS) == SC_STATUS_OK;
   Send(SCI_SETSTATUS, SC_STATUS_OK);
+  // Appending can only lengthen the last line and add new ones.
+  MeasureFrom(Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(
+                                             Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(before)))));
   if (!landed) throw EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile");
 }
 
@@ -194,6 +251,7 @@ void TRichEdit::Clear() {
   Send(SCI_CLEARALL);
   Send(SCI_EMPTYUNDOBUFFER);
   Send(SCI_SETSAVEPOINT);
+  UpdateScrollWidth();
 }
 
 void TRichEdit::CaretToStart() { Send(SCI_GOTOPOS, 0); }

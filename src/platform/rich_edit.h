@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 #include <string_view>
 
 namespace quarnel {
@@ -49,13 +50,25 @@ class TRichEdit : public QsciScintilla {
   // The whole text, valid until the next change.
   std::string_view Text() const;
 
+  // Sets the width the horizontal scroll bar scrolls over to the widest
+  // line's. The pane does this itself after every change.
+  void UpdateScrollWidth();
+
  protected:
+  void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void ApplyPalette();
   qint64 Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
   void InsertAtEnd(std::string_view text);
+
+  void MeasureFrom(qint64 position);
+
+  QTimer widthTimer_;
+  qint64 longest_ = 0;         // the longest line's length in characters
+  qint64 measuredLength_ = 0;  // the text's length when it was measured
 };
 
 }  // namespace quarnel

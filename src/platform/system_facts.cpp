@@ -13,6 +13,13 @@ QString ReadText(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(1 << 16)) : QString();
 }
 
+// A field of os-release, its quotes taken off.
+QString OsReleaseField(const QString& osRelease, const QString& key) {
+  const QRegularExpression field("^" + key + R"re(=("?)([^"\n]*)\1\s*$)re",
+                                 QRegularExpression::MultilineOption);
+  return field.match(osRelease).captured(2).trimmed();
+}
+
 }  // namespace
 
 OsVersionRecord ParseOsVersion(const QString& kernelRelease, const QString& osRelease) {
@@ -25,10 +32,13 @@ OsVersionRecord ParseOsVersion(const QString& kernelRelease, const QString& osRe
     record.minor = m.captured(2).toUInt();
     record.build = m.captured(3).toUInt();
   }
-  static const QRegularExpression pretty(R"re(^PRETTY_NAME="?([^"\n]*)"?\s*$)re",
-                                         QRegularExpression::MultilineOption);
-  const QRegularExpressionMatch name = pretty.match(osRelease);
-  record.detail = (name.hasMatch() ? name.captured(1) : QString("Linux")).left(128);
+  // The short name and version ("Debian GNU/Linux 12") fit the dialog's
+  // line; the pretty name serves where they are missing.
+  const QString name = OsReleaseField(osRelease, "NAME");
+  const QString version = OsReleaseField(osRelease, "VERSION_ID");
+  QString detail = name.isEmpty() ? OsReleaseField(osRelease, "PRETTY_NAME") : name;
+  if (!name.isEmpty() && !version.isEmpty()) detail += " " + version;
+  record.detail = (detail.isEmpty() ? QString("Linux") : detail).left(128);
   return record;
 }
 

@@ -69,10 +69,30 @@ class InfoTest : public QObject {
     QCOMPARE(OsVersionText(record), text);
   }
 
+  // The distribution's short name and version, which fit the dialog's line.
+  void linuxFacts_data() {
+    QTest::addColumn<QString>("kernel");
+    QTest::addColumn<QString>("osRelease");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Debian") << "6.18.44-1-amd64"
+                            << "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+                               "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n"
+                            << "Linux 6.18  Build: 44 (Debian GNU/Linux 12)";
+    QTest::newRow("unquoted, no version") << "6.1" << "NAME=Arch Linux\nID=arch\n"
+                                          << "Linux 6.1  Build: 0 (Arch Linux)";
+    QTest::newRow("pretty name only") << "5.4.0" << "PRETTY_NAME=\"Something 1\"\n"
+                                      << "Linux 5.4  Build: 0 (Something 1)";
+    QTest::newRow("nothing") << "" << "" << "Linux 0.0  Build: 0 (Linux)";
+  }
+
   void linuxFacts() {
-    const OsVersionRecord record = ParseOsVersion(
-        "6.1.44-1-amd64", "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
-    QCOMPARE(OsVersionText(record), QString("Linux 6.1  Build: 44 (Debian GNU/Linux 12 (bookworm))"));
+    QFETCH(QString, kernel);
+    QFETCH(QString, osRelease);
+    QFETCH(QString, text);
+    QCOMPARE(OsVersionText(ParseOsVersion(kernel, osRelease)), text);
+  }
+
+  void memoryFacts() {
     const MemoryStatus memory = ParseMemInfo(
         "MemTotal:       24579640 kB\nMemFree: 1 kB\nMemAvailable:   23000000 kB\n"
         "SwapTotal:       8388604 kB\nSwapFree:        8000000 kB\n");

@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -287,6 +288,38 @@ class RichEditTest : public QObject {
     if (kind == "nothing") namesAfter.removeOne("out.hex");
     if (kind == "dangling link") namesAfter.removeOne("out.hex.target");
     QCOMPARE(namesAfter, namesBefore);
+  }
+
+  // The pane takes the desktop's colours and follows a change of them.
+  void followsTheDesktopColours() {
+    const QPalette light = QApplication::palette();
+    TRichEdit pane;
+    pane.resize(300, 200);
+    pane.AppendLines("10 0000:82 B7\r\n");
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor(30, 30, 35));
+    dark.setColor(QPalette::Text, QColor(230, 230, 220));
+    dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 250));
+    for (const QPalette& colours : {dark, light}) {
+      QApplication::setPalette(colours);
+      QCoreApplication::processEvents();
+      const QImage shown = pane.viewport()->grab().toImage();
+      // Below the text, the paper; in the text, the text colour somewhere.
+      QCOMPARE(shown.pixelColor(150, 150), colours.color(QPalette::Base));
+      bool textSeen = false;
+      for (int x = 0; x < 100 && !textSeen; ++x) {
+        for (int y = 0; y < 15 && !textSeen; ++y) {
+          textSeen = shown.pixelColor(x, y) == colours.color(QPalette::Text);
+        }
+      }
+      QVERIFY(textSeen);
+      QCOMPARE(pane.SendScintilla(QsciScintilla::SCI_GETCARETFORE),
+               long(colours.color(QPalette::Text).red() | colours.color(QPalette::Text).green() << 8 |
+                    colours.color(QPalette::Text).blue() << 16));
+    }
   }
 
   void saveKeepsPermissionsOfTheReplacedFile() {

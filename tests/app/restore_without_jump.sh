@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# restore_without_jump.sh QUARNEL: under a window manager (openbox), a window
+# restored from the settings stands at the stored place and size from its
+# first moment on the screen, never moves or resizes itself after, and is
+# stored back with the same numbers at close, run after run.
+set -euo pipefail
+quarnel=$1
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+export QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/Velmor"
+settings=$XDG_CONFIG_HOME/Velmor/Quarnel.reg
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"Sprache"=dword:00000001\r\n"WindowTop"=dword:00000064\r\n"WindowLeft"=dword:000000c8\r\n"WindowHeight"=dword:000001c2\r\n"WindowWidth"=dword:00000258\r\n\r\n' > "$settings"
+stored=$(grep Window "$settings")
+openbox --sm-disable >/dev/null 2>&1 & wm=$!
+trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+sleep 1
+
+# The frame's place and the client's size, as the X server has them.
+frame_and_size() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ { ax = $NF } /Absolute upper-left Y/ { ay = $NF }
+    /Relative upper-left X/ { rx = $NF } /Relative upper-left Y/ { ry = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { print ax - rx "," ay - ry " " w "x" h }'
+}
+
+for run in 1 2 3; do
+  "$quarnel" & app=$!
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Quarnel$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.02
+  done
+  [ -n "$window" ] || { echo "no window" >&2; exit 1; }
+  seen=$(for _ in $(seq 30); do frame_and_size "$window"; sleep 0.05; done | sort -u)
+  if [ "$(echo "$seen" | wc -l)" != 1 ]; then
+    echo "run $run: the window moved or resized itself after it showed:" >&2
+    echo "$seen" >&2
+    exit 1
+  fi
+  frame=${seen%% *}
+  [ "$frame" = "200,100" ] || { echo "run $run: the frame stands at $frame, not 200,100" >&2; exit 1; }
+  xdotool windowfocus --sync "$window"
+  xdotool key ctrl+q
+  for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+  now=$(grep Window "$settings")
+  [ "$now" = "$stored" ] || { echo "run $run: stored $now" >&2; exit 1; }
+done
+echo "the restored window stood still at its stored place, run after run"
