@@ -1,0 +1,232 @@
+// The window among the desktop's other programs: screen readers, the
+// information dialog's place, menu marks, the horizontal scroll bar and the
+// system line.
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include "Info_Unit.h"
+#include "components.h"
+#include "fresh_settings.h"
+#include "qt_test_main.h"
+#include "quarnel_unit.h"
+#include "rich_edit.h"
+
+using namespace quarnel;
+using namespace quarnel::testing;
+
+namespace {
+
+QString AccessibleName(QWidget* widget) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  return face ? face->text(QAccessible::Name) : QString("<none>");
+}
+
+QString AccessibleDescription(QWidget* widget) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  return face ? face->text(QAccessible::Description) : QString("<none>");
+}
+
+}  // namespace
+
+class DesktopFitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    settings_.Renew();
+    LanguageCode = 1;
+  }
+
+  // The seven buttons that show only a picture are named by their hints, in
+  // the language chosen and for the direction set; the panes by their pages.
+  void screenReaderNames_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("switched");
+    QTest::addColumn<QString>("openName");
+    QTest::addColumn<QString>("switchName");
+    QTest::addColumn<QString>("sourcePane");
+    // The switch button keeps the hint the switch gives it.
+    QTest::newRow("German") << false << false << "Öffnen" << "VEROVEV -> INTEL" << "INTEL";
+    QTest::newRow("English") << true << false << "Open" << "VEROVEV -> INTEL" << "INTEL";
+    QTest::newRow("switched") << false << true << "Öffnen" << "VEROVEV -> INTEL" << "VEROVEV";
+  }
+
+  void screenReaderNames() {
+    QFETCH(bool, english);
+    QFETCH(bool, switched);
+    QFETCH(QString, openName);
+    QFETCH(QString, switchName);
+    QFETCH(QString, sourcePane);
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (english) window.mnuEnglish->Click();
+    if (switched) window.mnuSwitch->Click();
+    for (TToolButton* button : {window.tbnOpen, window.tbnSave, window.tbnSaveAs, window.tbnClose,
+                                window.tbnSwitch, window.tbnConvert, window.tbnQuit}) {
+      QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+      QCOMPARE(AccessibleName(button), button->toolTip());
+    }
+    QCOMPARE(AccessibleName(window.tbnOpen), openName);
+    QCOMPARE(AccessibleName(window.tbnSwitch), switchName);
+    QCOMPARE(AccessibleName(window.RichEdit1), sourcePane);
+    QCOMPARE(AccessibleName(window.RichEdit2), QString(switched ? "INTEL" : "VEROVEV"));
+  }
+
+  void linkButtonsAreNamedAndDescribed() {
+    TfrmConverter window;
+    TfrmInfo info(&window);
+    const QList<QPair<TSpeedButton*, QString>> links = {
+        {info.sbtnIntel, "www.intel.com"}, {info.sbtnVerovev, "www.verovev.example"}};
+    for (const auto& [button, target] : links) {
+      QCOMPARE(AccessibleName(button), button->text());
+      QCOMPARE(AccessibleDescription(button), target);
+    }
+    QCOMPARE(AccessibleName(info.sbtnEMail), QString("info@velmor.example"));
+  }
+
+  // The dialog stands at the centre of the screen, wherever the main window is.
+  void infoDialogAtTheScreensCentre_data() {
+    QTest::addColumn<QPoint>("mainWindow");
+    QTest::newRow("at 480,360") << QPoint(480, 360);
+    QTest::newRow("at the top left") << QPoint(0, 0);
+  }
+
+  void infoDialogAtTheScreensCentre() {
+    QFETCH(QPoint, mainWindow);
+    TfrmConverter window;
+    TfrmInfo info(&window);
+    window.move(mainWindow);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    const QPoint centre = info.screen()->geometry().center();
+    QVERIFY2((info.frameGeometry().center() - centre).manhattanLength() <= 2,
+             qPrintable(QString("%1,%2").arg(info.frameGeometry().center().x())
+                            .arg(info.frameGeometry().center().y())));
+    info.hide();
+  }
+
+  // Under a dark desktop everything takes the desktop's colours, the panes
+  // too. With QUARNEL_SCREENSHOT set, the window is saved there as a picture.
+  void darkDesktop() {
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(225, 225, 225));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(225, 225, 225));
+    dark.setColor(QPalette::Button, QColor(53, 53, 56));
+    dark.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Light, QColor(80, 80, 84));
+    dark.setColor(QPalette::Dark, QColor(20, 20, 22));
+    dark.setColor(QPalette::Mid, QColor(40, 40, 42));
+    QApplication::setPalette(dark);
+    {
+      TfrmConverter window;
+      window.resize(530, 374);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.OpenFile(qEnvironmentVariable("QUARNEL_TEST_DATA") + "/test.hex");
+      window.mnuConvert->Click();
+      QCoreApplication::processEvents();
+      const QImage shown = window.grab().toImage();
+      const QPoint paneCorner = window.RichEdit2->mapTo(&window, QPoint(0, 0));
+      QCOMPARE(shown.pixelColor(paneCorner + QPoint(window.RichEdit2->width() / 2,
+                                                    window.RichEdit2->height() - 20)),
+               dark.color(QPalette::Base));
+      QCOMPARE(shown.pixelColor(window.width() / 2, 5), dark.color(QPalette::Window));
+      if (qEnvironmentVariableIsSet("QUARNEL_SCREENSHOT")) {
+        shown.save(qEnvironmentVariable("QUARNEL_SCREENSHOT"));
+      }
+    }
+    QApplication::setPalette(light);
+  }
+
+  // A language entry without its mark shows nothing beside it; the marked
+  // one shows its mark.
+  void onlyTheMarkedEntryShowsAMark() {
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMenu* list = window.mnuLanguage->List();
+    list->popup(window.mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    const QImage shown = list->grab().toImage();
+    auto markArea = [&](QAction* entry) {
+      const QRect item = list->actionGeometry(entry);
+      return shown.copy(QRect(item.left() + 2, item.top() + 2, 20, item.height() - 4));
+    };
+    auto uniform = [](const QImage& area) {
+      for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+          if (area.pixel(x, y) != area.pixel(0, 0)) return false;
+        }
+      }
+      return true;
+    };
+    QVERIFY(window.mnuDeutsch->isChecked());
+    QVERIFY(!uniform(markArea(window.mnuDeutsch)));
+    QVERIFY(uniform(markArea(window.mnuEnglish)));
+    list->hide();
+  }
+
+  // The horizontal bar shows exactly while the widest line is wider than the
+  // pane, and goes again when that line goes.
+  void horizontalBarOnlyWhileNeeded_data() {
+    QTest::addColumn<int>("lineLength");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("short lines") << 20 << false;
+    QTest::newRow("a long line") << 400 << true;
+  }
+
+  void horizontalBarOnlyWhileNeeded() {
+    QFETCH(int, lineLength);
+    QFETCH(bool, shown);
+    TRichEdit pane;
+    pane.resize(400, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.AppendLines("short\r\n" + std::string(lineLength, 'x') + "\r\nshort\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(pane.horizontalScrollBar()->isVisible(), shown, 5000);
+    pane.Clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!pane.horizontalScrollBar()->isVisible(), 5000);
+    // A long line typed by the user brings the bar; taking it away again
+    // removes it once the typing rests.
+    pane.AppendLines("ab\r\n");
+    pane.SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    QTest::keyClicks(pane.viewport(), QString(lineLength, 'y'));
+    QTRY_COMPARE_WITH_TIMEOUT(pane.horizontalScrollBar()->isVisible(), shown, 5000);
+    pane.SendScintilla(QsciScintilla::SCI_SELECTALL);
+    QTest::keyClick(pane.viewport(), Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(!pane.horizontalScrollBar()->isVisible(), 5000);
+  }
+
+  // The system line fits its label; the whole text is its tool tip.
+  void systemLineFits() {
+    TfrmConverter window;
+    TfrmInfo info(&window);
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    QVERIFY(info.lblOS->toolTip().startsWith("Linux "));
+    QVERIFY(info.lblOS->fontMetrics().horizontalAdvance(info.lblOS->text()) <=
+            info.lblOS->width());
+    QVERIFY(info.lblOS->toolTip().startsWith(info.lblOS->text().chopped(1)) ||
+            info.lblOS->text() == info.lblOS->toolTip());
+    info.hide();
+  }
+
+ private:
+  FreshSettings settings_;
+};
+
+QUARNEL_TEST_MAIN(DesktopFitTest)
+#include "desktop_fit_test.moc"
