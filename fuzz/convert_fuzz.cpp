@@ -54,10 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shortLines.Finish(compare);
   if (index != lines.size()) std::abort();
 
+  std::string inBlocks;
+  const quarnel::PassOutcome outcome = quarnel::ConvertInBlocks(
+      text, intelToVerovev,
+      [&](std::string_view piece, std::size_t) {
+        inBlocks += piece;
+        return true;
+      },
+      1 + (data[0] & 1), chunk);
+
   std::string joined;
   for (const std::string& line : expected.lines) joined += line + "\r\n";
   if (out.View() != joined || pass.Completed() != expected.completed ||
       pass.Message("fuzz") != expected.message) {
+    std::abort();
+  }
+  if (inBlocks != joined || outcome.completed != expected.completed ||
+      (!expected.completed && outcome.lineIndex != expected.stopLine)) {
     std::abort();
   }
   return 0;

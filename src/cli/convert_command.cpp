@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "file_access.h"
@@ -110,8 +111,8 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
 
 std::string Reason(int error) { return std::strerror(error); }
 
-std::string StopText(const ConversionPass& pass) {
-  switch (pass.Reason()) {
+std::string StopText(StopReason reason) {
+  switch (reason) {
     case StopReason::NotIntelRecord:
       return "not an Intel HEX record (it must start with ':' and hold the data bytes its "
              "byte count announces)";
@@ -124,6 +125,128 @@ std::string StopText(const ConversionPass& pass) {
       break;
   }
   return "stopped";
+}
+
+// The run's input and output, and the first failure to read or write them.
+class Streams {
+ public:
+  Streams(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+  ~Streams() {
+    if (ownInput_) ::close(in_);
+  }
+
+  // Returns the error text, or nothing.
+  std::optional<std::string> OpenInput(const std::string& name) {
+    inputName_ = name;
+    if (name != "-") {
+      in_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (in_ < 0) return name + ": " + Reason(errno);
+      ownInput_ = true;
+    }
+    struct stat info {};
+    if (::fstat(in_, &info) == 0 && S_ISDIR(info.st_mode)) return name + ": " + Reason(EISDIR);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> OpenOutput(const std::optional<std::string>& name) {
+    if (!name) return std::nullopt;
+    outputName_ = *name;
+    file_ = std::make_unique<FileWriter>();
+    if (const int error = file_->Open(outputName_)) return outputName_ + ": " + Reason(error);
+    return std::nullopt;
+  }
+
+  int InputFd() const { return in_; }
+  const std::string& InputName() const { return inputName_; }
+
+  // False once reading or writing has failed.
+  bool Write(std::string_view data) {
+    if (error_) return false;
+    if (file_) {
+      if (const int error = file_->Write(data)) error_ = outputName_ + ": " + Reason(error);
+    } else if (!WriteAll(out_, data)) {
+      error_ = outputName_ + ": " + Reason(errno);
+    }
+    return !error_;
+  }
+
+  // Reads up to `size` bytes; -1 after a failure.
+  ssize_t Read(char* into, std::size_t size) {
+    for (;;) {
+      const ssize_t n = ::read(in_, into, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error_ = inputName_ + ": " + Reason(errno);
+      return n;
+    }
+  }
+
+  const std::optional<std::string>& Error() const { return error_; }
+
+  // Puts the output file in place, if there is one.
+  bool Commit() {
+    if (error_ || !file_) return !error_;
+    if (const int error = file_->Commit()) error_ = outputName_ + ": " + Reason(error);
+    return !error_;
+  }
+
+ private:
+  int in_;
+  int out_;
+  bool ownInput_ = false;
+  std::string inputName_ = "-";
+  std::string outputName_ = "standard output";
+  std::unique_ptr<FileWriter> file_;
+  std::optional<std::string> error_;
+};
+
+// A regular file is converted where it lies in memory, on both cores.
+PassOutcome ConvertMapped(std::string_view text, const std::optional<bool>& direction,
+                          Streams& streams) {
+  const bool intelToVerovev = direction.value_or(!text.empty() && text[0] == ':');
+  const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+  return ConvertInBlocks(
+      text, intelToVerovev,
+      [&](std::string_view converted, std::size_t) { return streams.Write(converted); }, threads);
+}
+
+// Anything else (a pipe, a terminal, a device) is read as a stream.
+PassOutcome ConvertStream(const std::optional<bool>& direction, Streams& streams) {
+  std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+  OutputBuffer converted;
+  converted.Reserve(kFlushSize + (64 << 10));
+  auto flush = [&]() {
+    streams.Write(converted.View());
+    converted.Clear();
+  };
+
+  ssize_t n = streams.Read(chunk.get(), kChunkSize);
+  if (n < 0) return {};
+  const bool intelToVerovev = direction.value_or(n > 0 && chunk[0] == ':');
+  ConversionPass pass(intelToVerovev);
+  LineSplitter splitter;
+  auto sink = [&](std::string_view line) {
+    const bool more = pass.FeedLine(line, converted);
+    if (converted.Size() >= kFlushSize) flush();
+    return more && !streams.Error();
+  };
+  bool going = true;
+  while (going && n > 0) {
+    going = splitter.Feed(std::string_view(chunk.get(), static_cast<std::size_t>(n)), sink);
+    if (going) n = streams.Read(chunk.get(), kChunkSize);
+  }
+  if (going && n == 0) splitter.Finish(sink);
+  if (!streams.Error()) pass.Finish(converted);
+  flush();
+  return {pass.Completed(), pass.Reason(), pass.LineIndex()};
+}
+
+// The line a stopped pass names: the bad line, or the last line when the
+// input ran out before its end record.
+std::uint64_t StopLine(const PassOutcome& outcome) {
+  if (outcome.reason == StopReason::MissingEndRecord && outcome.lineIndex > 0) {
+    return outcome.lineIndex;
+  }
+  return outcome.lineIndex + 1;
 }
 
 int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int errFd) {
@@ -139,103 +262,30 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n") ? kExitOk : kExitIo;
   }
 
-  const bool fromStdin = options.input == "-";
-  int in = inFd;
-  if (!fromStdin) {
-    in = ::open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-      Say(errFd, "quarnel-convert: " + options.input + ": " + Reason(errno) + "\n");
-      return kExitIo;
-    }
-  }
-  struct InputCloser {
-    int fd;
-    bool own;
-    ~InputCloser() {
-      if (own) ::close(fd);
-    }
-  } closer{in, !fromStdin};
-  const std::string inputName = fromStdin ? "-" : options.input;
-
-  struct stat inputStat {};
-  if (::fstat(in, &inputStat) == 0 && S_ISDIR(inputStat.st_mode)) {
-    Say(errFd, "quarnel-convert: " + inputName + ": " + Reason(EISDIR) + "\n");
+  Streams streams(inFd, outFd);
+  std::optional<std::string> error = streams.OpenInput(options.input);
+  if (!error) error = streams.OpenOutput(options.output);
+  if (error) {
+    Say(errFd, "quarnel-convert: " + *error + "\n");
     return kExitIo;
   }
 
-  std::unique_ptr<FileWriter> file;
-  std::string outputName = "standard output";
-  if (options.output) {
-    file = std::make_unique<FileWriter>();
-    outputName = *options.output;
-    if (const int error = file->Open(outputName)) {
-      Say(errFd, "quarnel-convert: " + outputName + ": " + Reason(error) + "\n");
-      return kExitIo;
-    }
-  }
-
-  std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-  OutputBuffer converted;
-  converted.Reserve(kFlushSize + (64 << 10));
-  std::optional<std::string> ioError;
-
-  auto readChunk = [&]() -> ssize_t {
-    for (;;) {
-      const ssize_t n = ::read(in, chunk.get(), kChunkSize);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ioError = inputName + ": " + Reason(errno);
-      return n;
-    }
-  };
-  auto flush = [&]() {
-    if (!ioError) {
-      if (file) {
-        if (const int error = file->Write(converted.View())) ioError = outputName + ": " + Reason(error);
-      } else if (!WriteAll(outFd, converted.View())) {
-        ioError = outputName + ": " + Reason(errno);
-      }
-    }
-    converted.Clear();
-  };
-
-  ssize_t n = readChunk();
-  if (n < 0) {
-    Say(errFd, "quarnel-convert: " + *ioError + "\n");
+  const MappedFile mapped(streams.InputFd());
+  const PassOutcome outcome = mapped.Mapped()
+                                  ? ConvertMapped(mapped.Data(), options.intelToVerovev, streams)
+                                  : ConvertStream(options.intelToVerovev, streams);
+  if (streams.Error()) {
+    Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;
   }
-  const bool intelToVerovev = options.intelToVerovev.value_or(n > 0 && chunk[0] == ':');
-  ConversionPass pass(intelToVerovev);
-  LineSplitter splitter;
-  auto sink = [&](std::string_view line) {
-    const bool more = pass.FeedLine(line, converted);
-    if (converted.Size() >= kFlushSize) flush();
-    return more && !ioError;
-  };
-
-  bool going = true;
-  while (going && n > 0) {
-    going = splitter.Feed(std::string_view(chunk.get(), static_cast<std::size_t>(n)), sink);
-    if (going) n = readChunk();
-  }
-  if (going && n == 0) splitter.Finish(sink);
-  if (!ioError) pass.Finish(converted);
-  if (!ioError) flush();
-
-  if (ioError) {
-    Say(errFd, "quarnel-convert: " + *ioError + "\n");
-    return kExitIo;
-  }
-  if (pass.Stopped()) {
-    std::uint64_t line = pass.LineIndex() + 1;
-    if (pass.Reason() == StopReason::MissingEndRecord && pass.LineIndex() > 0) line = pass.LineIndex();
-    Say(errFd, inputName + ":" + std::to_string(line) + ": " + StopText(pass) + "\n");
+  if (!outcome.completed) {
+    Say(errFd, streams.InputName() + ":" + std::to_string(StopLine(outcome)) + ": " +
+                   StopText(outcome.reason) + "\n");
     return kExitStopped;
   }
-  if (file) {
-    if (const int error = file->Commit()) {
-      Say(errFd, "quarnel-convert: " + outputName + ": " + Reason(error) + "\n");
-      return kExitIo;
-    }
+  if (!streams.Commit()) {
+    Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
+    return kExitIo;
   }
   return kExitOk;
 }

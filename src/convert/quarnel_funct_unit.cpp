@@ -4,7 +4,12 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -218,7 +223,8 @@ std::string VerovevLineToIntel(std::string_view line) {
   return result;
 }
 
-ConversionPass::ConversionPass(bool intelToVerovevMode) : intelToVerovev_(intelToVerovevMode) {}
+ConversionPass::ConversionPass(bool intelToVerovevMode, std::uint64_t linesBefore)
+    : intelToVerovev_(intelToVerovevMode), lineIndex_(linesBefore) {}
 
 bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
   if (state_ != State::Running) return false;
@@ -299,6 +305,172 @@ ConvertResult ConvertText(const std::vector<std::string>& lines, bool intelToVer
   return result;
 }
 
+namespace {
+
+// A block of whole lines and what its own pass made of it.
+struct Block {
+  std::string_view text;
+  bool last = false;  // the text's end is the block's end
+  OutputBuffer converted;
+  std::uint64_t lines = 0;
+  bool running = true;
+  PassOutcome outcome;
+};
+
+void ConvertBlock(bool intelToVerovev, Block& block) {
+  ConversionPass pass(intelToVerovev);
+  LineSplitter splitter;
+  block.converted.Clear();
+  auto sink = [&](std::string_view line) { return pass.FeedLine(line, block.converted); };
+  if (splitter.Feed(block.text, sink) && block.last) splitter.Finish(sink);
+  block.lines = pass.LineIndex();
+  block.running = pass.Running();
+  block.outcome = {pass.Completed(), pass.Reason(), pass.LineIndex()};
+}
+
+// Where the block that begins at `begin` ends: behind the first line end
+// (CR LF as one) at or after begin + size, or at the text's end.
+std::size_t BlockEnd(std::string_view text, std::size_t begin, std::size_t size) {
+  if (text.size() - begin <= size) return text.size();
+  const char* const end = text.data() + text.size();
+  const char* eol = FindLineEnd(text.data() + begin + size, end);
+  if (eol == end) return text.size();
+  const char* next = eol + 1;
+  if (*eol == '\r' && next != end && *next == '\n') ++next;
+  return static_cast<std::size_t>(next - text.data());
+}
+
+// A second thread that converts one block at a time while the caller goes
+// on; a failure there (memory running out) is raised again in the caller.
+class BlockWorker {
+ public:
+  explicit BlockWorker(bool intelToVerovev)
+      : intelToVerovev_(intelToVerovev), thread_([this] { Run(); }) {}
+  ~BlockWorker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  void Start(Block* block) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = block;
+    }
+    wake_.notify_one();
+  }
+
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return job_ == nullptr; });
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || job_ != nullptr; });
+      if (quit_) return;
+      Block* block = job_;
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        ConvertBlock(intelToVerovev_, *block);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      failure_ = failure;
+      job_ = nullptr;
+      done_.notify_one();
+    }
+  }
+
+  bool intelToVerovev_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  Block* job_ = nullptr;
+  bool quit_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+PassOutcome ConvertInBlocks(
+    std::string_view text, bool intelToVerovevMode,
+    const std::function<bool(std::string_view converted, std::size_t sourceDone)>& write,
+    unsigned threads, std::size_t blockSize) {
+  blockSize = std::max<std::size_t>(blockSize, 1);
+  std::unique_ptr<BlockWorker> worker;
+  if (threads > 1 && text.size() > blockSize) worker = std::make_unique<BlockWorker>(intelToVerovevMode);
+  Block blocks[2];
+  std::uint64_t linesBefore = 0;
+  std::size_t at = 0;
+  // Hands on one converted block; false once the pass has ended with it or
+  // the writer wants no more.
+  bool ended = false;
+  auto handOn = [&](Block& block, std::size_t blockEnd) {
+    if (!write(block.converted.View(), blockEnd)) return false;
+    if (block.running) {
+      linesBefore += block.lines;
+      return true;
+    }
+    ended = true;
+    return false;
+  };
+  PassOutcome outcome;
+  while (at < text.size()) {
+    Block& first = blocks[0];
+    const std::size_t firstEnd = BlockEnd(text, at, blockSize);
+    first.text = text.substr(at, firstEnd - at);
+    first.last = firstEnd == text.size();
+    at = firstEnd;
+    Block& second = blocks[1];
+    std::size_t secondEnd = at;
+    if (worker && at < text.size()) {
+      secondEnd = BlockEnd(text, at, blockSize);
+      second.text = text.substr(at, secondEnd - at);
+      second.last = secondEnd == text.size();
+      worker->Start(&second);
+    }
+    at = secondEnd;
+    try {
+      ConvertBlock(intelToVerovevMode, first);
+    } catch (...) {
+      if (secondEnd != firstEnd) worker->Wait();
+      throw;
+    }
+    bool going = handOn(first, firstEnd);
+    if (ended) {
+      outcome = first.outcome;
+      outcome.lineIndex += linesBefore;
+    }
+    if (secondEnd != firstEnd) {
+      worker->Wait();
+      if (going) {
+        going = handOn(second, secondEnd);
+        if (ended) {
+          outcome = second.outcome;
+          outcome.lineIndex += linesBefore;
+        }
+      }
+    }
+    if (!going) return outcome;
+  }
+  ConversionPass pass(intelToVerovevMode, linesBefore);
+  OutputBuffer& end = blocks[0].converted;
+  end.Clear();
+  pass.Finish(end);
+  write(end.View(), text.size());
+  return {pass.Completed(), pass.Reason(), pass.LineIndex()};
+}
+
 void CrLfNormalizer::Feed(std::string_view chunk, OutputBuffer& out) {
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -317,6 +489,29 @@ void CrLfNormalizer::Feed(std::string_view chunk, OutputBuffer& out) {
     o[length + 1] = '\n';
     p = PastLineEnd(eol, end, skipLineFeed_);
   }
+}
+
+std::uint64_t LineEndMask(const char* at, const char* end) {
+  std::uint64_t mask = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  if (end - at >= 64) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i < 64; i += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+      mask |= std::uint64_t{bits} << i;
+    }
+    return mask;
+  }
+#endif
+  const std::ptrdiff_t count = std::min<std::ptrdiff_t>(64, end - at);
+  for (; i < count; ++i) {
+    if (at[i] == '\r' || at[i] == '\n') mask |= std::uint64_t{1} << i;
+  }
+  return mask;
 }
 
 const char* FindLineEnd(const char* begin, const char* end) {

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,7 +100,9 @@ enum class StopReason {
 // lines to an empty pane and saving it gives.
 class ConversionPass {
  public:
-  explicit ConversionPass(bool intelToVerovevMode);
+  // `linesBefore` source lines have been converted already, by others; the
+  // line index counts on from there.
+  explicit ConversionPass(bool intelToVerovevMode, std::uint64_t linesBefore = 0);
 
   // Converts one source line into `out`. Returns false once the pass has ended
   // (completed or stopped); lines fed after that are ignored.
@@ -124,6 +128,25 @@ class ConversionPass {
   StopReason reason_ = StopReason::None;
   std::uint64_t lineIndex_ = 0;
 };
+
+// How a whole pass ended, as the pass's own accessors tell it.
+struct PassOutcome {
+  bool completed = false;
+  StopReason reason = StopReason::None;
+  std::uint64_t lineIndex = 0;
+};
+
+// Converts a text held whole in memory exactly as a ConversionPass fed its
+// lines one by one and then finished does, in blocks of whole lines of about
+// `blockSize` bytes. With `threads` above 1 a second thread converts every
+// other block while the first converts and hands on the one before. Each
+// block's converted text goes to write(converted, sourceDone) in order, where
+// sourceDone is how far into the text the pass has come; write returns
+// false to end the pass early, and the outcome is then meaningless.
+PassOutcome ConvertInBlocks(
+    std::string_view text, bool intelToVerovevMode,
+    const std::function<bool(std::string_view converted, std::size_t sourceDone)>& write,
+    unsigned threads = 2, std::size_t blockSize = std::size_t{2} << 20);
 
 // Splits a byte stream into lines. CR LF, a lone CR and a lone LF each end a
 // line; a last line without an end counts when it is not empty, so a text
@@ -173,6 +196,38 @@ class CrLfNormalizer {
 // Position of the first CR or LF in [begin, end), or end.
 const char* FindLineEnd(const char* begin, const char* end);
 
+// One bit for each CR or LF among the 64 bytes from `at` (fewer where the
+// text ends first), lowest bit first.
+std::uint64_t LineEndMask(const char* at, const char* end);
+
+// Finds the line ends of one piece of text from front to back, 64 bytes at a
+// time, so that short lines cost a few bit operations each.
+class LineEndFinder {
+ public:
+  LineEndFinder(const char* begin, const char* end)
+      : window_(begin), end_(end), mask_(LineEndMask(begin, end)) {}
+
+  // The first CR or LF at or after `p`, or the end; p never goes back.
+  const char* Next(const char* p) {
+    for (;;) {
+      if (p - window_ >= 64) {
+        window_ = p;
+        mask_ = LineEndMask(window_, end_);
+      }
+      const std::uint64_t ahead = p > window_ ? mask_ & (~std::uint64_t{0} << (p - window_)) : mask_;
+      if (ahead != 0) return window_ + std::countr_zero(ahead);
+      if (end_ - window_ <= 64) return end_;
+      window_ += 64;
+      mask_ = LineEndMask(window_, end_);
+    }
+  }
+
+ private:
+  const char* window_;
+  const char* end_;
+  std::uint64_t mask_;
+};
+
 // The position behind the line end at `eol` (before `end`): CR LF counts as
 // one. A CR that ends the chunk sets `skipLineFeed`, so that an LF opening
 // the next chunk is taken as part of it.
@@ -194,8 +249,9 @@ bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
   const char* const end = p + chunk.size();
   if (p != end && skipLineFeed_ && *p == '\n') ++p;
   skipLineFeed_ = false;
+  LineEndFinder lineEnds(p, end);
   while (p != end) {
-    const char* eol = FindLineEnd(p, end);
+    const char* eol = lineEnds.Next(p);
     const auto length = static_cast<std::size_t>(eol - p);
     bool more = true;
     if (skipping_) {

@@ -22,6 +22,24 @@ bool MayWrite(const std::string& path);
 // EINVAL, a folder EISDIR.
 int OpenRegularFileForReading(const std::string& path);
 
+// A regular file of at least a megabyte, mapped into memory for reading; a
+// smaller one, a pipe, a device or a terminal is not mapped and is read as a
+// stream instead.
+class MappedFile {
+ public:
+  explicit MappedFile(int fd);
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  bool Mapped() const { return data_ != nullptr; }
+  std::string_view Data() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Writes one file so that nothing is lost and nothing beside it changes:
 //
 // - A regular file, or no file yet: the text goes to a temporary file in the

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,22 @@ int OpenRegularFileForReading(const std::string& path) {
     return -1;
   }
   return fd;
+}
+
+MappedFile::MappedFile(int fd) {
+  constexpr off_t kSmallest = off_t{1} << 20;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kSmallest) return;
+  void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (data == MAP_FAILED) return;
+  data_ = data;
+  size_ = static_cast<std::size_t>(info.st_size);
+  // The text is read once from front to back.
+  ::madvise(data_, size_, MADV_SEQUENTIAL);
+}
+
+MappedFile::~MappedFile() {
+  if (data_) ::munmap(data_, size_);
 }
 
 FileWriter::~FileWriter() { Discard(); }

@@ -74,6 +74,48 @@ TEST(ConvertText, KeepsLineEndsInsideALine) {
   EXPECT_EQ(result.lines, (Lines{":01000000\r\nFF", ":00000001FF"}));
 }
 
+// The text converted in blocks, on one thread or two and whatever the size
+// of the blocks, gives what the lines converted one by one give: the same
+// text, the same end, the same line.
+TEST_P(ConvertTextTest, BlocksGiveTheSame) {
+  const PassCase& c = GetParam();
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    std::string text;
+    for (const std::string& line : c.source) text += line + end;
+    Lines lines;
+    LineSplitter splitter(LineSplitter::kWholeLines);
+    auto collect = [&](std::string_view line) {
+      lines.emplace_back(line);
+      return true;
+    };
+    splitter.Feed(text, collect);
+    splitter.Finish(collect);
+    const ConvertResult expected = ConvertText(lines, c.intelToVerovev, "F");
+    std::string joined;
+    for (const std::string& line : expected.lines) joined += line + "\r\n";
+    for (unsigned threads : {1u, 2u}) {
+      for (std::size_t block : {1, 3, 16, 1 << 20}) {
+        std::string converted;
+        std::size_t lastDone = 0;
+        const PassOutcome outcome = ConvertInBlocks(
+            text, c.intelToVerovev,
+            [&](std::string_view piece, std::size_t done) {
+              EXPECT_GE(done, lastDone);
+              lastDone = done;
+              converted += piece;
+              return true;
+            },
+            threads, block);
+        EXPECT_EQ(converted, joined) << threads << " threads, blocks of " << block;
+        EXPECT_EQ(outcome.completed, expected.completed);
+        if (!expected.completed) {
+          EXPECT_EQ(outcome.lineIndex, expected.stopLine);
+        }
+      }
+    }
+  }
+}
+
 // The streaming pass writes exactly the lines ConvertText gives, each ended
 // with CR LF, for any mix of good and bad lines.
 TEST(ConversionPass, StreamMatchesConvertText) {
