@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times quarnel-convert against the usual tools on the Intel HEX of a 64 MiB
-# pseudo-random binary (185 MB, 4.2 million records) and prints the ratios and
-# the peak memory of each.
+# Times quarnel-convert and the window against the usual tools on the Intel
+# HEX of a 64 MiB pseudo-random binary (185 MB, 4.2 million records) and
+# prints every figure the README shows, measured in one run. Output goes to
+# /dev/null through the shell, never through a program's -o.
 #   bash bench/compare_tools.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -9,34 +10,43 @@ convert=$build/src/cli/quarnel-convert
 work=${QUARNEL_BENCH_DIR:-/tmp/quarnel-bench}
 mkdir -p "$work"
 hex=$work/in.hex
+lst=$work/in.lst
 if [ ! -s "$hex" ]; then
   "$build/bench/make_random_binary" $((64 << 20)) 1 > "$work/in.bin"
   # 16 bytes a record, as objcopy writes them and as most hex files come.
   srec_cat "$work/in.bin" -binary -o "$hex" -intel -obs=16
 fi
-echo "input: $(du -m "$hex" | cut -f1) MB, $(wc -l < "$hex") lines"
+"$convert" "$hex" > "$lst"
+echo "input: $(du -m "$hex" | cut -f1) MB, $(wc -l < "$hex") lines; listing $(du -m "$lst" | cut -f1) MB"
 
-hyperfine --warmup 1 --runs 5 --export-json "$work/times.json" \
-  -n quarnel-convert "$convert $hex > /dev/null" \
-  -n 'wc -l' "wc -l $hex > /dev/null" \
-  -n srec_cat "srec_cat $hex -intel -o $work/srec.out.hex -intel" \
+hyperfine --warmup 1 --runs 7 --export-json "$work/times.json" \
+  -n wc_hex "wc -l $hex > /dev/null" \
+  -n to_verovev "$convert --to verovev $hex > /dev/null" \
+  -n wc_lst "wc -l $lst > /dev/null" \
+  -n to_intel "$convert --to intel $lst > /dev/null" \
+  -n to_file "$convert --to verovev -o $work/out.lst $hex" \
+  -n srec_cat "srec_cat $hex -intel -o - -intel > /dev/null" \
   -n objcopy "objcopy -I ihex -O ihex $hex $work/objcopy.out.hex" >/dev/null
 
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
 mem_q=$(peak "$convert" "$hex")
-mem_w=$(peak wc -l "$hex")
-mem_s=$(peak srec_cat "$hex" -intel -o "$work/srec.out.hex" -intel)
-mem_o=$(peak objcopy -I ihex -O ihex "$hex" "$work/objcopy.out.hex")
+mem_i=$(peak "$convert" --to intel "$lst")
+window=$("$build/bench/window_bench" "$hex" 2>/dev/null)
+window_s=$(echo "$window" | awk -F'|' '/all three/ { gsub(/ /, "", $3); print $3 }')
+window_ratio=$(echo "$window" | sed -n 's/.*(\([0-9.]*\) times the texts).*/\1/p')
 
-awk -v q="$mem_q" -v w="$mem_w" -v s="$mem_s" -v o="$mem_o" '
+awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '
   /"command"/ { gsub(/[",]/, "", $2); name = $2 }
   /"median"/ { gsub(/,/, "", $2); t[name] = $2 }
   END {
-    printf "| tool | median s | vs quarnel-convert | peak MB |\n|---|---|---|---|\n"
-    printf "| quarnel-convert | %.3f | 1 | %.1f |\n", t["quarnel-convert"], q / 1024
-    printf "| wc -l | %.3f | %.2f | %.1f |\n", t["wc"], t["wc"] / t["quarnel-convert"], w / 1024
-    printf "| srec_cat | %.3f | %.1f | %.1f |\n", t["srec_cat"], t["srec_cat"] / t["quarnel-convert"], s / 1024
-    printf "| objcopy | %.3f | %.1f | %.1f |\n", t["objcopy"], t["objcopy"] / t["quarnel-convert"], o / 1024
+    printf "| figure | measured | target |\n|---|---|---|\n"
+    printf "| quarnel-convert --to verovev vs wc -l of its input | %.2fx (%.3f s vs %.3f s) | <= 1.5x |\n", t["to_verovev"] / t["wc_hex"], t["to_verovev"], t["wc_hex"]
+    printf "| quarnel-convert --to intel vs wc -l of its input | %.2fx (%.3f s vs %.3f s) | <= 1.5x |\n", t["to_intel"] / t["wc_lst"], t["to_intel"], t["wc_lst"]
+    printf "| srec_cat intel->intel vs quarnel-convert --to verovev | %.0fx (%.2f s) | >= 100x |\n", t["srec_cat"] / t["to_verovev"], t["srec_cat"]
+    printf "| objcopy ihex->ihex vs quarnel-convert --to verovev | %.0fx (%.2f s) | |\n", t["objcopy"] / t["to_verovev"], t["objcopy"]
+    printf "| window Open + Convert + Save vs quarnel-convert -o FILE | %.1fx (%.2f s vs %.2f s) | <= 5x |\n", ws / t["to_file"], ws, t["to_file"]
+    printf "| peak memory of the window vs the texts it holds | %.2fx | <= 1.5x |\n", wr
+    printf "| peak memory of quarnel-convert | %.1f MB (%.1f MB the other way) | <= 16 MB |\n", q / 1024, i / 1024
   }' "$work/times.json"
 
 # Memory stays flat whatever the lines: one line of 200 MB without an end.

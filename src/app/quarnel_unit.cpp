@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "registry.h"
 #include "rich_edit.h"
 #include "sprache.h"
+#include "long_work.h"
 #include "window_frame.h"
 
 namespace quarnel {
@@ -48,17 +50,14 @@ QString NamePart(const QString& fullName) { return QFileInfo(fullName).fileName(
 
 // The wait cursor while a pane loads, takes or writes a text, which takes a
 // few seconds for files of hundreds of megabytes.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
+// Rows of the string table that tell how far long work has come.
+constexpr int kOpeningText = 820;
+constexpr int kConvertingText = 821;
+constexpr int kSavingText = 822;
 
-void SaveBusy(TRichEdit* pane, const QString& fileName) {
-  BusyCursor busy;
-  pane->SaveToFile(fileName);
+void SaveBusy(TRichEdit* pane, QStatusBar* bar, const QString& fileName) {
+  LongWork work(bar, kSavingText);
+  pane->SaveToFile(fileName, [&](qint64 done, qint64 total) { work.Report(done, total); });
 }
 
 QString FolderPart(const QString& fullName) {
@@ -334,6 +333,19 @@ void TfrmConverter::changeEvent(QEvent* event) {
 }
 
 void TfrmConverter::closeEvent(QCloseEvent* event) {
+  // A close asked for while long work runs (the window manager's close
+  // button) waits until the work is done.
+  if (LongWork::Running()) {
+    event->ignore();
+    if (!closeWaiting_) {
+      closeWaiting_ = true;
+      QTimer::singleShot(100, this, [this] {
+        closeWaiting_ = false;
+        close();
+      });
+    }
+    return;
+  }
   // Closing ends the program even when storing the settings failed: the
   // error box has told the user, and a store that cannot be written must
   // not keep the window open.
@@ -356,8 +368,9 @@ void TfrmConverter::OpenFile(const QString& fullName) {
   LastFolder = FolderPart(LastFileName);
 
   {
-    BusyCursor busy;
-    RichEdit1->LoadFromFile(LastFileName);
+    LongWork work(StatusBar1, kOpeningText);
+    RichEdit1->LoadFromFile(LastFileName,
+                            [&](qint64 done, qint64 total) { work.Report(done, total); });
   }
   RichEdit1->CaretToStart();
   PageControl1->setCurrentWidget(TabSheet1);
@@ -381,14 +394,17 @@ void TfrmConverter::OpenFile(const QString& fullName) {
 }
 
 void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
+  // No file is taken while long work runs.
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls.first().isLocalFile()) event->acceptProposedAction();
+  if (urls.size() == 1 && urls.first().isLocalFile() && !LongWork::Running()) {
+    event->acceptProposedAction();
+  }
 }
 
 void TfrmConverter::dropEvent(QDropEvent* event) {
   // A file dropped onto the window opens as if chosen in the open dialog.
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+  if (urls.size() != 1 || !urls.first().isLocalFile() || LongWork::Running()) return;
   event->acceptProposedAction();
   try {
     OpenFile(urls.first().toLocalFile());
@@ -401,28 +417,30 @@ void TfrmConverter::mnuConvertClick() {
   SetCommandEnabled(mnuSave, tbnSave, true);
   SetCommandEnabled(mnuSaveAs, tbnSaveAs, true);
 
-  // The pass reads the source pane's text in place and writes the target
-  // lines into one buffer, which goes into the target pane in one insertion.
-  ConversionPass pass(IntelToVerovevMode);
+  // The pass reads the source pane's text in place, in blocks on both
+  // cores, and each block's target lines go straight into the target pane.
+  PassOutcome outcome;
   {
-    BusyCursor busy;
-    LineSplitter splitter;
-    OutputBuffer converted;
-    auto sink = [&](std::string_view line) { return pass.FeedLine(line, converted); };
+    LongWork work(StatusBar1, kConvertingText);
     const std::string_view source = RichEdit1->Text();
     // A listing line is at most one and a half times its record, and an Intel
-    // record shorter than its listing line: room enough from the start.
-    converted.Reserve(source.size() / 2 * 3 + 1024);
-    if (splitter.Feed(source, sink)) splitter.Finish(sink);
-    pass.Finish(converted);
-    RichEdit2->AppendLines(converted.View());
+    // record shorter than its listing line.
+    RichEdit2->Reserve(static_cast<qint64>(IntelToVerovevMode ? source.size() / 2 * 3 : source.size()) +
+                       1024);
+    outcome = ConvertInBlocks(source, IntelToVerovevMode,
+                              [&](std::string_view converted, std::size_t done) {
+                                RichEdit2->AppendLines(converted);
+                                work.Report(static_cast<qint64>(done),
+                                            static_cast<qint64>(source.size()));
+                                return true;
+                              });
   }
 
-  if (pass.Completed()) {
+  if (outcome.completed) {
     PageControl1->setCurrentWidget(TabSheet2);
     TabSheet2->SetCaption(TargetCaption + " - " + TargetFileName);
   } else {
-    MessageDlg(QString::fromStdString(pass.Message(SourceFileName.toStdString())),
+    MessageDlg(QString::fromStdString(StopMessage(IntelToVerovevMode, SourceFileName.toStdString())),
                MsgDlgType::Error, mbOK);
   }
 }
@@ -432,10 +450,10 @@ void TfrmConverter::tbnSaveClick() {
   if (QFileInfo::exists(target)) {
     if (MessageDlg("Wollen Sie " + TargetFileName + " wirklich überschreiben?",
                    MsgDlgType::Confirmation, mbYes | mbNo) == ModalResult::Yes) {
-      SaveBusy(RichEdit2, target);
+      SaveBusy(RichEdit2, StatusBar1, target);
     }
   } else {
-    SaveBusy(RichEdit2, target);
+    SaveBusy(RichEdit2, StatusBar1, target);
   }
 }
 
@@ -445,7 +463,7 @@ void TfrmConverter::tbnSaveAsClick() {
   LastFileName = SaveDialog1->FileName();
   TargetFileName = NamePart(LastFileName);
   LastFolder = FolderPart(LastFileName);
-  SaveBusy(RichEdit2, LastFolder + TargetFileName);
+  SaveBusy(RichEdit2, StatusBar1, LastFolder + TargetFileName);
   RichEdit2->CaretToStart();
   PageControl1->setCurrentWidget(TabSheet2);
   TabSheet2->SetCaption(TargetCaption + " - " + NamePart(LastFileName));

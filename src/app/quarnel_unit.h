@@ -155,6 +155,7 @@ class TfrmConverter : public QWidget {
   // The frame the window manager said it would draw, before the window
   // showed; once it shows, the frame is read from the window itself.
   std::optional<QMargins> knownFrame_;
+  bool closeWaiting_ = false;  // a close came during long work
   bool framed_ = false;
 };
 

@@ -200,13 +200,18 @@ class Streams {
 };
 
 // A regular file is converted where it lies in memory, on both cores.
-PassOutcome ConvertMapped(std::string_view text, const std::optional<bool>& direction,
+PassOutcome ConvertMapped(MappedFile& input, const std::optional<bool>& direction,
                           Streams& streams) {
+  const std::string_view text = input.Data();
   const bool intelToVerovev = direction.value_or(!text.empty() && text[0] == ':');
   const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
   return ConvertInBlocks(
       text, intelToVerovev,
-      [&](std::string_view converted, std::size_t) { return streams.Write(converted); }, threads);
+      [&](std::string_view converted, std::size_t done) {
+        input.Release(done);
+        return streams.Write(converted);
+      },
+      threads);
 }
 
 // Anything else (a pipe, a terminal, a device) is read as a stream.
@@ -270,10 +275,9 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     return kExitIo;
   }
 
-  const MappedFile mapped(streams.InputFd());
-  const PassOutcome outcome = mapped.Mapped()
-                                  ? ConvertMapped(mapped.Data(), options.intelToVerovev, streams)
-                                  : ConvertStream(options.intelToVerovev, streams);
+  MappedFile mapped(streams.InputFd());
+  const PassOutcome outcome = mapped.Mapped() ? ConvertMapped(mapped, options.intelToVerovev, streams)
+                                              : ConvertStream(options.intelToVerovev, streams);
   if (streams.Error()) {
     Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;

@@ -107,6 +107,37 @@ std::size_t IntelOutputSize(std::string_view line) {
   return 12 + 3 * count;
 }
 
+// Eight digits in, twelve characters out: each pair of digits followed by a
+// blank.
+inline void SpreadFourBytes(const char* d, char* o) {
+  std::uint64_t w;
+  std::memcpy(&w, d, 8);
+  const std::uint64_t low = (w & 0xFFFF) | ((w & 0xFFFF0000ULL) << 8) |
+                            ((w & 0xFFFF00000000ULL) << 16) | 0x0000200000200000ULL;
+  const std::uint32_t high = static_cast<std::uint32_t>((w >> 48) << 8) | 0x20000020U;
+  std::memcpy(o, &low, 8);
+  std::memcpy(o + 8, &high, 4);
+}
+
+#if defined(__SSE2__)
+// The sum of the eight bytes whose sixteen digits begin at d, each digit
+// read as HexDigitValue reads it (anything else than a hex digit is 0).
+inline unsigned SumOfEightBytes(const char* d) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+  const __m128i letter = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+  const __m128i value = _mm_or_si128(_mm_and_si128(isDigit, digit),
+                                     _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+  // The first digit of a pair is the high one: each pair becomes one byte.
+  const __m128i bytes = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0xFF)), 4),
+                                     _mm_srli_epi16(value, 8));
+  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  return static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+}
+#endif
+
 char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
   if (size == 0) return o;
   const unsigned count = kPair(in + 1);
@@ -120,23 +151,24 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
   const char* d = in + 9;
   unsigned i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Four data bytes at a time: eight digits in, twelve characters out.
+#if defined(__SSE2__)
+    // Eight data bytes at a time: their sum in one go, their digits as below.
+    for (; i + 8 <= count; i += 8, d += 16, o += 24) {
+      sum += SumOfEightBytes(d);
+      SpreadFourBytes(d, o);
+      SpreadFourBytes(d + 8, o + 12);
+    }
+#endif
     for (; i + 4 <= count; i += 4, d += 8, o += 12) {
-      std::uint64_t w;
-      std::memcpy(&w, d, 8);
-      const std::uint64_t low = (w & 0xFFFF) | ((w & 0xFFFF0000ULL) << 8) |
-                                ((w & 0xFFFF00000000ULL) << 16) | 0x0000200000200000ULL;
-      const std::uint32_t high = static_cast<std::uint32_t>((w >> 48) << 8) | 0x20000020U;
-      std::memcpy(o, &low, 8);
-      std::memcpy(o + 8, &high, 4);
-      sum += kPair(d) + kPair(d + 2) + kPair(d + 4) + kPair(d + 6);
+      SpreadFourBytes(d, o);
+      sum += ByteAt(d) + ByteAt(d + 2) + ByteAt(d + 4) + ByteAt(d + 6);
     }
   }
   for (; i < count; ++i, d += 2, o += 3) {
     o[0] = d[0];
     o[1] = d[1];
     o[2] = ' ';
-    sum += kPair(d);
+    sum += ByteAt(d);
   }
   return PutByte(PutByte(o, (sum >> 8) & 0xFF), sum & 0xFF);
 }
@@ -160,12 +192,12 @@ char* WriteVerovevAsIntel(const char* in, char* o) {
   o[7] = '0';
   o[8] = '0';
   o += 9;
-  unsigned sum = count + kPair(in + 3) + kPair(in + 5);
+  unsigned sum = count + ByteAt(in + 3) + ByteAt(in + 5);
   const char* d = in + 8;
   for (unsigned i = 0; i < count; ++i, d += 3, o += 2) {
     o[0] = d[0];
     o[1] = d[1];
-    sum += kPair(d);
+    sum += ByteAt(d);
   }
   return PutByte(o, (256 - (sum & 0xFF)) & 0xFF);
 }
@@ -270,8 +302,12 @@ void ConversionPass::Finish(OutputBuffer& out) {
 
 std::string ConversionPass::Message(std::string_view sourceFileName) const {
   if (state_ != State::Stopped) return {};
+  return StopMessage(intelToVerovev_, sourceFileName);
+}
+
+std::string StopMessage(bool intelToVerovevMode, std::string_view sourceFileName) {
   std::string message(sourceFileName);
-  if (intelToVerovev_) {
+  if (intelToVerovevMode) {
     message += " ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!";
   } else {
     message += " ist kein VEROVEV-Hexfile!";
@@ -407,9 +443,11 @@ PassOutcome ConvertInBlocks(
     const std::function<bool(std::string_view converted, std::size_t sourceDone)>& write,
     unsigned threads, std::size_t blockSize) {
   blockSize = std::max<std::size_t>(blockSize, 1);
+  // The worker goes before the blocks it works on: however the pass ends,
+  // even by a failure raised in `write`, it finishes its block first.
+  Block blocks[2];
   std::unique_ptr<BlockWorker> worker;
   if (threads > 1 && text.size() > blockSize) worker = std::make_unique<BlockWorker>(intelToVerovevMode);
-  Block blocks[2];
   std::uint64_t linesBefore = 0;
   std::size_t at = 0;
   // Hands on one converted block; false once the pass has ended with it or
@@ -440,12 +478,7 @@ PassOutcome ConvertInBlocks(
       worker->Start(&second);
     }
     at = secondEnd;
-    try {
-      ConvertBlock(intelToVerovevMode, first);
-    } catch (...) {
-      if (secondEnd != firstEnd) worker->Wait();
-      throw;
-    }
+    ConvertBlock(intelToVerovevMode, first);
     bool going = handOn(first, firstEnd);
     if (ended) {
       outcome = first.outcome;
@@ -476,8 +509,9 @@ void CrLfNormalizer::Feed(std::string_view chunk, OutputBuffer& out) {
   const char* const end = p + chunk.size();
   if (p != end && skipLineFeed_ && *p == '\n') ++p;
   skipLineFeed_ = false;
+  LineEndFinder lineEnds(p, end);
   while (p != end) {
-    const char* eol = FindLineEnd(p, end);
+    const char* eol = lineEnds.Next(p);
     const std::size_t length = static_cast<std::size_t>(eol - p);
     if (eol == end) {
       std::memcpy(out.Extend(length), p, length);

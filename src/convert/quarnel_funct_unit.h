@@ -129,6 +129,10 @@ class ConversionPass {
   std::uint64_t lineIndex_ = 0;
 };
 
+// The user's German message for a pass in that direction that stopped early,
+// naming the source file.
+std::string StopMessage(bool intelToVerovevMode, std::string_view sourceFileName);
+
 // How a whole pass ended, as the pass's own accessors tell it.
 struct PassOutcome {
   bool completed = false;
@@ -146,7 +150,7 @@ struct PassOutcome {
 PassOutcome ConvertInBlocks(
     std::string_view text, bool intelToVerovevMode,
     const std::function<bool(std::string_view converted, std::size_t sourceDone)>& write,
-    unsigned threads = 2, std::size_t blockSize = std::size_t{2} << 20);
+    unsigned threads = 2, std::size_t blockSize = std::size_t{1} << 20);
 
 // Splits a byte stream into lines. CR LF, a lone CR and a lone LF each end a
 // line; a last line without an end counts when it is not empty, so a text

@@ -35,9 +35,15 @@ class MappedFile {
   bool Mapped() const { return data_ != nullptr; }
   std::string_view Data() const { return {static_cast<const char*>(data_), size_}; }
 
+  // Tells that the first `done` bytes are read for good: their pages leave
+  // this process (they stay in the page cache), so that a big file does not
+  // count as this program's memory.
+  void Release(std::size_t done);
+
  private:
   void* data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t released_ = 0;
 };
 
 // Writes one file so that nothing is lost and nothing beside it changes:

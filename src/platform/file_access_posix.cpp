@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <algorithm>
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -131,6 +132,15 @@ MappedFile::MappedFile(int fd) {
   size_ = static_cast<std::size_t>(info.st_size);
   // The text is read once from front to back.
   ::madvise(data_, size_, MADV_SEQUENTIAL);
+}
+
+void MappedFile::Release(std::size_t done) {
+  constexpr std::size_t kStep = std::size_t{2} << 20;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t upTo = std::min(done, size_) / page * page;
+  if (!data_ || upTo < released_ + kStep) return;
+  ::madvise(static_cast<char*>(data_) + released_, upTo - released_, MADV_DONTNEED);
+  released_ = upTo;
 }
 
 MappedFile::~MappedFile() {

@@ -74,8 +74,9 @@ void TRichEdit::MeasureFrom(qint64 position) {
   // longest one.
   const std::string_view text = Text();
   const char* const end = text.data() + text.size();
+  LineEndFinder lineEnds(text.data() + position, end);
   for (const char* p = text.data() + position; p < end;) {
-    const char* eol = FindLineEnd(p, end);
+    const char* eol = lineEnds.Next(p);
     longest_ = std::max(longest_, static_cast<qint64>(eol - p));
     p = eol + 1;
   }
@@ -112,7 +113,7 @@ std::string_view TRichEdit::Text() const {
   return {text, length};
 }
 
-void TRichEdit::LoadFromFile(const QString& fileName) {
+void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) {
   // Only a regular file is read: a named pipe would block the window and a
   // device could pour out text without end.
   const int fd = OpenRegularFileForReading(QFile::encodeName(fileName).toStdString());
@@ -133,10 +134,12 @@ void TRichEdit::LoadFromFile(const QString& fileName) {
   OutputBuffer normalised;
   normalised.Reserve(kPiece + kPiece / 2);
   bool stored = true;
+  qint64 done = 0;
   for (;;) {
     const ssize_t n = ::read(fd, piece.get(), kPiece);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the end, or a read failure: keep what was read
+    done += n;
     normalised.Clear();
     normaliser.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)), normalised);
     const qint64 before = Send(SCI_GETLENGTH);
@@ -146,6 +149,7 @@ void TRichEdit::LoadFromFile(const QString& fileName) {
       stored = false;
       break;
     }
+    if (progress) progress(done, info.st_size);
   }
   ::close(fd);
   Send(SCI_EMPTYUNDOBUFFER);
@@ -228,7 +232,7 @@ void TRichEdit::AppendLines(std::string_view lines) {
   InsertAtEnd(text);
 }
 
-void TRichEdit::SaveToFile(const QString& fileName) const {
+void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) const {
   // A named pipe nobody reads fails at once instead of blocking the window.
   FileWriter file;
   if (file.Open(QFile::encodeName(fileName).toStdString(), false) != 0) {
@@ -243,8 +247,13 @@ void TRichEdit::SaveToFile(const QString& fileName) const {
     if (file.Write(normalised.View()) != 0) {
       throw EOutOfResources("Das Speichern des Streams ist mißlungen");
     }
+    if (progress) progress(static_cast<qint64>(at), static_cast<qint64>(text.size()));
   }
   if (file.Commit() != 0) throw EOutOfResources("Das Speichern des Streams ist mißlungen");
+}
+
+void TRichEdit::Reserve(qint64 extra) {
+  Send(SCI_ALLOCATE, static_cast<unsigned long>(Send(SCI_GETLENGTH) + std::max<qint64>(0, extra)));
 }
 
 void TRichEdit::Clear() {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <string_view>
 
 namespace quarnel {
@@ -16,12 +17,15 @@ class TRichEdit : public QsciScintilla {
   Q_OBJECT
 
  public:
+  using Progress = std::function<void(qint64 done, qint64 total)>;
+
   explicit TRichEdit(QWidget* parent = nullptr);
 
   // Replaces the whole text with the file's, every line end made CR LF.
   // Raises EFOpenError when the file cannot be opened; the pane then keeps
   // its text. A read failure later ends the load quietly.
-  void LoadFromFile(const QString& fileName);
+  // `progress(done, total)` hears of every piece read, in bytes.
+  void LoadFromFile(const QString& fileName, const Progress& progress = {});
 
   // The number of lines, not counting an empty last line.
   int Count() const;
@@ -40,7 +44,11 @@ class TRichEdit : public QsciScintilla {
   // Writes the whole text with CR LF line ends. The file is replaced only
   // once everything is written. Raises EFCreateError when it cannot be
   // created and EOutOfResources when writing fails.
-  void SaveToFile(const QString& fileName) const;
+  void SaveToFile(const QString& fileName, const Progress& progress = {}) const;
+
+  // Makes room for `extra` more characters at once, so that a text appended
+  // in pieces does not make the pane grow and copy its text again and again.
+  void Reserve(qint64 extra);
 
   // Empties the pane and clears its modified mark.
   void Clear();
