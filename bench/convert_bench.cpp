@@ -36,7 +36,8 @@ std::string MakeIntelHex(std::size_t bytes) {
 }
 
 std::string Convert(const std::string& text, bool intelToVerovev, quarnel::OutputBuffer& out) {
-  quarnel::ConversionPass pass(intelToVerovev);
+  quarnel::ConversionPass pass(intelToVerovev ? quarnel::Direction::IntelToVerovev
+                                              : quarnel::Direction::VerovevToIntel);
   quarnel::LineSplitter splitter;
   out.Clear();
   auto sink = [&](std::string_view line) { return pass.FeedLine(line, out); };

@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const bool intelToVerovev = data[0] & 1;
+  const quarnel::Direction direction =
+      data[0] & 1 ? quarnel::Direction::IntelToVerovev : quarnel::Direction::VerovevToIntel;
   const std::size_t chunk = 1 + (data[0] >> 1);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
@@ -31,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   whole.Feed(text, collect);
   whole.Finish(collect);
-  const quarnel::ConvertResult expected = quarnel::ConvertText(lines, intelToVerovev, "fuzz");
+  const quarnel::ConvertResult expected = quarnel::ConvertText(lines, direction, "fuzz");
 
-  quarnel::ConversionPass pass(intelToVerovev);
+  quarnel::ConversionPass pass(direction);
   quarnel::LineSplitter pieces;
   quarnel::OutputBuffer out;
   auto feed = [&](std::string_view line) { return pass.FeedLine(line, out); };
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string inBlocks;
   const quarnel::PassOutcome outcome = quarnel::ConvertInBlocks(
-      text, intelToVerovev,
+      text, direction,
       [&](std::string_view piece, std::size_t) {
         inBlocks += piece;
         return true;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quarnel_funct_unit.h"
+#include "text_lines.h"
 
 namespace {
 

@@ -419,15 +419,18 @@ void TfrmConverter::mnuConvertClick() {
 
   // The pass reads the source pane's text in place, in blocks on both
   // cores, and each block's target lines go straight into the target pane.
+  const Direction direction =
+      IntelToVerovevMode ? Direction::IntelToVerovev : Direction::VerovevToIntel;
   PassOutcome outcome;
   {
     LongWork work(StatusBar1, kConvertingText);
     const std::string_view source = RichEdit1->Text();
     // A listing line is at most one and a half times its record, and an Intel
     // record shorter than its listing line.
-    RichEdit2->Reserve(static_cast<qint64>(IntelToVerovevMode ? source.size() / 2 * 3 : source.size()) +
-                       1024);
-    outcome = ConvertInBlocks(source, IntelToVerovevMode,
+    const std::size_t room =
+        direction == Direction::IntelToVerovev ? source.size() / 2 * 3 : source.size();
+    RichEdit2->Reserve(static_cast<qint64>(room) + 1024);
+    outcome = ConvertInBlocks(source, direction,
                               [&](std::string_view converted, std::size_t done) {
                                 RichEdit2->AppendLines(converted);
                                 work.Report(static_cast<qint64>(done),
@@ -440,7 +443,7 @@ void TfrmConverter::mnuConvertClick() {
     PageControl1->setCurrentWidget(TabSheet2);
     TabSheet2->SetCaption(TargetCaption + " - " + TargetFileName);
   } else {
-    MessageDlg(QString::fromStdString(StopMessage(IntelToVerovevMode, SourceFileName.toStdString())),
+    MessageDlg(QString::fromStdString(StopMessage(direction, SourceFileName.toStdString())),
                MsgDlgType::Error, mbOK);
   }
 }

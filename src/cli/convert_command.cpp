@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +59,7 @@ bool WriteAll(int fd, std::string_view data) {
 void Say(int fd, const std::string& text) { WriteAll(fd, text); }
 
 struct Options {
-  std::optional<bool> intelToVerovev;
+  std::optional<Direction> direction;
   std::string input = "-";
   std::optional<std::string> output;
   bool help = false;
@@ -86,9 +87,9 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
           arg == "--to" ? takeValue() : std::optional(arg.substr(5));
       if (!value) return "--to needs verovev or intel";
       if (*value == "verovev") {
-        options.intelToVerovev = true;
+        options.direction = Direction::IntelToVerovev;
       } else if (*value == "intel") {
-        options.intelToVerovev = false;
+        options.direction = Direction::VerovevToIntel;
       } else {
         return "--to takes verovev or intel, not '" + std::string(*value) + "'";
       }
@@ -200,13 +201,17 @@ class Streams {
 };
 
 // A regular file is converted where it lies in memory, on both cores.
-PassOutcome ConvertMapped(MappedFile& input, const std::optional<bool>& direction,
-                          Streams& streams) {
+// Without --to, a first line starting with ':' means Intel HEX in.
+Direction DirectionFor(std::optional<Direction> given, std::string_view start) {
+  if (given) return *given;
+  return !start.empty() && start[0] == ':' ? Direction::IntelToVerovev : Direction::VerovevToIntel;
+}
+
+PassOutcome ConvertMapped(MappedFile& input, std::optional<Direction> given, Streams& streams) {
   const std::string_view text = input.Data();
-  const bool intelToVerovev = direction.value_or(!text.empty() && text[0] == ':');
   const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
   return ConvertInBlocks(
-      text, intelToVerovev,
+      text, DirectionFor(given, text),
       [&](std::string_view converted, std::size_t done) {
         input.Release(done);
         return streams.Write(converted);
@@ -215,7 +220,7 @@ PassOutcome ConvertMapped(MappedFile& input, const std::optional<bool>& directio
 }
 
 // Anything else (a pipe, a terminal, a device) is read as a stream.
-PassOutcome ConvertStream(const std::optional<bool>& direction, Streams& streams) {
+PassOutcome ConvertStream(std::optional<Direction> given, Streams& streams) {
   std::unique_ptr<char[]> chunk(new char[kChunkSize]);
   OutputBuffer converted;
   converted.Reserve(kFlushSize + (64 << 10));
@@ -226,8 +231,8 @@ PassOutcome ConvertStream(const std::optional<bool>& direction, Streams& streams
 
   ssize_t n = streams.Read(chunk.get(), kChunkSize);
   if (n < 0) return {};
-  const bool intelToVerovev = direction.value_or(n > 0 && chunk[0] == ':');
-  ConversionPass pass(intelToVerovev);
+  ConversionPass pass(
+      DirectionFor(given, std::string_view(chunk.get(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)))));
   LineSplitter splitter;
   auto sink = [&](std::string_view line) {
     const bool more = pass.FeedLine(line, converted);
@@ -276,8 +281,8 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
   }
 
   MappedFile mapped(streams.InputFd());
-  const PassOutcome outcome = mapped.Mapped() ? ConvertMapped(mapped, options.intelToVerovev, streams)
-                                              : ConvertStream(options.intelToVerovev, streams);
+  const PassOutcome outcome = mapped.Mapped() ? ConvertMapped(mapped, options.direction, streams)
+                                              : ConvertStream(options.direction, streams);
   if (streams.Error()) {
     Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;

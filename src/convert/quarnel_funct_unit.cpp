@@ -11,7 +11,8 @@
 #include <thread>
 #include <utility>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUARNEL_PORTABLE)
+#define QUARNEL_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -119,7 +120,7 @@ inline void SpreadFourBytes(const char* d, char* o) {
   std::memcpy(o + 8, &high, 4);
 }
 
-#if defined(__SSE2__)
+#if defined(QUARNEL_SSE2)
 // The sum of the eight bytes whose sixteen digits begin at d, each digit
 // read as HexDigitValue reads it (anything else than a hex digit is 0).
 inline unsigned SumOfEightBytes(const char* d) {
@@ -151,7 +152,7 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
   const char* d = in + 9;
   unsigned i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-#if defined(__SSE2__)
+#if defined(QUARNEL_SSE2)
     // Eight data bytes at a time: their sum in one go, their digits as below.
     for (; i + 8 <= count; i += 8, d += 16, o += 24) {
       sum += SumOfEightBytes(d);
@@ -222,27 +223,6 @@ bool AppendVerovevLineAsIntel(std::string_view line, std::string& out) {
   return true;
 }
 
-char* OutputBuffer::Extend(std::size_t extra) {
-  if (capacity_ - size_ < extra) {
-    const std::size_t capacity = std::max({capacity_ * 2, size_ + extra, std::size_t{4096}});
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
-    data_ = std::move(grown);
-    capacity_ = capacity;
-  }
-  char* at = data_.get() + size_;
-  size_ += extra;
-  return at;
-}
-
-void OutputBuffer::Reserve(std::size_t capacity) {
-  if (capacity > capacity_) {
-    const std::size_t size = size_;
-    Extend(capacity - size_);
-    size_ = size;
-  }
-}
-
 std::string IntelLineToVerovev(std::string_view line) {
   std::string result;
   if (!AppendIntelLineAsVerovev(line, result)) return std::string(kError);
@@ -255,8 +235,8 @@ std::string VerovevLineToIntel(std::string_view line) {
   return result;
 }
 
-ConversionPass::ConversionPass(bool intelToVerovevMode, std::uint64_t linesBefore)
-    : intelToVerovev_(intelToVerovevMode), lineIndex_(linesBefore) {}
+ConversionPass::ConversionPass(Direction direction, std::uint64_t linesBefore)
+    : intelToVerovev_(direction == Direction::IntelToVerovev), lineIndex_(linesBefore) {}
 
 bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
   if (state_ != State::Running) return false;
@@ -302,12 +282,13 @@ void ConversionPass::Finish(OutputBuffer& out) {
 
 std::string ConversionPass::Message(std::string_view sourceFileName) const {
   if (state_ != State::Stopped) return {};
-  return StopMessage(intelToVerovev_, sourceFileName);
+  return StopMessage(intelToVerovev_ ? Direction::IntelToVerovev : Direction::VerovevToIntel,
+                     sourceFileName);
 }
 
-std::string StopMessage(bool intelToVerovevMode, std::string_view sourceFileName) {
+std::string StopMessage(Direction direction, std::string_view sourceFileName) {
   std::string message(sourceFileName);
-  if (intelToVerovevMode) {
+  if (direction == Direction::IntelToVerovev) {
     message += " ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!";
   } else {
     message += " ist kein VEROVEV-Hexfile!";
@@ -315,9 +296,9 @@ std::string StopMessage(bool intelToVerovevMode, std::string_view sourceFileName
   return message;
 }
 
-ConvertResult ConvertText(const std::vector<std::string>& lines, bool intelToVerovevMode,
+ConvertResult ConvertText(const std::vector<std::string>& lines, Direction direction,
                           std::string_view sourceFileName) {
-  ConversionPass pass(intelToVerovevMode);
+  ConversionPass pass(direction);
   OutputBuffer converted;
   // Where each converted line ends: a source line may hold CR or LF
   // characters of its own, so the text is not split again at its line ends.
@@ -327,7 +308,7 @@ ConvertResult ConvertText(const std::vector<std::string>& lines, bool intelToVer
     ends.push_back(converted.Size());
   }
   pass.Finish(converted);
-  if (pass.Completed() && !intelToVerovevMode) ends.push_back(converted.Size());
+  if (pass.Completed() && direction == Direction::VerovevToIntel) ends.push_back(converted.Size());
   ConvertResult result;
   result.lines.reserve(ends.size());
   std::size_t begin = 0;
@@ -353,8 +334,8 @@ struct Block {
   PassOutcome outcome;
 };
 
-void ConvertBlock(bool intelToVerovev, Block& block) {
-  ConversionPass pass(intelToVerovev);
+void ConvertBlock(Direction direction, Block& block) {
+  ConversionPass pass(direction);
   LineSplitter splitter;
   block.converted.Clear();
   auto sink = [&](std::string_view line) { return pass.FeedLine(line, block.converted); };
@@ -380,8 +361,7 @@ std::size_t BlockEnd(std::string_view text, std::size_t begin, std::size_t size)
 // on; a failure there (memory running out) is raised again in the caller.
 class BlockWorker {
  public:
-  explicit BlockWorker(bool intelToVerovev)
-      : intelToVerovev_(intelToVerovev), thread_([this] { Run(); }) {}
+  explicit BlockWorker(Direction direction) : direction_(direction), thread_([this] { Run(); }) {}
   ~BlockWorker() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -415,7 +395,7 @@ class BlockWorker {
       lock.unlock();
       std::exception_ptr failure;
       try {
-        ConvertBlock(intelToVerovev_, *block);
+        ConvertBlock(direction_, *block);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -426,7 +406,7 @@ class BlockWorker {
     }
   }
 
-  bool intelToVerovev_;
+  Direction direction_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
@@ -439,7 +419,7 @@ class BlockWorker {
 }  // namespace
 
 PassOutcome ConvertInBlocks(
-    std::string_view text, bool intelToVerovevMode,
+    std::string_view text, Direction direction,
     const std::function<bool(std::string_view converted, std::size_t sourceDone)>& write,
     unsigned threads, std::size_t blockSize) {
   blockSize = std::max<std::size_t>(blockSize, 1);
@@ -447,7 +427,7 @@ PassOutcome ConvertInBlocks(
   // even by a failure raised in `write`, it finishes its block first.
   Block blocks[2];
   std::unique_ptr<BlockWorker> worker;
-  if (threads > 1 && text.size() > blockSize) worker = std::make_unique<BlockWorker>(intelToVerovevMode);
+  if (threads > 1 && text.size() > blockSize) worker = std::make_unique<BlockWorker>(direction);
   std::uint64_t linesBefore = 0;
   std::size_t at = 0;
   // Hands on one converted block; false once the pass has ended with it or
@@ -478,7 +458,7 @@ PassOutcome ConvertInBlocks(
       worker->Start(&second);
     }
     at = secondEnd;
-    ConvertBlock(intelToVerovevMode, first);
+    ConvertBlock(direction, first);
     bool going = handOn(first, firstEnd);
     if (ended) {
       outcome = first.outcome;
@@ -496,90 +476,12 @@ PassOutcome ConvertInBlocks(
     }
     if (!going) return outcome;
   }
-  ConversionPass pass(intelToVerovevMode, linesBefore);
+  ConversionPass pass(direction, linesBefore);
   OutputBuffer& end = blocks[0].converted;
   end.Clear();
   pass.Finish(end);
   write(end.View(), text.size());
   return {pass.Completed(), pass.Reason(), pass.LineIndex()};
-}
-
-void CrLfNormalizer::Feed(std::string_view chunk, OutputBuffer& out) {
-  const char* p = chunk.data();
-  const char* const end = p + chunk.size();
-  if (p != end && skipLineFeed_ && *p == '\n') ++p;
-  skipLineFeed_ = false;
-  LineEndFinder lineEnds(p, end);
-  while (p != end) {
-    const char* eol = lineEnds.Next(p);
-    const std::size_t length = static_cast<std::size_t>(eol - p);
-    if (eol == end) {
-      std::memcpy(out.Extend(length), p, length);
-      return;
-    }
-    char* o = out.Extend(length + 2);
-    std::memcpy(o, p, length);
-    o[length] = '\r';
-    o[length + 1] = '\n';
-    p = PastLineEnd(eol, end, skipLineFeed_);
-  }
-}
-
-std::uint64_t LineEndMask(const char* at, const char* end) {
-  std::uint64_t mask = 0;
-  int i = 0;
-#if defined(__SSE2__)
-  if (end - at >= 64) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i < 64; i += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-      mask |= std::uint64_t{bits} << i;
-    }
-    return mask;
-  }
-#endif
-  const std::ptrdiff_t count = std::min<std::ptrdiff_t>(64, end - at);
-  for (; i < count; ++i) {
-    if (at[i] == '\r' || at[i] == '\n') mask |= std::uint64_t{1} << i;
-  }
-  return mask;
-}
-
-const char* FindLineEnd(const char* begin, const char* end) {
-  const char* p = begin;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time; every x86-64 processor has SSE2.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#else
-  // Eight bytes at a time: a byte is CR or LF exactly when XOR-ing it with
-  // the pattern leaves a zero byte, which the classic has-zero test finds.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t cr = word ^ (kOnes * '\r');
-    const std::uint64_t lf = word ^ (kOnes * '\n');
-    const std::uint64_t hit = ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
-    if (hit != 0) break;
-    p += 8;
-  }
-#endif
-  for (; p != end; ++p) {
-    if (*p == '\r' || *p == '\n') return p;
-  }
-  return end;
 }
 
 }  // namespace quarnel

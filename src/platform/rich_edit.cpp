@@ -14,7 +14,7 @@
 
 #include "exceptions.h"
 #include "file_access.h"
-#include "quarnel_funct_unit.h"
+#include "text_lines.h"
 
 namespace quarnel {
 namespace {

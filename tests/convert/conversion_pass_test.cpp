@@ -12,9 +12,12 @@ using Lines = std::vector<std::string>;
 const std::string kIntelMessage = "TEST.HEX ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!";
 const std::string kVerovevMessage = "TEST.HEX ist kein VEROVEV-Hexfile!";
 
+constexpr Direction kIntel = Direction::IntelToVerovev;
+constexpr Direction kListing = Direction::VerovevToIntel;
+
 struct PassCase {
   const char* name;
-  bool intelToVerovev;
+  Direction direction;
   Lines source;
   Lines expected;
   bool completed;
@@ -25,13 +28,13 @@ class ConvertTextTest : public ::testing::TestWithParam<PassCase> {};
 
 TEST_P(ConvertTextTest, Converts) {
   const PassCase& c = GetParam();
-  const ConvertResult result = ConvertText(c.source, c.intelToVerovev, "TEST.HEX");
+  const ConvertResult result = ConvertText(c.source, c.direction, "TEST.HEX");
   EXPECT_EQ(result.lines, c.expected);
   EXPECT_EQ(result.completed, c.completed);
   if (c.completed) {
     EXPECT_EQ(result.message, "");
   } else {
-    EXPECT_EQ(result.message, c.intelToVerovev ? kIntelMessage : kVerovevMessage);
+    EXPECT_EQ(result.message, c.direction == kIntel ? kIntelMessage : kVerovevMessage);
     EXPECT_EQ(result.stopLine, c.stopLine);
   }
 }
@@ -39,37 +42,37 @@ TEST_P(ConvertTextTest, Converts) {
 INSTANTIATE_TEST_SUITE_P(
     Passes, ConvertTextTest,
     ::testing::Values(
-        PassCase{"IntelWithEndRecord", true, {":0300300002337A1E", ":00000001FF"},
+        PassCase{"IntelWithEndRecord", kIntel, {":0300300002337A1E", ":00000001FF"},
                  {"03 0030:02 33 7A 00AF"}, true, 0},
-        PassCase{"IntelLinesAfterEndIgnored", true,
+        PassCase{"IntelLinesAfterEndIgnored", kIntel,
                  {":0000000000", ":00000001FF", "not a record", ""}, {"00 0000:0000"}, true, 0},
-        PassCase{"IntelWithoutEndRecord", true, {":0300300002337A1E", ":0000000000"},
+        PassCase{"IntelWithoutEndRecord", kIntel, {":0300300002337A1E", ":0000000000"},
                  {"03 0030:02 33 7A 00AF", "00 0000:0000"}, false, 2},
-        PassCase{"IntelLowerCaseEndRecordRunsOn", true, {":00000001ff", ":00000001FF"},
+        PassCase{"IntelLowerCaseEndRecordRunsOn", kIntel, {":00000001ff", ":00000001FF"},
                  {""}, true, 0},
-        PassCase{"IntelEndRecordWithBlankAtEnd", true, {":0000000000", ":00000001FF "},
+        PassCase{"IntelEndRecordWithBlankAtEnd", kIntel, {":0000000000", ":00000001FF "},
                  {"00 0000:0000", ""}, false, 2},
-        PassCase{"IntelEmptyFirstLine", true, {"", ":00000001FF"}, {}, false, 0},
-        PassCase{"IntelBadFirstLine", true, {"hello", ":00000001FF"}, {}, false, 0},
-        PassCase{"IntelBadLineKeepsEarlierLines", true,
+        PassCase{"IntelEmptyFirstLine", kIntel, {"", ":00000001FF"}, {}, false, 0},
+        PassCase{"IntelBadFirstLine", kIntel, {"hello", ":00000001FF"}, {}, false, 0},
+        PassCase{"IntelBadLineKeepsEarlierLines", kIntel,
                  {":0000000000", "03 0030:02 33 7A 00AF", ":00000001FF"}, {"00 0000:0000"},
                  false, 1},
-        PassCase{"IntelEmptySource", true, {}, {}, false, 0},
-        PassCase{"LineEndCharactersInsideALine", true, {":01000000\r\nFE", ":00000001FF"},
+        PassCase{"IntelEmptySource", kIntel, {}, {}, false, 0},
+        PassCase{"LineEndCharactersInsideALine", kIntel, {":01000000\r\nFE", ":00000001FF"},
                  {"01 0000:\r\n 0000"}, true, 0},
-        PassCase{"VerovevTwoLines", false, {"03 0030:02 33 7A 00AF", "00 0000:0000"},
+        PassCase{"VerovevTwoLines", kListing, {"03 0030:02 33 7A 00AF", "00 0000:0000"},
                  {":0300300002337A1E", ":0000000000", ":00000001FF"}, true, 0},
-        PassCase{"VerovevEmptySource", false, {}, {":00000001FF"}, true, 0},
-        PassCase{"VerovevStopsAtEndRecord", false, {"00 0000:0000", ":00000001FF"},
+        PassCase{"VerovevEmptySource", kListing, {}, {":00000001FF"}, true, 0},
+        PassCase{"VerovevStopsAtEndRecord", kListing, {"00 0000:0000", ":00000001FF"},
                  {":0000000000"}, false, 1},
-        PassCase{"VerovevStopsAtEmptyLine", false, {"00 0000:0000", "", "00 0000:0000"},
+        PassCase{"VerovevStopsAtEmptyLine", kListing, {"00 0000:0000", "", "00 0000:0000"},
                  {":0000000000"}, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Data characters are copied as they stand, line ends too: such a target line
 // stays one line instead of being split at its CR LF.
 TEST(ConvertText, KeepsLineEndsInsideALine) {
-  const ConvertResult result = ConvertText({"01 0000:\r\n 00"}, false, "A");
+  const ConvertResult result = ConvertText({"01 0000:\r\n 00"}, kListing, "A");
   EXPECT_TRUE(result.completed);
   EXPECT_EQ(result.lines, (Lines{":01000000\r\nFF", ":00000001FF"}));
 }
@@ -90,7 +93,7 @@ TEST_P(ConvertTextTest, BlocksGiveTheSame) {
     };
     splitter.Feed(text, collect);
     splitter.Finish(collect);
-    const ConvertResult expected = ConvertText(lines, c.intelToVerovev, "F");
+    const ConvertResult expected = ConvertText(lines, c.direction, "F");
     std::string joined;
     for (const std::string& line : expected.lines) joined += line + "\r\n";
     for (unsigned threads : {1u, 2u}) {
@@ -98,7 +101,7 @@ TEST_P(ConvertTextTest, BlocksGiveTheSame) {
         std::string converted;
         std::size_t lastDone = 0;
         const PassOutcome outcome = ConvertInBlocks(
-            text, c.intelToVerovev,
+            text, c.direction,
             [&](std::string_view piece, std::size_t done) {
               EXPECT_GE(done, lastDone);
               lastDone = done;
@@ -126,9 +129,9 @@ TEST(ConversionPass, StreamMatchesConvertText) {
     Lines source;
     const int count = static_cast<int>(random() % 6);
     for (int i = 0; i < count; ++i) source.push_back(pieces[random() % pieces.size()]);
-    for (bool intel : {true, false}) {
-      const ConvertResult expected = ConvertText(source, intel, "F");
-      ConversionPass pass(intel);
+    for (Direction direction : {kIntel, kListing}) {
+      const ConvertResult expected = ConvertText(source, direction, "F");
+      ConversionPass pass(direction);
       OutputBuffer out;
       for (const std::string& line : source) {
         if (!pass.FeedLine(line, out)) break;
@@ -145,19 +148,19 @@ TEST(ConversionPass, StreamMatchesConvertText) {
 
 TEST(ConversionPass, TellsWhyItStopped) {
   OutputBuffer out;
-  ConversionPass missingEnd(true);
+  ConversionPass missingEnd(kIntel);
   missingEnd.FeedLine(":0000000000", out);
   missingEnd.Finish(out);
   EXPECT_EQ(missingEnd.Reason(), StopReason::MissingEndRecord);
   EXPECT_EQ(missingEnd.LineIndex(), 1u);
 
-  ConversionPass badRecord(true);
+  ConversionPass badRecord(kIntel);
   badRecord.FeedLine("x", out);
   EXPECT_EQ(badRecord.Reason(), StopReason::NotIntelRecord);
   EXPECT_FALSE(badRecord.FeedLine(":0000000000", out)) << "lines after the stop are ignored";
 
   out.Clear();
-  ConversionPass badListing(false);
+  ConversionPass badListing(kListing);
   badListing.FeedLine(":0000000000", out);
   EXPECT_EQ(badListing.Reason(), StopReason::NotVerovevLine);
   EXPECT_EQ(badListing.LineIndex(), 0u);
