@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-#include "sprache.h"  // LanguageCode
 #include "window_bounds.h"
 
 namespace quarnel {

@@ -1,13 +1,7 @@
 #include "sprache.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QFile>
-#include <QGroupBox>
 #include <QHash>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QToolButton>
 
 #include "application.h"
@@ -62,30 +56,12 @@ void ApplyLanguage(int offset) {
     for (QObject* component : form.components) {
       const int tag = ComponentTag(component);
       if (tag == 0) continue;
-      // Each kind is tested on its own; at most one holds for a component.
-      if (auto* label = qobject_cast<QLabel*>(component)) {
-        label->setText(LoadLanguageString(tag + offset));
-      }
-      if (auto* button = qobject_cast<QPushButton*>(component)) {
-        button->setText(LoadLanguageString(tag + offset));
-      }
-      if (auto* check = qobject_cast<QCheckBox*>(component)) {
-        check->setText(LoadLanguageString(tag + offset));
-      }
-      if (auto* item = qobject_cast<TMenuItem*>(component)) {
-        item->SetCaption(LoadLanguageString(tag + offset));
-      }
+      // A tool button shows only its picture: its hint is what speaks.
+      const QString text = LoadLanguageString(tag + offset);
       if (auto* tool = qobject_cast<QToolButton*>(component)) {
-        tool->setToolTip(LoadLanguageString(tag + offset));
-      }
-      if (auto* sheet = qobject_cast<TTabSheet*>(component)) {
-        sheet->SetCaption(LoadLanguageString(tag + offset));
-      }
-      if (auto* radio = qobject_cast<QRadioButton*>(component)) {
-        radio->setText(LoadLanguageString(tag + offset));
-      }
-      if (auto* group = qobject_cast<QGroupBox*>(component)) {
-        group->setTitle(LoadLanguageString(tag + offset));
+        tool->setToolTip(text);
+      } else {
+        SetComponentCaption(component, text);
       }
     }
   }

@@ -1,6 +1,9 @@
 #include "components.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QChildEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -13,6 +16,25 @@ namespace quarnel {
 int ComponentTag(const QObject* component) { return component->property("Tag").toInt(); }
 
 void SetComponentTag(QObject* component, int tag) { component->setProperty("Tag", tag); }
+
+bool SetComponentCaption(QObject* component, const QString& caption) {
+  if (auto* item = qobject_cast<TMenuItem*>(component)) {
+    item->SetCaption(caption);
+  } else if (auto* sheet = qobject_cast<TTabSheet*>(component)) {
+    sheet->SetCaption(caption);
+  } else if (auto* label = qobject_cast<QLabel*>(component)) {
+    label->setText(caption);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
+    button->setText(caption);
+  } else if (auto* group = qobject_cast<QGroupBox*>(component)) {
+    group->setTitle(caption);
+  } else if (auto* widget = qobject_cast<QWidget*>(component); widget && widget->isWindow()) {
+    widget->setWindowTitle(caption);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 QIcon TImageList::Icon(int index) const {
   return index >= 0 && index < icons_.size() ? icons_[index] : QIcon();
@@ -102,6 +124,19 @@ void TMenuItem::Click() {
   if (isEnabled()) trigger();
 }
 
+namespace {
+
+// An etched line along the widget's top edge: dark over light.
+void DrawEtchedTopLine(QWidget& widget) {
+  QPainter painter(&widget);
+  painter.setPen(widget.palette().color(QPalette::Dark));
+  painter.drawLine(0, 0, widget.width() - 1, 0);
+  painter.setPen(widget.palette().color(QPalette::Light));
+  painter.drawLine(0, 1, widget.width() - 1, 1);
+}
+
+}  // namespace
+
 TCoolBar::TCoolBar(QWidget* parent) : QFrame(parent) {}
 
 void TCoolBar::paintEvent(QPaintEvent* event) {
@@ -124,13 +159,7 @@ TToolBar::TToolBar(QWidget* parent) : QFrame(parent) {}
 
 void TToolBar::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
-  if (!topEdge_) return;
-  // The edge line along the top.
-  QPainter painter(this);
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawLine(0, 0, width() - 1, 0);
-  painter.setPen(palette().color(QPalette::Light));
-  painter.drawLine(0, 1, width() - 1, 1);
+  if (topEdge_) DrawEtchedTopLine(*this);
 }
 
 TToolButton::TToolButton(QWidget* parent) : QToolButton(parent) {
@@ -198,13 +227,7 @@ void TTabSheet::NameChild(QObject* child) const {
   }
 }
 
-void TBevel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawLine(0, 0, width() - 1, 0);
-  painter.setPen(palette().color(QPalette::Light));
-  painter.drawLine(0, 1, width() - 1, 1);
-}
+void TBevel::paintEvent(QPaintEvent*) { DrawEtchedTopLine(*this); }
 
 void TImage::SetPicture(const QImage& picture) {
   picture_ = picture;

@@ -22,6 +22,11 @@
 namespace quarnel {
 
 int ComponentTag(const QObject* component);
+
+// Sets what a component shows as its caption: a menu entry's or page's
+// caption, a label's or button's text, a group's title, a window's title.
+// False for a component that shows no caption.
+bool SetComponentCaption(QObject* component, const QString& caption);
 void SetComponentTag(QObject* component, int tag);
 
 // A list of pictures, shared by menus and tool bars by index.

@@ -201,21 +201,7 @@ QFont LayoutFont(const Entry& entry, const QFont& base) {
 }
 
 void SetCaption(QObject* component, const Entry& entry, const QString& caption) {
-  if (auto* item = qobject_cast<TMenuItem*>(component)) {
-    item->SetCaption(caption);
-  } else if (auto* sheet = qobject_cast<TTabSheet*>(component)) {
-    sheet->SetCaption(caption);
-  } else if (auto* label = qobject_cast<QLabel*>(component)) {
-    label->setText(caption);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
-    button->setText(caption);
-  } else if (auto* group = qobject_cast<QGroupBox*>(component)) {
-    group->setTitle(caption);
-  } else if (auto* widget = qobject_cast<QWidget*>(component); widget && widget->isWindow()) {
-    widget->setWindowTitle(caption);
-  } else {
-    Fail(entry, "has no caption");
-  }
+  if (!SetComponentCaption(component, caption)) Fail(entry, "has no caption");
 }
 
 void BindClick(QWidget* form, QObject* component, const Entry& entry) {

@@ -16,6 +16,7 @@
 #include "qt_test_main.h"
 #include "test_files.h"
 #include "quarnel_unit.h"
+#include "sprache.h"
 #include "exceptions.h"
 #include "rich_edit.h"
 

@@ -13,6 +13,7 @@
 #include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
+#include "sprache.h"
 #include "rich_edit.h"
 
 using namespace quarnel;

@@ -12,6 +12,7 @@
 #include "long_work.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
+#include "sprache.h"
 #include "rich_edit.h"
 #include "test_files.h"
 

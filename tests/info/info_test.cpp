@@ -13,6 +13,7 @@
 #include "test_files.h"
 #include "MenuBar.h"
 #include "quarnel_unit.h"
+#include "sprache.h"
 #include "quarnel_version.h"
 #include "system_facts.h"
 #include "version_reader.h"

@@ -9,6 +9,7 @@
 #include "exceptions.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
+#include "sprache.h"
 #include "reg_file.h"
 #include "registry.h"
 
