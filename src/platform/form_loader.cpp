@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -256,40 +257,166 @@ QString SubstituteFontFamily(const QString& family) {
   return substitutes.value(family, family);
 }
 
-QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText) {
-  const QList<Entry> entries = Parse(layoutText);
-  if (entries.isEmpty()) throw LayoutError("the layout is empty");
+namespace {
 
-  // The form itself.
-  const Entry& head = entries.first();
-  form->setObjectName(head.name);
-  SetComponentTag(form, ToInt(head, "tag"));
-  form->setFont(LayoutFont(head, form->font()));
-  if (head.Has("caption")) form->setWindowTitle(head.Get("caption"));
-  const QSize clientSize(ToInt(head, "clientwidth", 400), ToInt(head, "clientheight", 300));
-  form->resize(clientSize);
-  if (head.Has("left") || head.Has("top")) form->move(ToInt(head, "left"), ToInt(head, "top"));
+using SettingHandler = void (*)(QObject* component, const Entry& entry, const QString& value);
 
-  QHash<QString, QObject*> byName{{head.name, form}};
-  QHash<QWidget*, AnchorKeeper*> keepers;
-  QHash<QWidget*, QSize> designedSizes{{form, clientSize}};
-  QList<QObject*> components;
-  const QList<Entry> body = entries.mid(1);
+// What each setting of a component does; geometry, fonts and the click
+// handler are dealt with on their own.
+const QHash<QString, SettingHandler>& SettingHandlers() {
+  static const QHash<QString, SettingHandler> handlers = {
+      {"tag", [](QObject* c, const Entry& e, const QString&) { SetComponentTag(c, ToInt(e, "tag")); }},
+      {"caption", [](QObject* c, const Entry& e, const QString& v) { SetCaption(c, e, v); }},
+      {"hint",
+       [](QObject* c, const Entry&, const QString& v) {
+         if (auto* widget = qobject_cast<QWidget*>(c)) {
+           widget->setToolTip(v);
+         } else if (auto* item = qobject_cast<TMenuItem*>(c)) {
+           item->SetHint(v);
+         }
+       }},
+      {"enabled",
+       [](QObject* c, const Entry&, const QString& v) {
+         if (auto* widget = qobject_cast<QWidget*>(c)) widget->setEnabled(v == "1");
+         if (auto* action = qobject_cast<QAction*>(c)) action->setEnabled(v == "1");
+       }},
+      {"visible",
+       [](QObject* c, const Entry&, const QString& v) {
+         if (auto* widget = qobject_cast<QWidget*>(c)) widget->setVisible(v == "1");
+         if (auto* action = qobject_cast<QAction*>(c)) action->setVisible(v == "1");
+       }},
+      {"checked",
+       [](QObject* c, const Entry&, const QString& v) {
+         if (auto* action = qobject_cast<QAction*>(c)) {
+           action->setCheckable(true);
+           action->setChecked(v == "1");
+         }
+       }},
+      {"shortcut",
+       [](QObject* c, const Entry& e, const QString& v) {
+         auto* item = qobject_cast<TMenuItem*>(c);
+         if (!item) Fail(e, "only menu entries show shortcuts");
+         item->SetShortCutText(v);
+       }},
+      {"image",
+       [](QObject* c, const Entry& e, const QString&) {
+         if (auto* item = qobject_cast<TMenuItem*>(c)) {
+           item->SetImageIndex(ToInt(e, "image"));
+         } else if (auto* button = qobject_cast<TToolButton*>(c)) {
+           button->SetImageIndex(ToInt(e, "image"), nullptr);
+         } else {
+           Fail(e, "shows no picture");
+         }
+       }},
+      {"files",
+       [](QObject* c, const Entry& e, const QString& v) {
+         auto* images = qobject_cast<TImageList*>(c);
+         if (!images) Fail(e, "only an image list takes files");
+         for (const QString& file : v.split(',')) images->Add(QIcon(":/images/" + file));
+       }},
+      {"color",
+       [](QObject* c, const Entry& e, const QString& v) {
+         auto* widget = qobject_cast<QWidget*>(c);
+         if (!widget) Fail(e, "has no colour");
+         QPalette palette = widget->palette();
+         palette.setColor(QPalette::WindowText, QColor(v));
+         palette.setColor(QPalette::ButtonText, QColor(v));
+         widget->setPalette(palette);
+       }},
+      {"alignment",
+       [](QObject* c, const Entry& e, const QString& v) {
+         auto* label = qobject_cast<QLabel*>(c);
+         if (!label) Fail(e, "only labels align their text");
+         label->setAlignment((v == "right" ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+       }},
+      {"bevel",
+       [](QObject* c, const Entry& e, const QString& v) {
+         auto* frame = qobject_cast<QFrame*>(c);
+         if (!frame) Fail(e, "has no bevel");
+         frame->setFrameShape(v == "none" ? QFrame::NoFrame : QFrame::Panel);
+         frame->setFrameShadow(v == "lowered" ? QFrame::Sunken : QFrame::Raised);
+         frame->setLineWidth(v == "lowered" ? 2 : 1);
+       }},
+      {"default",
+       [](QObject* c, const Entry& e, const QString& v) {
+         auto* button = qobject_cast<QPushButton*>(c);
+         if (!button) Fail(e, "only push buttons are default buttons");
+         button->setDefault(v == "1");
+         button->setAutoDefault(v == "1");
+       }},
+      {"picture",
+       [](QObject* c, const Entry& e, const QString& v) {
+         auto* image = qobject_cast<TImage*>(c);
+         if (!image) Fail(e, "shows no picture");
+         image->setProperty("PictureFile", v);
+       }},
+  };
+  return handlers;
+}
 
-  // First every component is made and put in its place, so that settings
-  // may name components declared further down.
-  for (const Entry& entry : body) {
-    if (byName.contains(entry.name)) Fail(entry, "the name is used twice");
-    QObject* parent = byName.value(entry.Get("parent", head.name));
+bool PlacedApart(const QString& key) {
+  static const QSet<QString> keys = {"parent", "left",     "top",        "width",     "height",
+                                     "align",  "anchors",  "font",       "fontheight", "fontstyle",
+                                     "onclick"};
+  return keys.contains(key);
+}
+
+// Builds one form from its layout: the form, then every component in its
+// place, then their settings in the order of the layout, and last the
+// settings that name other components.
+class LayoutBuilder {
+ public:
+  explicit LayoutBuilder(QWidget* form) : form_(form) {}
+
+  QList<QObject*> Build(const QList<Entry>& entries) {
+    if (entries.isEmpty()) throw LayoutError("the layout is empty");
+    SetUpForm(entries.first());
+    const QList<Entry> body = entries.mid(1);
+    for (const Entry& entry : body) Make(entry);
+    for (qsizetype i = 0; i < body.size(); ++i) {
+      Configure(body[i], components_[i]);
+      if (auto* widget = qobject_cast<QWidget*>(components_[i])) Place(body[i], widget);
+    }
+    for (const Reference& reference : references_) Resolve(reference);
+    for (AnchorKeeper* keeper : keepers_) keeper->Apply();
+    return components_;
+  }
+
+ private:
+  struct Reference {
+    QObject* component;
+    const Entry* entry;
+    QString key;
+    QString value;
+  };
+
+  void SetUpForm(const Entry& head) {
+    formName_ = head.name;
+    form_->setObjectName(head.name);
+    SetComponentTag(form_, ToInt(head, "tag"));
+    form_->setFont(LayoutFont(head, form_->font()));
+    if (head.Has("caption")) form_->setWindowTitle(head.Get("caption"));
+    const QSize clientSize(ToInt(head, "clientwidth", 400), ToInt(head, "clientheight", 300));
+    form_->resize(clientSize);
+    if (head.Has("left") || head.Has("top")) form_->move(ToInt(head, "left"), ToInt(head, "top"));
+    byName_.insert(head.name, form_);
+    designedSizes_.insert(form_, clientSize);
+  }
+
+  // Every component is made before any is configured, so that settings may
+  // name components declared further down.
+  void Make(const Entry& entry) {
+    if (byName_.contains(entry.name)) Fail(entry, "the name is used twice");
+    QObject* parent = byName_.value(entry.Get("parent", formName_));
     if (!parent) Fail(entry, "unknown parent " + entry.Get("parent"));
     const ComponentFactory factory = Factories().value(entry.className);
     if (!factory) Fail(entry, "unknown class " + entry.className);
     // A page goes into its page control, a menu entry into its menu.
-    QObject* component = factory(qobject_cast<TPageControl*>(parent) ? form : parent);
+    QObject* component = factory(qobject_cast<TPageControl*>(parent) ? form_ : parent);
     if (!component) Fail(entry, "could not be made");
     component->setObjectName(entry.name);
-    byName.insert(entry.name, component);
-    components.append(component);
+    byName_.insert(entry.name, component);
+    components_.append(component);
 
     if (auto* sheet = qobject_cast<TTabSheet*>(component)) {
       static_cast<TPageControl*>(parent)->addTab(sheet, QString());
@@ -304,139 +431,76 @@ QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText) {
     }
   }
 
-  // Then the settings, in the order of the layout; settings that name other
-  // components come last, once every component holds its own settings.
-  struct Reference {
-    QObject* component;
-    const Entry* entry;
-    QString key;
-    QString value;
-  };
-  QList<Reference> references;
-  for (qsizetype i = 0; i < body.size(); ++i) {
-    const Entry& entry = body[i];
-    QObject* component = components[i];
+  void Configure(const Entry& entry, QObject* component) {
     for (const auto& [key, value] : entry.settings) {
-      if (key == "parent" || key == "left" || key == "top" || key == "width" || key == "height" ||
-          key == "align" || key == "anchors" || key == "font" || key == "fontheight" ||
-          key == "fontstyle" || key == "onclick") {
-        continue;
-      } else if (key == "tag") {
-        SetComponentTag(component, ToInt(entry, key));
-      } else if (key == "caption") {
-        SetCaption(component, entry, value);
-      } else if (key == "hint") {
-        if (auto* widget = qobject_cast<QWidget*>(component)) {
-          widget->setToolTip(value);
-        } else if (auto* item = qobject_cast<TMenuItem*>(component)) {
-          item->SetHint(value);
-        }
-      } else if (key == "enabled") {
-        if (auto* widget = qobject_cast<QWidget*>(component)) widget->setEnabled(value == "1");
-        if (auto* action = qobject_cast<QAction*>(component)) action->setEnabled(value == "1");
-      } else if (key == "visible") {
-        if (auto* widget = qobject_cast<QWidget*>(component)) widget->setVisible(value == "1");
-        if (auto* action = qobject_cast<QAction*>(component)) action->setVisible(value == "1");
-      } else if (key == "checked") {
-        if (auto* action = qobject_cast<QAction*>(component)) {
-          action->setCheckable(true);
-          action->setChecked(value == "1");
-        }
-      } else if (key == "shortcut") {
-        auto* item = qobject_cast<TMenuItem*>(component);
-        if (!item) Fail(entry, "only menu entries show shortcuts");
-        item->SetShortCutText(value);
-      } else if (key == "image") {
-        if (auto* item = qobject_cast<TMenuItem*>(component)) {
-          item->SetImageIndex(ToInt(entry, key));
-        } else if (auto* button = qobject_cast<TToolButton*>(component)) {
-          button->SetImageIndex(ToInt(entry, key), nullptr);
-        } else {
-          Fail(entry, "shows no picture");
-        }
-      } else if (key == "files") {
-        auto* images = qobject_cast<TImageList*>(component);
-        if (!images) Fail(entry, "only an image list takes files");
-        for (const QString& file : value.split(',')) images->Add(QIcon(":/images/" + file));
-      } else if (key == "color") {
-        auto* widget = qobject_cast<QWidget*>(component);
-        if (!widget) Fail(entry, "has no colour");
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, QColor(value));
-        palette.setColor(QPalette::ButtonText, QColor(value));
-        widget->setPalette(palette);
-      } else if (key == "alignment") {
-        auto* label = qobject_cast<QLabel*>(component);
-        if (!label) Fail(entry, "only labels align their text");
-        label->setAlignment((value == "right" ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-      } else if (key == "bevel") {
-        auto* frame = qobject_cast<QFrame*>(component);
-        if (!frame) Fail(entry, "has no bevel");
-        frame->setFrameShape(value == "none" ? QFrame::NoFrame : QFrame::Panel);
-        frame->setFrameShadow(value == "lowered" ? QFrame::Sunken : QFrame::Raised);
-        frame->setLineWidth(value == "lowered" ? 2 : 1);
-      } else if (key == "default") {
-        auto* button = qobject_cast<QPushButton*>(component);
-        if (!button) Fail(entry, "only push buttons are default buttons");
-        button->setDefault(value == "1");
-        button->setAutoDefault(value == "1");
-      } else if (key == "picture") {
-        auto* image = qobject_cast<TImage*>(component);
-        if (!image) Fail(entry, "shows no picture");
-        image->setProperty("PictureFile", value);
-      } else if (key == "images" || byName.contains(value)) {
-        references.append({component, &entry, key, value});
+      if (PlacedApart(key)) continue;
+      if (const SettingHandler handler = SettingHandlers().value(key)) {
+        handler(component, entry, value);
+      } else if (key == "images" || byName_.contains(value)) {
+        references_.append({component, &entry, key, value});
       } else {
         SetProperty(component, entry, key, QVariant(value));
       }
     }
-    if (entry.Has("onclick")) BindClick(form, component, entry);
+    if (entry.Has("onclick")) BindClick(form_, component, entry);
+  }
 
-    if (auto* widget = qobject_cast<QWidget*>(component)) {
-      // A control with a font of its own starts from the form's font, not
-      // from its parent's (a bold group box leaves its labels alone).
-      const bool ownFont = entry.Has("font") || entry.Has("fontheight") || entry.Has("fontstyle");
-      widget->setFont(LayoutFont(entry, ownFont ? form->font() : widget->font()));
-      const QRect designed(ToInt(entry, "left"), ToInt(entry, "top"), ToInt(entry, "width", 10),
-                           ToInt(entry, "height", 10));
-      designedSizes.insert(widget, designed.size());
-      if (!qobject_cast<TTabSheet*>(widget)) widget->setGeometry(designed);
-      if (entry.Has("align") || entry.Has("anchors")) {
-        QWidget* area = widget->parentWidget();
-        AnchorKeeper*& keeper = keepers[area];
-        if (!keeper) keeper = new AnchorKeeper(area, designedSizes.value(area, area->size()));
-        keeper->Add(widget, designed, entry.Get("align"), entry.Get("anchors"));
-      }
+  void Place(const Entry& entry, QWidget* widget) {
+    // A control with a font of its own starts from the form's font, not
+    // from its parent's (a bold group box leaves its labels alone).
+    const bool ownFont = entry.Has("font") || entry.Has("fontheight") || entry.Has("fontstyle");
+    widget->setFont(LayoutFont(entry, ownFont ? form_->font() : widget->font()));
+    const QRect designed(ToInt(entry, "left"), ToInt(entry, "top"), ToInt(entry, "width", 10),
+                         ToInt(entry, "height", 10));
+    designedSizes_.insert(widget, designed.size());
+    if (!qobject_cast<TTabSheet*>(widget)) widget->setGeometry(designed);
+    if (entry.Has("align") || entry.Has("anchors")) {
+      QWidget* area = widget->parentWidget();
+      AnchorKeeper*& keeper = keepers_[area];
+      if (!keeper) keeper = new AnchorKeeper(area, designedSizes_.value(area, area->size()));
+      keeper->Add(widget, designed, entry.Get("align"), entry.Get("anchors"));
     }
   }
 
-  for (const Reference& reference : references) {
-    QObject* target = byName.value(reference.value);
-    if (reference.key == "images") {
-      auto* images = qobject_cast<TImageList*>(target);
-      if (!images) Fail(*reference.entry, "unknown image list " + reference.value);
-      if (auto* menu = qobject_cast<TMainMenu*>(reference.component)) {
-        menu->SetImages(images);
-        for (QObject* component : components) {
-          if (auto* item = qobject_cast<TMenuItem*>(component); item && item->MainMenu() == menu) {
-            item->SetImageIndex(item->ImageIndex());
-          }
-        }
-      } else if (auto* bar = qobject_cast<TToolBar*>(reference.component)) {
-        bar->SetImages(images);
-        for (auto* button : bar->findChildren<TToolButton*>(Qt::FindDirectChildrenOnly)) {
-          button->SetImageIndex(button->ImageIndex(), images);
-        }
-      } else {
-        Fail(*reference.entry, "takes no image list");
-      }
-    } else {
+  void Resolve(const Reference& reference) {
+    QObject* target = byName_.value(reference.value);
+    if (reference.key != "images") {
       SetProperty(reference.component, *reference.entry, reference.key,
                   QVariant::fromValue(target));
+      return;
+    }
+    auto* images = qobject_cast<TImageList*>(target);
+    if (!images) Fail(*reference.entry, "unknown image list " + reference.value);
+    if (auto* menu = qobject_cast<TMainMenu*>(reference.component)) {
+      menu->SetImages(images);
+      for (QObject* component : components_) {
+        if (auto* item = qobject_cast<TMenuItem*>(component); item && item->MainMenu() == menu) {
+          item->SetImageIndex(item->ImageIndex());
+        }
+      }
+    } else if (auto* bar = qobject_cast<TToolBar*>(reference.component)) {
+      bar->SetImages(images);
+      for (auto* button : bar->findChildren<TToolButton*>(Qt::FindDirectChildrenOnly)) {
+        button->SetImageIndex(button->ImageIndex(), images);
+      }
+    } else {
+      Fail(*reference.entry, "takes no image list");
     }
   }
-  for (AnchorKeeper* keeper : keepers) keeper->Apply();
-  return components;
+
+  QWidget* form_;
+  QString formName_;
+  QHash<QString, QObject*> byName_;
+  QHash<QWidget*, AnchorKeeper*> keepers_;
+  QHash<QWidget*, QSize> designedSizes_;
+  QList<QObject*> components_;
+  QList<Reference> references_;
+};
+
+}  // namespace
+
+QList<QObject*> LoadFormLayoutText(QWidget* form, const QString& layoutText) {
+  return LayoutBuilder(form).Build(Parse(layoutText));
 }
 
 QList<QObject*> LoadFormLayout(QWidget* form, const QString& fileName) {
