@@ -165,34 +165,43 @@ void TMenuBar::EndHighlight() {
 bool TMenuBar::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (auto* list = qobject_cast<QMenu*>(watched); list && type == QEvent::KeyPress) {
-    // Left and Right move to the list of the neighbouring button.
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Left || key == Qt::Key_Right) {
-      move_ = key == Qt::Key_Left ? -1 : 1;
-      list->close();
-      return true;
-    }
-    return false;
+    return MoveBetweenLists(list, static_cast<QKeyEvent*>(event));
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window() || QApplication::activePopupWidget()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-
-  // Alt pressed and released alone highlights the first button.
-  if (type == QEvent::KeyPress) {
-    altAlone_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
-  } else if (key->key() == Qt::Key_Alt && altAlone_) {
-    altAlone_ = false;
-    if (highlighted_ >= 0) {
-      EndHighlight();
-    } else {
-      Highlight(0);
-    }
-    return true;
-  }
+  if (ToggleOnAltAlone(key)) return true;
   if (type != QEvent::KeyPress || highlighted_ < 0) return false;
+  return MoveAmongButtons(key) || OpenByAccessLetter(key);
+}
 
+bool TMenuBar::MoveBetweenLists(QMenu* list, const QKeyEvent* key) {
+  // Left and Right move to the list of the neighbouring button.
+  if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) return false;
+  move_ = key->key() == Qt::Key_Left ? -1 : 1;
+  list->close();
+  return true;
+}
+
+bool TMenuBar::ToggleOnAltAlone(const QKeyEvent* key) {
+  // Alt pressed and released alone highlights the first button, or ends the
+  // highlight.
+  if (key->type() == QEvent::KeyPress) {
+    altAlone_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+    return false;
+  }
+  if (key->key() != Qt::Key_Alt || !altAlone_) return false;
+  altAlone_ = false;
+  if (highlighted_ >= 0) {
+    EndHighlight();
+  } else {
+    Highlight(0);
+  }
+  return true;
+}
+
+bool TMenuBar::MoveAmongButtons(const QKeyEvent* key) {
   // While a button is highlighted the keys move among the buttons.
   const int count = static_cast<int>(buttons_.size());
   switch (key->key()) {
@@ -213,11 +222,15 @@ bool TMenuBar::eventFilter(QObject* watched, QEvent* event) {
       EndHighlight();
       return true;
     default:
-      break;
+      return false;
   }
-  // A letter opens the list of the button whose access letter it is.
+}
+
+bool TMenuBar::OpenByAccessLetter(const QKeyEvent* key) {
+  // A letter opens the list of the button whose access letter it is; any
+  // other key ends the highlight and goes on to the window.
   const QString text = key->text().toUpper();
-  for (int i = 0; i < count && !text.isEmpty(); ++i) {
+  for (int i = 0; i < buttons_.size() && !text.isEmpty(); ++i) {
     const QString caption = buttons_[i].button->text();
     const qsizetype amp = caption.indexOf('&');
     if (amp >= 0 && amp + 1 < caption.size() && caption[amp + 1].toUpper() == text[0]) {

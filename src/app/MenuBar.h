@@ -10,6 +10,9 @@
 
 #include "components.h"
 
+class QKeyEvent;
+class QMenu;
+
 namespace quarnel {
 
 class TMenuBar : public TToolBar {
@@ -49,6 +52,11 @@ class TMenuBar : public TToolBar {
   void Bind(int index, TMenuItem* entry);
   void Relayout();
   static int ButtonWidth(const QToolButton* button);
+  // The steps of the key handling; each says whether it took the key.
+  bool MoveBetweenLists(QMenu* list, const QKeyEvent* key);
+  bool ToggleOnAltAlone(const QKeyEvent* key);
+  bool MoveAmongButtons(const QKeyEvent* key);
+  bool OpenByAccessLetter(const QKeyEvent* key);
   void Highlight(int index);
   void EndHighlight();
 

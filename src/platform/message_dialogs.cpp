@@ -30,6 +30,18 @@ class TMessageForm : public QDialog {
     setObjectName("TMessageForm");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(MakeIconAndText(message, type));
+    layout->addSpacing(8);
+    layout->addLayout(MakeButtonRow(buttons));
+  }
+
+  ModalResult Result() const { return result_; }
+
+ private:
+  // The title and icon of the kind of message, the icon left of the text.
+  QHBoxLayout* MakeIconAndText(const QString& message, MsgDlgType type) {
     QStyle::StandardPixmap icon = QStyle::SP_MessageBoxWarning;
     switch (type) {
       case MsgDlgType::Warning:
@@ -45,7 +57,6 @@ class TMessageForm : public QDialog {
         icon = QStyle::SP_MessageBoxQuestion;
         break;
     }
-
     auto* iconLabel = new QLabel(this);
     iconLabel->setObjectName("Image");
     iconLabel->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
@@ -65,9 +76,11 @@ class TMessageForm : public QDialog {
     top->setSpacing(12);
     top->addWidget(iconLabel);
     top->addWidget(text, 1);
+    return top;
+  }
 
-    auto* row = new QHBoxLayout;
-    row->addStretch();
+  // The buttons asked for, all as wide as the widest, centred in a row.
+  QHBoxLayout* MakeButtonRow(MsgDlgButtons buttons) {
     struct ButtonKind {
       MsgDlgButton button;
       const char* caption;
@@ -76,14 +89,17 @@ class TMessageForm : public QDialog {
       Qt::Key access;
     };
     const ButtonKind kinds[] = {{mbYes, "&Ja", "Yes", ModalResult::Yes, Qt::Key_J},
-                          {mbNo, "&Nein", "No", ModalResult::No, Qt::Key_N},
-                          {mbOK, "OK", "OK", ModalResult::OK, Qt::Key_unknown}};
+                                {mbNo, "&Nein", "No", ModalResult::No, Qt::Key_N},
+                                {mbOK, "OK", "OK", ModalResult::OK, Qt::Key_unknown}};
     int widest = 75;
     for (const ButtonKind& kind : kinds) {
       if (buttons & kind.button) {
-        widest = std::max(widest, fontMetrics().horizontalAdvance(QString(kind.caption).remove('&')) + 16);
+        widest = std::max(widest,
+                          fontMetrics().horizontalAdvance(QString(kind.caption).remove('&')) + 16);
       }
     }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
     for (const ButtonKind& kind : kinds) {
       if (!(buttons & kind.button)) continue;
       auto* button = new QPushButton(kind.caption, this);
@@ -104,15 +120,10 @@ class TMessageForm : public QDialog {
     defaultButton_ = findChild<QPushButton*>((buttons & mbOK) ? "OK" : "Yes");
     cancelButton_ = findChild<QPushButton*>((buttons & mbNo) ? "No" : "OK");
     if (defaultButton_) defaultButton_->setDefault(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(top);
-    layout->addSpacing(8);
-    layout->addLayout(row);
+    return row;
   }
 
-  ModalResult Result() const { return result_; }
+ public:
 
  protected:
   void showEvent(QShowEvent* event) override {
