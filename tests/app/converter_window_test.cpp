@@ -25,7 +25,7 @@ using namespace quarnel::testing;
 
 namespace {
 
-const QString kData = qEnvironmentVariable("QUARNEL_TEST_DATA");
+const QString kData = QUARNEL_TEST_DATA;
 
 
 
@@ -55,10 +55,13 @@ class ConverterWindowTest : public QObject {
     LanguageCode = 1;
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    QFile::copy(kData + "/test.hex", Path("TEST.HEX"));
-    QFile::copy(kData + "/test.hex", Path("second.hex"));
-    QFile::copy(kData + "/noend.hex", Path("noend.hex"));
-    QFile::copy(kData + "/test.verovev", Path("LIST.TXT"));
+    const QPair<QString, QString> fixtures[] = {{"test.hex", "TEST.HEX"},
+                                                {"test.hex", "second.hex"},
+                                                {"noend.hex", "noend.hex"},
+                                                {"test.verovev", "LIST.TXT"}};
+    for (const auto& [from, to] : fixtures) {
+      QVERIFY2(QFile::copy(kData + "/" + from, Path(to)), qPrintable(kData + "/" + from));
+    }
     WriteAll(Path("blank.hex"), "\r\n:00000001FF\r\n");
     QDir(dir_->path()).mkdir("sub");
   }

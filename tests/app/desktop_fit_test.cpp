@@ -136,7 +136,7 @@ class DesktopFitTest : public QObject {
       window.resize(530, 374);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
-      window.OpenFile(qEnvironmentVariable("QUARNEL_TEST_DATA") + "/test.hex");
+      window.OpenFile(QString(QUARNEL_TEST_DATA) + "/test.hex");
       window.mnuConvert->Click();
       QCoreApplication::processEvents();
       const QImage shown = window.grab().toImage();

@@ -5,6 +5,7 @@
 
 #include "MenuBar.h"
 #include "components.h"
+#include "dialog_script.h"
 #include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
@@ -156,11 +157,9 @@ class MenuBarTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     // Down to the second entry of the language list, Englisch, and Return.
-    QTimer::singleShot(100, [] {
-      if (QWidget* list = QApplication::activePopupWidget()) {
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-      }
+    OnPopup([](QWidget* list) {
+      QTest::keyClick(list, Qt::Key_Down);
+      QTest::keyClick(list, Qt::Key_Return);
     });
     window.MenuBar1->DropDown(1, true);
     QVERIFY(window.mnuEnglish->isChecked());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,26 @@ DialogScript::Answer ChooseFile(const QString& path) {
     });
     QMetaObject::invokeMethod(files, "accept");
   };
+}
+
+void OnPopup(std::function<void(QWidget* popup)> act) {
+  auto* poll = new QTimer;
+  auto* waited = new QElapsedTimer;
+  waited->start();
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, [poll, waited, act] {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup && waited->elapsed() < 5000) return;
+    poll->stop();
+    poll->deleteLater();
+    delete waited;
+    if (popup) {
+      act(popup);
+    } else {
+      qWarning("no pop-up list showed within five seconds");
+    }
+  });
+  poll->start();
 }
 
 }  // namespace quarnel::testing
