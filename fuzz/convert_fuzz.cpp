@@ -8,9 +8,31 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quarnel_funct_unit.h"
+
+namespace {
+
+// The oracle: the plain line functions one line after the other, with the
+// pass's rules for where it ends. Returns the text and whether it completed.
+std::pair<std::string, bool> WithLineFunctions(const std::vector<std::string>& lines,
+                                               quarnel::Direction direction) {
+  const bool intel = direction == quarnel::Direction::IntelToVerovev;
+  std::string text;
+  for (const std::string& line : lines) {
+    if (intel && line == quarnel::kEndOfFileRecord) return {text, true};
+    const std::string converted =
+        intel ? quarnel::IntelLineToVerovev(line) : quarnel::VerovevLineToIntel(line);
+    if (converted == quarnel::kError) return {text, false};
+    text += converted + "\r\n";
+  }
+  if (intel) return {text, false};
+  return {text + ":00000001FF\r\n", true};
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -70,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       pass.Message("fuzz") != expected.message) {
     std::abort();
   }
+  const auto [oracleText, oracleCompleted] = WithLineFunctions(lines, direction);
+  if (oracleText != joined || oracleCompleted != expected.completed) std::abort();
   if (inBlocks != joined || outcome.completed != expected.completed ||
       (!expected.completed && outcome.lineIndex != expected.stopLine)) {
     std::abort();

@@ -44,17 +44,6 @@ constexpr std::string_view kHelp =
     "Exit status: 0 converted, 1 the input is not of its format,\n"
     "2 wrong usage, 3 a file could not be read or written.\n";
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 void Say(int fd, const std::string& text) { WriteAll(fd, text); }
 

@@ -223,16 +223,48 @@ bool AppendVerovevLineAsIntel(std::string_view line, std::string& out) {
   return true;
 }
 
+// The two line conversions in their plainest form: the statement of the
+// formats, written apart from the fast writers above so that each checks
+// the other.
+
 std::string IntelLineToVerovev(std::string_view line) {
-  std::string result;
-  if (!AppendIntelLineAsVerovev(line, result)) return std::string(kError);
-  return result;
+  // ":" count(2) address(4) type(2) data(2n) checksum(2); the checksum and
+  // whatever follows the data are not read.
+  if (line.size() < 9 || line[0] != ':') return std::string(kError);
+  // A record of type 01 ends the listing, whatever its other fields say.
+  if (HexByteValue(line.substr(7, 2)) == 1) return std::string();
+  const std::size_t count = HexByteValue(line.substr(1, 2));
+  if (line.size() < 9 + 2 * count) return std::string(kError);
+  // count(2) blank address(4) ":" then each data byte and a blank, then the
+  // sum of the data bytes in four digits.
+  std::string listing = std::string(line.substr(1, 2)) + " " + std::string(line.substr(3, 4)) + ":";
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view digits = line.substr(9 + 2 * i, 2);
+    listing += std::string(digits) + " ";
+    sum += HexByteValue(digits);
+  }
+  return listing + WordToHex(static_cast<std::uint16_t>(sum));
 }
 
 std::string VerovevLineToIntel(std::string_view line) {
-  std::string result;
-  if (!AppendVerovevLineAsIntel(line, result)) return std::string(kError);
-  return result;
+  // count(2) blank address(4) ":" then each data byte's two digits and a
+  // blank, then the data sum, which is not read. The separators are not
+  // tested.
+  if (line.empty() || line[0] == ':' || line.size() < 7) return std::string(kError);
+  const std::size_t count = HexByteValue(line.substr(0, 2));
+  if (line.size() < 7 + 3 * count) return std::string(kError);
+  // ":" count(2) address(4) type 00, the data, and the checksum that makes
+  // all the record's bytes add up to 0.
+  std::string record = ":" + std::string(line.substr(0, 2)) + std::string(line.substr(3, 4)) + "00";
+  unsigned sum = static_cast<unsigned>(count) + HexByteValue(line.substr(3, 2)) +
+                 HexByteValue(line.substr(5, 2));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view digits = line.substr(8 + 3 * i, 2);
+    record += std::string(digits);
+    sum += HexByteValue(digits);
+  }
+  return record + ByteToHex(static_cast<std::uint8_t>(256 - sum % 256));
 }
 
 ConversionPass::ConversionPass(Direction direction, std::uint64_t linesBefore)

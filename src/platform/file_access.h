@@ -16,6 +16,10 @@ namespace quarnel {
 // the superuser, who could otherwise write anything.
 bool MayWrite(const std::string& path);
 
+// Writes all of `data` to the open file `fd`, going on after interruptions
+// and partial writes. False (errno set) when writing fails.
+bool WriteAll(int fd, std::string_view data);
+
 // Opens a file for reading when it is a regular file (also through a
 // symbolic link), without ever waiting on a named pipe. Returns the file
 // descriptor, or -1 with errno set; anything that is not a regular file gives

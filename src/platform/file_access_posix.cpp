@@ -70,6 +70,17 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Not every file system can sync a folder; the rename has happened anyway.
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -81,16 +92,6 @@ bool WriteAll(int fd, std::string_view data) {
   }
   return true;
 }
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  // Not every file system can sync a folder; the rename has happened anyway.
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
 
 bool MayWrite(const std::string& path) {
   struct stat info {};

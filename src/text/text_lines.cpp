@@ -31,24 +31,16 @@ void OutputBuffer::Reserve(std::size_t capacity) {
 }
 
 void CrLfNormalizer::Feed(std::string_view chunk, OutputBuffer& out) {
-  const char* p = chunk.data();
-  const char* const end = p + chunk.size();
-  if (p != end && skipLineFeed_ && *p == '\n') ++p;
-  skipLineFeed_ = false;
-  LineEndFinder lineEnds(p, end);
-  while (p != end) {
-    const char* eol = lineEnds.Next(p);
-    const std::size_t length = static_cast<std::size_t>(eol - p);
-    if (eol == end) {
-      std::memcpy(out.Extend(length), p, length);
-      return;
-    }
-    char* o = out.Extend(length + 2);
+  WalkLines(chunk, skipLineFeed_, [&](const char* p, const char* eol, bool ended) {
+    const auto length = static_cast<std::size_t>(eol - p);
+    char* o = out.Extend(length + (ended ? 2 : 0));
     std::memcpy(o, p, length);
-    o[length] = '\r';
-    o[length + 1] = '\n';
-    p = PastLineEnd(eol, end, skipLineFeed_);
-  }
+    if (ended) {
+      o[length] = '\r';
+      o[length + 1] = '\n';
+    }
+    return true;
+  });
 }
 
 std::uint64_t LineEndMask(const char* at, const char* end) {

@@ -127,41 +127,51 @@ inline const char* PastLineEnd(const char* eol, const char* end, bool& skipLineF
   return next;
 }
 
-template <typename Sink>
-bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
+// Walks one chunk of a stream piece by piece: onPiece(begin, end, ended)
+// for each run of characters up to a line end (ended true) and for what is
+// left after the last line end (ended false). CR LF counts as one line end,
+// also split between two chunks, which `skipLineFeed` carries over. A piece
+// handler returns false to stop the walk; WalkLines then returns false too.
+template <typename OnPiece>
+bool WalkLines(std::string_view chunk, bool& skipLineFeed, OnPiece&& onPiece) {
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
-  if (p != end && skipLineFeed_ && *p == '\n') ++p;
-  skipLineFeed_ = false;
+  if (p != end && skipLineFeed && *p == '\n') ++p;
+  skipLineFeed = false;
   LineEndFinder lineEnds(p, end);
   while (p != end) {
     const char* eol = lineEnds.Next(p);
-    const auto length = static_cast<std::size_t>(eol - p);
-    bool more = true;
-    if (skipping_) {
-      if (eol == end) return true;
-      skipping_ = false;
-    } else if (carry_.empty() && eol != end) {
-      more = sink(std::string_view(p, std::min(length, kept_)));
-    } else {
-      // The line goes on from an earlier chunk or into a later one.
-      const std::size_t room = kept_ - carry_.size();
-      carry_.append(p, std::min(length, room));
-      if (eol == end) {
-        if (length <= room) return true;
-        // More than is kept: the line is handed on now and its rest skipped.
-        skipping_ = true;
-        more = sink(std::string_view(carry_));
-        carry_.clear();
-        return more;
-      }
-      more = sink(std::string_view(carry_));
-      carry_.clear();
+    if (eol == end) return onPiece(p, end, false);
+    if (!onPiece(p, eol, true)) {
+      PastLineEnd(eol, end, skipLineFeed);
+      return false;
     }
-    p = PastLineEnd(eol, end, skipLineFeed_);
-    if (!more) return false;
+    p = PastLineEnd(eol, end, skipLineFeed);
   }
   return true;
+}
+
+template <typename Sink>
+bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
+  return WalkLines(chunk, skipLineFeed_, [&](const char* p, const char* eol, bool ended) {
+    const auto length = static_cast<std::size_t>(eol - p);
+    if (skipping_) {
+      // The rest of a line handed on cut.
+      skipping_ = !ended;
+      return true;
+    }
+    if (carry_.empty() && ended) return static_cast<bool>(sink(std::string_view(p, std::min(length, kept_))));
+    // The line goes on from an earlier chunk or into a later one.
+    const std::size_t room = kept_ - carry_.size();
+    carry_.append(p, std::min(length, room));
+    if (!ended && length <= room) return true;
+    // Ended, or more than is kept: the line is handed on now, and the rest
+    // of a longer one skipped.
+    skipping_ = !ended;
+    const bool more = sink(std::string_view(carry_));
+    carry_.clear();
+    return more;
+  });
 }
 
 template <typename Sink>

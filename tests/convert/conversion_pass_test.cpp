@@ -167,5 +167,101 @@ TEST(ConversionPass, TellsWhyItStopped) {
   EXPECT_EQ(out.View(), "");
 }
 
+// An oracle for the pass, as plain as can be: the line functions applied one
+// line after the other with the pass's own rules for where it ends.
+struct OracleResult {
+  std::string text;
+  bool completed = false;
+  std::size_t stopLine = 0;
+};
+
+OracleResult ConvertWithLineFunctions(const Lines& lines, Direction direction) {
+  OracleResult result;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (direction == kIntel && lines[i] == ":00000001FF") {
+      result.completed = true;
+      return result;
+    }
+    const std::string converted =
+        direction == kIntel ? IntelLineToVerovev(lines[i]) : VerovevLineToIntel(lines[i]);
+    if (converted == kError) {
+      result.stopLine = i;
+      return result;
+    }
+    result.text += converted + "\r\n";
+  }
+  // An Intel source must end with its end record; a listing gets one.
+  if (direction == kIntel) {
+    result.stopLine = lines.size();
+    return result;
+  }
+  result.text += ":00000001FF\r\n";
+  result.completed = true;
+  return result;
+}
+
+// The production pass, in blocks on two threads, against the oracle, over
+// lines of every kind: records of every length and type, short ones, long
+// ones, listing lines, lower-case digits, characters that are no digits.
+TEST(ConversionPass, AgreesWithTheLineFunctions) {
+  std::mt19937 random(11);
+  auto hexDigits = [&](std::size_t count) {
+    static const char digits[] = "0123456789ABCDEFabcdefXz ";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += digits[random() % (sizeof digits - 1)];
+    return text;
+  };
+  auto anyLine = [&]() -> std::string {
+    switch (random() % 6) {
+      case 0:
+        return ":" + hexDigits(8 + random() % 60);
+      case 1:
+        return ":" + ByteToHex(static_cast<std::uint8_t>(random() % 40)) + hexDigits(4) +
+               (random() % 4 == 0 ? "01" : "00") + hexDigits(random() % 90);
+      case 2:
+        return ByteToHex(static_cast<std::uint8_t>(random() % 30)) + " " + hexDigits(4) + ":" +
+               hexDigits(random() % 100);
+      case 3:
+        return random() % 3 == 0 ? ":00000001FF" : "";
+      case 4:
+        return hexDigits(random() % 12);
+      default:
+        return ":FF000000" + hexDigits(random() % 600);
+    }
+  };
+  for (int round = 0; round < 2000; ++round) {
+    Lines lines;
+    const std::size_t count = random() % 12;
+    for (std::size_t i = 0; i < count; ++i) lines.push_back(anyLine());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    // The oracle reads the lines as the splitter finds them in the text.
+    Lines split;
+    LineSplitter splitter(LineSplitter::kWholeLines);
+    auto collect = [&](std::string_view line) {
+      split.emplace_back(line);
+      return true;
+    };
+    splitter.Feed(text, collect);
+    splitter.Finish(collect);
+    for (Direction direction : {kIntel, kListing}) {
+      const OracleResult expected = ConvertWithLineFunctions(split, direction);
+      std::string converted;
+      const PassOutcome outcome = ConvertInBlocks(
+          text, direction,
+          [&](std::string_view piece, std::size_t) {
+            converted += piece;
+            return true;
+          },
+          2, 1 + random() % 200);
+      ASSERT_EQ(converted, expected.text) << "round " << round;
+      ASSERT_EQ(outcome.completed, expected.completed) << "round " << round;
+      if (!expected.completed) {
+        ASSERT_EQ(outcome.lineIndex, expected.stopLine) << "round " << round;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel
