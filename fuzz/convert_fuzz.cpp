@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quarnel::OutputBuffer out;
   auto feed = [&](std::string_view line) { return pass.FeedLine(line, out); };
   bool going = true;
-  for (std::size_t at = 0; going && at < text.size(); at += chunk) going = pieces.Feed(text.substr(at, chunk), feed);
+  for (std::size_t at = 0; going && at < text.size(); at += chunk)
+    going = pieces.Feed(text.substr(at, chunk), feed);
   if (going) pieces.Finish(feed);
   pass.Finish(out);
 
@@ -69,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quarnel::LineSplitter shortLines(kept);
   std::size_t index = 0;
   auto compare = [&](std::string_view line) {
-    if (index >= lines.size() || line != std::string_view(lines[index]).substr(0, kept)) std::abort();
+    if (index >= lines.size() || line != std::string_view(lines[index]).substr(0, kept))
+      std::abort();
     ++index;
     return true;
   };
-  for (std::size_t at = 0; at < text.size(); at += chunk) shortLines.Feed(text.substr(at, chunk), compare);
+  for (std::size_t at = 0; at < text.size(); at += chunk)
+    shortLines.Feed(text.substr(at, chunk), compare);
   shortLines.Finish(compare);
   if (index != lines.size()) std::abort();
 

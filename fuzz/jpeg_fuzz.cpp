@@ -6,8 +6,8 @@
 #include "jpeg_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QImage image =
-      quarnel::DecodeJpeg(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  const QImage image = quarnel::DecodeJpeg(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   (void)image;
   return 0;
 }

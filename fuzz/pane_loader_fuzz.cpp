@@ -32,12 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   quarnel::CrLfNormalizer normaliser;
   quarnel::OutputBuffer out;
-  for (std::size_t at = 0; at < text.size(); at += piece) normaliser.Feed(text.substr(at, piece), out);
+  for (std::size_t at = 0; at < text.size(); at += piece)
+    normaliser.Feed(text.substr(at, piece), out);
 
   const std::string_view normalised = out.View();
   // Only CR LF pairs remain as line ends.
   for (std::size_t i = 0; i < normalised.size(); ++i) {
-    if (normalised[i] == '\r' && (i + 1 >= normalised.size() || normalised[i + 1] != '\n')) std::abort();
+    if (normalised[i] == '\r' && (i + 1 >= normalised.size() || normalised[i + 1] != '\n'))
+      std::abort();
     if (normalised[i] == '\n' && (i == 0 || normalised[i - 1] != '\r')) std::abort();
   }
   if (Lines(normalised) != Lines(text)) std::abort();

@@ -13,7 +13,7 @@ packages=(
   # fonts metrically compatible with the ones the layouts were designed for
   fonts-liberation2 fonts-liberation fonts-dejavu-core
   # tests, fuzzing and benchmarks
-  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
   srecord binutils hyperfine time
   # installing and packaging
   desktop-file-utils appstream dpkg-dev file man-db

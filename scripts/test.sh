@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
+# The code keeps the house's format (.clang-format at the top).
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/quarnel-runtime-XXXXXX)}
 chmod 700 "$XDG_RUNTIME_DIR"

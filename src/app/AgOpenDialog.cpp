@@ -45,7 +45,8 @@ void TAgOpenDialog::ApplyNameFilter(QFileDialog& dialog, const QString& shown) c
   for (const FilterChoice& choice : ParseFilter(filter_)) {
     if (choice.shown != shown) continue;
     QStringList patterns;
-    for (const QString& pattern : choice.patterns) patterns.append(pattern == "*.*" ? "*" : pattern);
+    for (const QString& pattern : choice.patterns)
+      patterns.append(pattern == "*.*" ? "*" : pattern);
     model->setNameFilters(patterns);
   }
 }
@@ -56,7 +57,7 @@ bool TAgOpenDialog::Execute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(options_.contains("ofFileMustExist") ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
+                                                          : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options_.contains("ofOverwritePrompt"));
   dialog.setSizeGripEnabled(options_.contains("ofEnableSizing"));
   // The default extension is written as a pattern ("*.HEX"); a name typed

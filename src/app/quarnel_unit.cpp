@@ -3,14 +3,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 
 #include "AgOpenDialog.h"
@@ -19,12 +19,12 @@
 #include "components.h"
 #include "exceptions.h"
 #include "form_loader.h"
+#include "long_work.h"
 #include "message_dialogs.h"
 #include "quarnel_funct_unit.h"
 #include "registry.h"
 #include "rich_edit.h"
 #include "sprache.h"
-#include "long_work.h"
 #include "window_frame.h"
 
 namespace quarnel {
@@ -35,16 +35,16 @@ namespace {
 
 void RegisterAppComponents() {
   static const bool registered = [] {
-    RegisterComponentClass("TMenuBar", [](QObject* parent) {
-      return new TMenuBar(qobject_cast<QWidget*>(parent));
-    });
-    RegisterComponentClass("TAgOpenDialog", [](QObject* parent) { return new TAgOpenDialog(parent); });
-    RegisterComponentClass("TAgSaveDialog", [](QObject* parent) { return new TAgSaveDialog(parent); });
+    RegisterComponentClass(
+        "TMenuBar", [](QObject* parent) { return new TMenuBar(qobject_cast<QWidget*>(parent)); });
+    RegisterComponentClass("TAgOpenDialog",
+                           [](QObject* parent) { return new TAgOpenDialog(parent); });
+    RegisterComponentClass("TAgSaveDialog",
+                           [](QObject* parent) { return new TAgSaveDialog(parent); });
     return true;
   }();
   (void)registered;
 }
-
 
 QString NamePart(const QString& fullName) { return QFileInfo(fullName).fileName(); }
 
@@ -133,10 +133,9 @@ void TfrmConverter::BindComponents() {
 void TfrmConverter::CreateShortcuts() {
   // The window has no menu of its own, so the shortcuts the lists show are
   // made here. Ctrl+C is left to the panes, where it copies.
-  const QPair<QKeySequence, TMenuItem*> keys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_O), mnuOpen},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), mnuSave},
-      {QKeySequence(Qt::CTRL | Qt::Key_Q), mnuQuit}};
+  const QPair<QKeySequence, TMenuItem*> keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_O), mnuOpen},
+                                                  {QKeySequence(Qt::CTRL | Qt::Key_S), mnuSave},
+                                                  {QKeySequence(Qt::CTRL | Qt::Key_Q), mnuQuit}};
   for (const auto& [key, entry] : keys) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);
@@ -213,7 +212,8 @@ void TfrmConverter::SaveSettings() {
 
 QMargins TfrmConverter::FrameMargins() const {
   // Until Qt has seen the frame itself, the one the manager told holds.
-  if (knownFrame_ && (!testAttribute(Qt::WA_Mapped) || frameGeometry() == geometry())) return *knownFrame_;
+  if (knownFrame_ && (!testAttribute(Qt::WA_Mapped) || frameGeometry() == geometry()))
+    return *knownFrame_;
   if (!framed_) return kDesignedFrame;
   const QRect frame = frameGeometry();
   const QRect client = geometry();
@@ -235,14 +235,16 @@ QSize TfrmConverter::MinimumOuterSize() const {
   // The title bar with its buttons and the whole menu bar stay in view.
   constexpr int kTitleBarButtons = 120;
   const QMargins frame = FrameMargins();
-  const QPoint menuEnd = MenuBar1->mapTo(this, QPoint(MenuBar1->ContentWidth(), MenuBar1->height()));
+  const QPoint menuEnd =
+      MenuBar1->mapTo(this, QPoint(MenuBar1->ContentWidth(), MenuBar1->height()));
   return QSize(std::max(kTitleBarButtons, menuEnd.x()) + frame.left() + frame.right(),
                menuEnd.y() + frame.top() + frame.bottom());
 }
 
 Desktop TfrmConverter::CurrentDesktop() {
   Desktop desktop;
-  for (const QScreen* screen : QGuiApplication::screens()) desktop.screens.append(screen->geometry());
+  for (const QScreen* screen : QGuiApplication::screens())
+    desktop.screens.append(screen->geometry());
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
     desktop.primaryAvailable = primary->availableGeometry();
     desktop.available = primary->availableVirtualGeometry();
@@ -378,9 +380,9 @@ void TfrmConverter::OpenFile(const QString& fullName) {
   if (IntelToVerovevMode) {
     const QByteArray first = RichEdit1->Line(0);
     if (first.isEmpty() || first[0] != ':') {
-      const ModalResult answer =
-          MessageDlg(SourceFileName + " ist kein INTEL-Hexfile!" + " Wollen Sie die Datei wirklich laden?",
-                     MsgDlgType::Warning, mbYes | mbNo);
+      const ModalResult answer = MessageDlg(
+          SourceFileName + " ist kein INTEL-Hexfile!" + " Wollen Sie die Datei wirklich laden?",
+          MsgDlgType::Warning, mbYes | mbNo);
       if (answer == ModalResult::No) {
         RichEdit1->Clear();
         return;
@@ -430,13 +432,11 @@ void TfrmConverter::mnuConvertClick() {
     const std::size_t room =
         direction == Direction::IntelToVerovev ? source.size() / 2 * 3 : source.size();
     RichEdit2->Reserve(static_cast<qint64>(room) + 1024);
-    outcome = ConvertInBlocks(source, direction,
-                              [&](std::string_view converted, std::size_t done) {
-                                RichEdit2->AppendLines(converted);
-                                work.Report(static_cast<qint64>(done),
-                                            static_cast<qint64>(source.size()));
-                                return true;
-                              });
+    outcome = ConvertInBlocks(source, direction, [&](std::string_view converted, std::size_t done) {
+      RichEdit2->AppendLines(converted);
+      work.Report(static_cast<qint64>(done), static_cast<qint64>(source.size()));
+      return true;
+    });
   }
 
   if (outcome.completed) {

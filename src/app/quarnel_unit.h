@@ -28,7 +28,6 @@ class TToolBar;
 class TToolButton;
 class TToolSeparator;
 
-
 // The settings store: made by the window's creation handler, kept open for
 // the whole run.
 extern TRegistry* SettingsStore;

@@ -12,8 +12,8 @@ QRect UsableBounds(const StoredBounds& stored, QSize minimum, const Desktop& des
                                          std::max(desktop.available.height(), 1));
   qint64 left = stored.left;
   qint64 top = stored.top;
-  const bool onSomeScreen = std::any_of(
-      desktop.screens.begin(), desktop.screens.end(), [&](const QRect& screen) {
+  const bool onSomeScreen =
+      std::any_of(desktop.screens.begin(), desktop.screens.end(), [&](const QRect& screen) {
         return left < qint64{screen.left()} + screen.width() && left + width > screen.left() &&
                top < qint64{screen.top()} + screen.height() && top + height > screen.top();
       });

@@ -19,9 +19,9 @@ struct StoredBounds {
 
 // The desktop the window is shown on.
 struct Desktop {
-  QList<QRect> screens;     // every screen's whole area
-  QRect primaryAvailable;   // the primary screen less panels and docks
-  QRect available;          // the whole desktop less panels and docks
+  QList<QRect> screens;    // every screen's whole area
+  QRect primaryAvailable;  // the primary screen less panels and docks
+  QRect available;         // the whole desktop less panels and docks
 };
 
 // The stored rectangle brought into a usable range: at least `minimum` and

@@ -44,7 +44,6 @@ constexpr std::string_view kHelp =
     "Exit status: 0 converted, 1 the input is not of its format,\n"
     "2 wrong usage, 3 a file could not be read or written.\n";
 
-
 void Say(int fd, const std::string& text) { WriteAll(fd, text); }
 
 struct Options {
@@ -220,8 +219,8 @@ PassOutcome ConvertStream(std::optional<Direction> given, Streams& streams) {
 
   ssize_t n = streams.Read(chunk.get(), kChunkSize);
   if (n < 0) return {};
-  ConversionPass pass(
-      DirectionFor(given, std::string_view(chunk.get(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)))));
+  ConversionPass pass(DirectionFor(
+      given, std::string_view(chunk.get(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)))));
   LineSplitter splitter;
   auto sink = [&](std::string_view line) {
     const bool more = pass.FeedLine(line, converted);

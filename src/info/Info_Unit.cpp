@@ -1,7 +1,5 @@
 #include "Info_Unit.h"
 
-#include <QScreen>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +8,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include "application.h"
@@ -22,10 +21,7 @@
 #include "version_reader.h"
 
 namespace quarnel {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 QString GetFileVersionText(const QString& name) {
   const QString own = QCoreApplication::applicationFilePath();
@@ -93,23 +89,28 @@ void ReportLaunchError(int code) {
       {0, "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig"},
       {2, "Datei wurde nicht gefunden."},
       {3, "Verzeichnis wurde nicht gefunden."},
-      {5, "Fehler beim gemeinsamen Zugriff auf eine Datei im Netz oder Fehler beim Zugriff auf "
-          "eine gesperrte Datei im Netz."},
+      {5,
+       "Fehler beim gemeinsamen Zugriff auf eine Datei im Netz oder Fehler beim Zugriff auf "
+       "eine gesperrte Datei im Netz."},
       {6, "Bibliothek forderte separate Datensegmente für jede Task an."},
       {8, "Zuwenig Speicher, um die Anwendung zu starten."},
       {10, "Falsche Windows-Version."},
-      {11, "Ungültige ausführbare Datei. Entweder keine Windows-Anwendung oder Fehler in der "
-           "EXE-Datei."},
+      {11,
+       "Ungültige ausführbare Datei. Entweder keine Windows-Anwendung oder Fehler in der "
+       "EXE-Datei."},
       {12, "Anwendung für ein anderes Betriebssystem."},
       {13, "Anwendung für MS-DOS 4.0."},
       {14, "Typ der ausführbaren Datei unbekannt."},
       {15, "Versuch, eine Real-Mode-Anwendung (für eine frühere Windows-Version) zu laden."},
-      {16, "Versuch, eine zweite Instanz einer ausführbaren Datei mit mehreren Datensegmenten, "
-           "die nicht als nur lesbar gekennzeichnet waren, zu laden."},
-      {19, "Versuch, eine komprimierte ausführbare Datei zu laden. Die Datei muß dekomprimiert "
-           "werden, bevor sie geladen werden kann."},
-      {20, "Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt wurde, um die "
-           "Anwendung auszuführen, war beschädigt."}};
+      {16,
+       "Versuch, eine zweite Instanz einer ausführbaren Datei mit mehreren Datensegmenten, "
+       "die nicht als nur lesbar gekennzeichnet waren, zu laden."},
+      {19,
+       "Versuch, eine komprimierte ausführbare Datei zu laden. Die Datei muß dekomprimiert "
+       "werden, bevor sie geladen werden kann."},
+      {20,
+       "Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt wurde, um die "
+       "Anwendung auszuführen, war beschädigt."}};
   QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", texts.value(code), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName("LaunchErrorBox");
@@ -169,7 +170,8 @@ void TfrmInfo::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmInfo::FormActivate() {
-  const QString version = GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  const QString version =
+      GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   ApplyLanguage(LanguageCode == 1 ? 0 : 1000);
   PageControl2->setCurrentWidget(Allgemeines);
   lblVersion->setText(version);
@@ -179,7 +181,8 @@ void TfrmInfo::FormActivate() {
   lblOS->setText(lblOS->fontMetrics().elidedText(os, Qt::ElideRight, lblOS->width()));
   lblOS->setToolTip(os);
   const MemoryStatus memory = QueryMemoryStatus();
-  const QChar separator = QLocale().groupSeparator().isEmpty() ? QChar('.') : QLocale().groupSeparator()[0];
+  const QChar separator =
+      QLocale().groupSeparator().isEmpty() ? QChar('.') : QLocale().groupSeparator()[0];
   lblMemory->setText(MemoryText(memory.totalPhys, separator));
   lblMemoryAvail->setText(MemoryText(memory.availPhys, separator));
   lblPageMemory->setText(MemoryText(memory.totalSwap, separator));

@@ -53,7 +53,8 @@ bool Run(Decoding& d, const QByteArray& bytes) {
     jpeg_read_scanlines(&d.info, rows, 1);
     auto* out = reinterpret_cast<QRgb*>(d.image.scanLine(y));
     for (int x = 0; x < width; ++x) {
-      const unsigned char* p = d.row.data() + static_cast<std::size_t>(x) * d.info.output_components;
+      const unsigned char* p =
+          d.row.data() + static_cast<std::size_t>(x) * d.info.output_components;
       if (cmyk) {
         // Adobe writes CMYK inverted; the channels then multiply out as RGB.
         out[x] = qRgb(p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255);

@@ -25,7 +25,8 @@ struct Reader {
     }
     std::uint64_t value = 0;
     for (int i = size - 1; i >= 0; --i) {
-      value = (value << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::uint64_t>(i)]);
+      value =
+          (value << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::uint64_t>(i)]);
     }
     return value;
   }
@@ -34,7 +35,10 @@ struct Reader {
 }  // namespace
 
 std::optional<FileVersion> FindVersionNote(std::string_view image) {
-  if (image.size() < 16 || image.substr(0, 4) != "\x7F" "ELF") return std::nullopt;
+  if (image.size() < 16 || image.substr(0, 4) !=
+                               "\x7F"
+                               "ELF")
+    return std::nullopt;
   const bool wide = image[4] == 2;
   if ((image[4] != 1 && image[4] != 2) || image[5] != 1) return std::nullopt;  // little endian only
   Reader r{image};
@@ -46,8 +50,12 @@ std::optional<FileVersion> FindVersionNote(std::string_view image) {
   if (!r.ok || entrySize < (wide ? 64u : 40u) || namesIndex >= count) return std::nullopt;
 
   auto header = [&](std::uint64_t index) { return sectionTable + index * entrySize; };
-  auto offsetOf = [&](std::uint64_t index) { return r.Get(header(index) + (wide ? 0x18 : 0x10), word); };
-  auto sizeOf = [&](std::uint64_t index) { return r.Get(header(index) + (wide ? 0x20 : 0x14), word); };
+  auto offsetOf = [&](std::uint64_t index) {
+    return r.Get(header(index) + (wide ? 0x18 : 0x10), word);
+  };
+  auto sizeOf = [&](std::uint64_t index) {
+    return r.Get(header(index) + (wide ? 0x20 : 0x14), word);
+  };
   const std::uint64_t names = offsetOf(namesIndex);
   const std::uint64_t namesSize = sizeOf(namesIndex);
   if (!r.ok || names > image.size() || namesSize > image.size() - names) return std::nullopt;
@@ -69,7 +77,8 @@ std::optional<FileVersion> FindVersionNote(std::string_view image) {
     if (note.bytes.substr(12, kNoteName.size()) != kNoteName) return std::nullopt;
     FileVersion version{};
     for (int part = 0; part < 4; ++part) {
-      version[static_cast<std::size_t>(part)] = static_cast<std::uint16_t>(note.Get(20 + 2 * part, 2));
+      version[static_cast<std::size_t>(part)] =
+          static_cast<std::uint16_t>(note.Get(20 + 2 * part, 2));
     }
     if (!note.ok) return std::nullopt;
     return version;

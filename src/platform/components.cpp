@@ -2,13 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChildEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QChildEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <QStyleOption>
 
 namespace quarnel {

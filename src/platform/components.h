@@ -8,9 +8,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QImage>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QMenu>

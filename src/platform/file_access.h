@@ -91,9 +91,9 @@ class FileWriter {
  private:
   int Fail(int error);
 
-  std::string target_;      // the regular file finally named, or the path
-  std::string folder_;      // the target's folder
-  std::string temporary_;   // the temporary file's name, while there is one
+  std::string target_;     // the regular file finally named, or the path
+  std::string folder_;     // the target's folder
+  std::string temporary_;  // the temporary file's name, while there is one
   int fd_ = -1;
   bool inPlace_ = false;
 };

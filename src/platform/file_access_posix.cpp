@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <limits.h>
-#include <algorithm>
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -70,7 +70,6 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -127,7 +126,8 @@ MappedFile::MappedFile(int fd) {
   constexpr off_t kSmallest = off_t{1} << 20;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kSmallest) return;
-  void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  void* data =
+      ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   if (data == MAP_FAILED) return;
   data_ = data;
   size_ = static_cast<std::size_t>(info.st_size);

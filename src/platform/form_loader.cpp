@@ -2,17 +2,17 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
-#include <QSet>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 #include "application.h"
@@ -74,10 +74,8 @@ struct Entry {
 };
 
 [[noreturn]] void Fail(const Entry& entry, const QString& what) {
-  throw LayoutError(QString("layout line %1 (%2): %3")
-                        .arg(entry.lineNumber)
-                        .arg(entry.name, what)
-                        .toStdString());
+  throw LayoutError(
+      QString("layout line %1 (%2): %3").arg(entry.lineNumber).arg(entry.name, what).toStdString());
 }
 
 QList<Entry> Parse(const QString& text) {
@@ -101,9 +99,10 @@ QList<Entry> Parse(const QString& text) {
           Fail(entry, "unexpected '" + m.captured(4) + "'");
         }
       } else {
-        entry.settings.append({m.captured(1), m.capturedLength(2) > 0 || m.captured(0).endsWith("\"\"")
-                                                  ? m.captured(2)
-                                                  : m.captured(3)});
+        entry.settings.append(
+            {m.captured(1), m.capturedLength(2) > 0 || m.captured(0).endsWith("\"\"")
+                                ? m.captured(2)
+                                : m.captured(3)});
       }
     }
     if (entry.name.isEmpty()) Fail(entry, "a component needs a class and a name");
@@ -265,7 +264,8 @@ using SettingHandler = void (*)(QObject* component, const Entry& entry, const QS
 // handler are dealt with on their own.
 const QHash<QString, SettingHandler>& SettingHandlers() {
   static const QHash<QString, SettingHandler> handlers = {
-      {"tag", [](QObject* c, const Entry& e, const QString&) { SetComponentTag(c, ToInt(e, "tag")); }},
+      {"tag",
+       [](QObject* c, const Entry& e, const QString&) { SetComponentTag(c, ToInt(e, "tag")); }},
       {"caption", [](QObject* c, const Entry& e, const QString& v) { SetCaption(c, e, v); }},
       {"hint",
        [](QObject* c, const Entry&, const QString& v) {
@@ -355,9 +355,9 @@ const QHash<QString, SettingHandler>& SettingHandlers() {
 }
 
 bool PlacedApart(const QString& key) {
-  static const QSet<QString> keys = {"parent", "left",     "top",        "width",     "height",
-                                     "align",  "anchors",  "font",       "fontheight", "fontstyle",
-                                     "onclick"};
+  static const QSet<QString> keys = {"parent",     "left",      "top",     "width",
+                                     "height",     "align",     "anchors", "font",
+                                     "fontheight", "fontstyle", "onclick"};
   return keys.contains(key);
 }
 

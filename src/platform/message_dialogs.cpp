@@ -68,8 +68,9 @@ class TMessageForm : public QDialog {
     // Word-wrapped at most to half the screen's width.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int limit = screen ? screen->availableGeometry().width() / 2 : 400;
-    const int natural = text->fontMetrics().boundingRect(QRect(0, 0, limit, 10000),
-                                                         Qt::TextWordWrap, message).width();
+    const int natural = text->fontMetrics()
+                            .boundingRect(QRect(0, 0, limit, 10000), Qt::TextWordWrap, message)
+                            .width();
     text->setFixedWidth(std::min(limit, natural + 2));
 
     auto* top = new QHBoxLayout;
@@ -124,7 +125,6 @@ class TMessageForm : public QDialog {
   }
 
  public:
-
  protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);

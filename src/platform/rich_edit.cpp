@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
 #include <QPalette>
 #include <algorithm>
@@ -49,7 +49,8 @@ TRichEdit::TRichEdit(QWidget* parent) : QsciScintilla(parent) {
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
     // Typing changes the text a key at a time: measure once it rests. The
     // bulk operations have measured already.
-    if ((updated & SC_UPDATE_CONTENT) && Send(SCI_GETLENGTH) != measuredLength_) widthTimer_.start();
+    if ((updated & SC_UPDATE_CONTENT) && Send(SCI_GETLENGTH) != measuredLength_)
+      widthTimer_.start();
   });
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -143,8 +144,7 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
     normalised.Clear();
     normaliser.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)), normalised);
     const qint64 before = Send(SCI_GETLENGTH);
-    Send(SCI_APPENDTEXT, normalised.Size(),
-         reinterpret_cast<long>(normalised.View().data()));
+    Send(SCI_APPENDTEXT, normalised.Size(), reinterpret_cast<long>(normalised.View().data()));
     if (Send(SCI_GETLENGTH) != before + static_cast<qint64>(normalised.Size())) {
       stored = false;
       break;
@@ -163,8 +163,8 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
 int TRichEdit::Count() const {
   const qint64 lines = Send(SCI_GETLINECOUNT);
   const qint64 last = lines - 1;
-  const bool lastEmpty = Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) ==
-                         Send(SCI_GETLENGTH);
+  const bool lastEmpty =
+      Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) == Send(SCI_GETLENGTH);
   return static_cast<int>(lastEmpty ? lines - 1 : lines);
 }
 
@@ -191,8 +191,9 @@ void TRichEdit::InsertAtEnd(std::string_view text) {
                       Send(SCI_GETSTATUS) == SC_STATUS_OK;
   Send(SCI_SETSTATUS, SC_STATUS_OK);
   // Appending can only lengthen the last line and add new ones.
-  MeasureFrom(Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(
-                                             Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(before)))));
+  MeasureFrom(Send(
+      SCI_POSITIONFROMLINE,
+      static_cast<unsigned long>(Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(before)))));
   if (!landed) throw EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile");
 }
 

@@ -52,7 +52,8 @@ OsVersionRecord QueryOsVersion() {
 
 MemoryStatus ParseMemInfo(const QString& meminfo) {
   MemoryStatus status;
-  static const QRegularExpression line(R"(^(\w+):\s+(\d+)\s*kB)", QRegularExpression::MultilineOption);
+  static const QRegularExpression line(R"(^(\w+):\s+(\d+)\s*kB)",
+                                       QRegularExpression::MultilineOption);
   auto it = line.globalMatch(meminfo);
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();

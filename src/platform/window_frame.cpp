@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,9 +19,9 @@ using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(connection,
-                            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                            nullptr),
+      xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
       &std::free);
   return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
@@ -29,9 +29,10 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // The 32-bit values of a window's property, or none.
 std::vector<uint32_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
                                xcb_atom_t type) {
-  Reply reply(xcb_get_property_reply(
-                  connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr),
-              &std::free);
+  Reply reply(
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr),
+      &std::free);
   if (!reply || reply->format != 32) return {};
   const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);

@@ -12,9 +12,9 @@ namespace quarnel {
 
 struct FrameExtents {
   enum class Kind {
-    Known,            // the window manager told the frame it will draw
-    NoFrame,          // no window manager runs: windows have no frame
-    Unknown,          // another platform, or a manager that does not tell
+    Known,    // the window manager told the frame it will draw
+    NoFrame,  // no window manager runs: windows have no frame
+    Unknown,  // another platform, or a manager that does not tell
   };
   Kind kind = Kind::Unknown;
   QMargins margins;

@@ -92,7 +92,6 @@ std::optional<RegValue> ParseValue(const QString& line) {
   return value;
 }
 
-
 // A line ending in "\" goes on in the next one, unless it is a key header.
 bool GoesOn(const QString& line) { return line.endsWith('\\') && !line.startsWith('['); }
 
@@ -116,9 +115,7 @@ RegValue KeptLine(const QByteArray& raw) {
   return kept;
 }
 
-bool IsBlank(const RegValue& value) {
-  return !value.isValue && value.raw.trimmed().isEmpty();
-}
+bool IsBlank(const RegValue& value) { return !value.isValue && value.raw.trimmed().isEmpty(); }
 
 }  // namespace
 

@@ -52,8 +52,8 @@ std::uint64_t LineEndMask(const char* at, const char* end) {
     const __m128i lf = _mm_set1_epi8('\n');
     for (; i < 64; i += 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+      const auto bits = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
       mask |= std::uint64_t{bits} << i;
     }
     return mask;
@@ -74,8 +74,8 @@ const char* FindLineEnd(const char* begin, const char* end) {
   const __m128i lf = _mm_set1_epi8('\n');
   while (end - p >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+    const int mask =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
     if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;
   }

@@ -98,7 +98,8 @@ class LineEndFinder {
         window_ = p;
         mask_ = LineEndMask(window_, end_);
       }
-      const std::uint64_t ahead = p > window_ ? mask_ & (~std::uint64_t{0} << (p - window_)) : mask_;
+      const std::uint64_t ahead =
+          p > window_ ? mask_ & (~std::uint64_t{0} << (p - window_)) : mask_;
       if (ahead != 0) return window_ + std::countr_zero(ahead);
       if (end_ - window_ <= 64) return end_;
       window_ += 64;
@@ -160,7 +161,8 @@ bool LineSplitter::Feed(std::string_view chunk, Sink&& sink) {
       skipping_ = !ended;
       return true;
     }
-    if (carry_.empty() && ended) return static_cast<bool>(sink(std::string_view(p, std::min(length, kept_))));
+    if (carry_.empty() && ended)
+      return static_cast<bool>(sink(std::string_view(p, std::min(length, kept_))));
     // The line goes on from an earlier chunk or into a later one.
     const std::size_t room = kept_ - carry_.size();
     carry_.append(p, std::min(length, room));

@@ -12,20 +12,18 @@
 
 #include "components.h"
 #include "dialog_script.h"
+#include "exceptions.h"
 #include "fresh_settings.h"
 #include "qt_test_main.h"
-#include "test_files.h"
 #include "quarnel_unit.h"
-#include "sprache.h"
-#include "exceptions.h"
 #include "rich_edit.h"
+#include "sprache.h"
+#include "test_files.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;
 
 namespace {
-
-
 
 void Drop(TfrmConverter& window, const QString& path) {
   QMimeData data;
@@ -54,13 +52,13 @@ class BadInputTest : public QObject {
 
   void opensAndConverts_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QStringList>("dialogs");     // titles, in order
-    QTest::addColumn<QString>("message");         // the conversion's message, if any
+    QTest::addColumn<QStringList>("dialogs");  // titles, in order
+    QTest::addColumn<QString>("message");      // the conversion's message, if any
     QTest::addColumn<QByteArray>("target");
     const QByteArray program = ReadAll("/bin/true");
-    QTest::newRow("a program file") << program << QStringList{"Warnung", "Fehler"}
-                                    << "input ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!"
-                                    << QByteArray();
+    QTest::newRow("a program file")
+        << program << QStringList{"Warnung", "Fehler"}
+        << "input ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!" << QByteArray();
     QTest::newRow("NUL bytes in a record")
         << QByteArray(":0300300002337A1E\0junk\r\n:00000001FF\r\n", 37) << QStringList{} << ""
         << QByteArray("03 0030:02 33 7A 00AF\r\n");
@@ -68,12 +66,17 @@ class BadInputTest : public QObject {
         << QByteArray(":02000000\0\0FE\r\n:00000001FF\r\n", 28) << QStringList{} << ""
         << QByteArray("02 0000:\0\0 FE 00FE\r\n", 20);
     QTest::newRow("UTF-16 with a byte-order mark")
-        << QByteArray("\xFF\xFE:\0" "0\0" "0\0\r\0\n\0", 12) << QStringList{"Warnung", "Fehler"}
+        << QByteArray(
+               "\xFF\xFE:\0"
+               "0\0"
+               "0\0\r\0\n\0",
+               12)
+        << QStringList{"Warnung", "Fehler"}
         << "input ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!" << QByteArray();
-    QTest::newRow("one line of 10 MB") << ":" + QByteArray(10 << 20, 'A')
-                                       << QStringList{"Fehler"}
-                                       << "input ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!"
-                                       << "AA AAAA:" + QByteArray("AA ").repeated(170) + "70E4\r\n";
+    QTest::newRow("one line of 10 MB")
+        << ":" + QByteArray(10 << 20, 'A') << QStringList{"Fehler"}
+        << "input ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!"
+        << "AA AAAA:" + QByteArray("AA ").repeated(170) + "70E4\r\n";
   }
 
   void opensAndConverts() {
@@ -84,7 +87,8 @@ class BadInputTest : public QObject {
     const QString path = dir_->filePath("input");
     WriteAll(path, content);
     DialogScript script;
-    for (const QString& title : dialogs) script.Then(PressKey(title == "Warnung" ? Qt::Key_J : Qt::Key_Return));
+    for (const QString& title : dialogs)
+      script.Then(PressKey(title == "Warnung" ? Qt::Key_J : Qt::Key_Return));
     TfrmConverter window;
     Drop(window, path);
     // Nothing is cut: the pane holds every byte, line ends made CR LF.

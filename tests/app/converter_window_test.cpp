@@ -5,9 +5,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMimeData>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "AgOpenDialog.h"
 #include "MenuBar.h"
@@ -15,10 +15,10 @@
 #include "dialog_script.h"
 #include "fresh_settings.h"
 #include "qt_test_main.h"
-#include "test_files.h"
 #include "quarnel_unit.h"
-#include "sprache.h"
 #include "rich_edit.h"
+#include "sprache.h"
+#include "test_files.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;
@@ -26,8 +26,6 @@ using namespace quarnel::testing;
 namespace {
 
 const QString kData = QUARNEL_TEST_DATA;
-
-
 
 // "1" or "0" for Save, Save As, Convert and Switch, checking that menu entry
 // and tool button agree.
@@ -105,28 +103,28 @@ class ConverterWindowTest : public QObject {
 
     const QString file = "QFileDialog";
     QTest::newRow("open Intel file")
-        << QStringList{} << QStringList{"open"} << QStringList{"file:TEST.HEX"}
-        << QStringList{file} << "INTEL - TEST.HEX" << "VEROVEV" << 0 << "0010" << 10 << 0
-        << QStringList{};
+        << QStringList{} << QStringList{"open"} << QStringList{"file:TEST.HEX"} << QStringList{file}
+        << "INTEL - TEST.HEX"
+        << "VEROVEV" << 0 << "0010" << 10 << 0 << QStringList{};
     QTest::newRow("cancel open") << QStringList{} << QStringList{"open"} << QStringList{"closebox"}
-                                 << QStringList{file} << "INTEL" << "VEROVEV" << 0 << "0001" << 0
-                                 << 0 << QStringList{};
+                                 << QStringList{file} << "INTEL"
+                                 << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
     QTest::newRow("open blank first line, No")
         << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "no"}
-        << QStringList{file, "Warnung"} << "INTEL" << "VEROVEV" << 0 << "0001" << 0 << 0
-        << QStringList{};
+        << QStringList{file, "Warnung"} << "INTEL"
+        << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
     QTest::newRow("open blank first line, Yes")
         << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "yes"}
-        << QStringList{file, "Warnung"} << "INTEL - blank.hex" << "VEROVEV" << 0 << "0010" << 2
-        << 0 << QStringList{};
+        << QStringList{file, "Warnung"} << "INTEL - blank.hex"
+        << "VEROVEV" << 0 << "0010" << 2 << 0 << QStringList{};
     QTest::newRow("open blank first line, close box")
         << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "closebox"}
-        << QStringList{file, "Warnung"} << "INTEL - blank.hex" << "VEROVEV" << 0 << "0010" << 2
-        << 0 << QStringList{};
+        << QStringList{file, "Warnung"} << "INTEL - blank.hex"
+        << "VEROVEV" << 0 << "0010" << 2 << 0 << QStringList{};
     QTest::newRow("open and convert")
         << QStringList{} << QStringList{"open", "convert"} << QStringList{"file:TEST.HEX"}
-        << QStringList{file} << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10
-        << 9 << QStringList{};
+        << QStringList{file} << "INTEL - TEST.HEX"
+        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9 << QStringList{};
     QTest::newRow("convert twice appends twice")
         << QStringList{} << QStringList{"open", "convert", "convert"}
         << QStringList{"file:TEST.HEX"} << QStringList{file} << "INTEL - TEST.HEX"
@@ -134,30 +132,32 @@ class ConverterWindowTest : public QObject {
     QTest::newRow("open after convert keeps the target")
         << QStringList{} << QStringList{"open", "convert", "open"}
         << QStringList{"file:TEST.HEX", "file:second.hex"} << QStringList{file, file}
-        << "INTEL - second.hex" << "VEROVEV - VEROVEV.HEX" << 0 << "1110" << 10 << 9
-        << QStringList{};
+        << "INTEL - second.hex"
+        << "VEROVEV - VEROVEV.HEX" << 0 << "1110" << 10 << 9 << QStringList{};
     QTest::newRow("source without end record")
-        << QStringList{} << QStringList{"open", "convert"}
-        << QStringList{"file:noend.hex", "ok"} << QStringList{file, "Fehler"}
-        << "INTEL - noend.hex" << "VEROVEV" << 0 << "1110" << 3 << 3 << QStringList{};
+        << QStringList{} << QStringList{"open", "convert"} << QStringList{"file:noend.hex", "ok"}
+        << QStringList{file, "Fehler"} << "INTEL - noend.hex"
+        << "VEROVEV" << 0 << "1110" << 3 << 3 << QStringList{};
     QTest::newRow("switch, open listing, convert, save")
         << QStringList{} << QStringList{"switch", "open", "convert", "save"}
         << QStringList{"file:LIST.TXT"} << QStringList{file} << "VEROVEV - LIST.TXT"
-        << "INTEL - INTEL.HEX" << 1 << "1110" << 9 << 10
-        << QStringList{"INTEL.HEX=test.back.hex"};
+        << "INTEL - INTEL.HEX" << 1 << "1110" << 9 << 10 << QStringList{"INTEL.HEX=test.back.hex"};
     QTest::newRow("close after convert")
         << QStringList{} << QStringList{"open", "convert", "close"} << QStringList{"file:TEST.HEX"}
-        << QStringList{file} << "INTEL" << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
+        << QStringList{file} << "INTEL"
+        << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
     QTest::newRow("switch and back") << QStringList{} << QStringList{"switch", "switch"}
-                                     << QStringList{} << QStringList{} << "INTEL" << "VEROVEV"
-                                     << 0 << "0001" << 0 << 0 << QStringList{};
+                                     << QStringList{} << QStringList{} << "INTEL"
+                                     << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
     QTest::newRow("disabled convert does nothing")
         << QStringList{} << QStringList{"tbnConvert", "mnuConvert"} << QStringList{}
-        << QStringList{} << "INTEL" << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
+        << QStringList{} << "INTEL"
+        << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
     QTest::newRow("save writes the target")
         << QStringList{} << QStringList{"open", "convert", "save"} << QStringList{"file:TEST.HEX"}
-        << QStringList{file} << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110"
-        << 10 << 9 << QStringList{"VEROVEV.HEX=test.verovev"};
+        << QStringList{file} << "INTEL - TEST.HEX"
+        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
+        << QStringList{"VEROVEV.HEX=test.verovev"};
     QTest::newRow("menu save writes the target")
         << QStringList{} << QStringList{"open", "convert", "mnuSave"}
         << QStringList{"file:TEST.HEX"} << QStringList{file} << "INTEL - TEST.HEX"
@@ -166,23 +166,25 @@ class ConverterWindowTest : public QObject {
     QTest::newRow("save over a file, No")
         << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
         << QStringList{"file:TEST.HEX", "no"} << QStringList{file, "Bestätigung"}
-        << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
-        << QStringList{"VEROVEV.HEX=@old"};
+        << "INTEL - TEST.HEX"
+        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9 << QStringList{"VEROVEV.HEX=@old"};
     QTest::newRow("save over a file, close box")
         << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
         << QStringList{"file:TEST.HEX", "closebox"} << QStringList{file, "Bestätigung"}
-        << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
-        << QStringList{"VEROVEV.HEX=@old"};
+        << "INTEL - TEST.HEX"
+        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9 << QStringList{"VEROVEV.HEX=@old"};
     QTest::newRow("save over a file, Yes")
         << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
         << QStringList{"file:TEST.HEX", "yes"} << QStringList{file, "Bestätigung"}
-        << "INTEL - TEST.HEX" << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
+        << "INTEL - TEST.HEX"
+        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
         << QStringList{"VEROVEV.HEX=test.verovev"};
     QTest::newRow("save as elsewhere, then save there")
         << QStringList{} << QStringList{"open", "convert", "saveas", "convert", "save"}
         << QStringList{"file:TEST.HEX", "file:sub/OUT.HEX", "yes"}
-        << QStringList{file, file, "Bestätigung"} << "INTEL - TEST.HEX" << "VEROVEV - OUT.HEX"
-        << 1 << "1110" << 10 << 18 << QStringList{"sub/OUT.HEX=twice", "VEROVEV.HEX=<missing>"};
+        << QStringList{file, file, "Bestätigung"} << "INTEL - TEST.HEX"
+        << "VEROVEV - OUT.HEX" << 1 << "1110" << 10 << 18
+        << QStringList{"sub/OUT.HEX=twice", "VEROVEV.HEX=<missing>"};
   }
 
   void commands() {
@@ -306,7 +308,9 @@ class ConverterWindowTest : public QObject {
     WriteAll(target, "old");
     QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     DialogScript script;
-    script.Then(ChooseFile(Path("TEST.HEX"))).Then(PressKey(Qt::Key_J)).Then(PressKey(Qt::Key_Return));
+    script.Then(ChooseFile(Path("TEST.HEX")))
+        .Then(PressKey(Qt::Key_J))
+        .Then(PressKey(Qt::Key_Return));
     TfrmConverter window;
     window.mnuOpen->Click();
     window.mnuConvert->Click();
@@ -337,10 +341,10 @@ class ConverterWindowTest : public QObject {
     QTest::addColumn<QString>("page0");
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QStringList>("dialogs");
-    QTest::newRow("Intel file") << "TEST.HEX" << QStringList{} << "INTEL - TEST.HEX" << "0010"
-                                << QStringList{};
-    QTest::newRow("not Intel, No") << "LIST.TXT" << QStringList{"no"} << "INTEL" << "0001"
-                                   << QStringList{"Warnung"};
+    QTest::newRow("Intel file") << "TEST.HEX" << QStringList{} << "INTEL - TEST.HEX"
+                                << "0010" << QStringList{};
+    QTest::newRow("not Intel, No") << "LIST.TXT" << QStringList{"no"} << "INTEL"
+                                   << "0001" << QStringList{"Warnung"};
     QTest::newRow("not Intel, Yes") << "LIST.TXT" << QStringList{"yes"} << "INTEL - LIST.TXT"
                                     << "0010" << QStringList{"Warnung"};
   }
@@ -352,7 +356,8 @@ class ConverterWindowTest : public QObject {
     QFETCH(QString, enabled);
     QFETCH(QStringList, dialogs);
     DialogScript script;
-    for (const QString& answer : answers) script.Then(PressKey(answer == "yes" ? Qt::Key_J : Qt::Key_N));
+    for (const QString& answer : answers)
+      script.Then(PressKey(answer == "yes" ? Qt::Key_J : Qt::Key_N));
     TfrmConverter window;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Path(name))});

@@ -13,8 +13,8 @@
 #include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
-#include "sprache.h"
 #include "rich_edit.h"
+#include "sprache.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;
@@ -51,9 +51,15 @@ class DesktopFitTest : public QObject {
     QTest::addColumn<QString>("switchName");
     QTest::addColumn<QString>("sourcePane");
     // The switch button keeps the hint the switch gives it.
-    QTest::newRow("German") << false << false << "Öffnen" << "VEROVEV -> INTEL" << "INTEL";
-    QTest::newRow("English") << true << false << "Open" << "VEROVEV -> INTEL" << "INTEL";
-    QTest::newRow("switched") << false << true << "Öffnen" << "VEROVEV -> INTEL" << "VEROVEV";
+    QTest::newRow("German") << false << false << "Öffnen"
+                            << "VEROVEV -> INTEL"
+                            << "INTEL";
+    QTest::newRow("English") << true << false << "Open"
+                             << "VEROVEV -> INTEL"
+                             << "INTEL";
+    QTest::newRow("switched") << false << true << "Öffnen"
+                              << "VEROVEV -> INTEL"
+                              << "VEROVEV";
   }
 
   void screenReaderNames() {
@@ -81,8 +87,8 @@ class DesktopFitTest : public QObject {
   void linkButtonsAreNamedAndDescribed() {
     TfrmConverter window;
     TfrmInfo info(&window);
-    const QList<QPair<TSpeedButton*, QString>> links = {
-        {info.sbtnIntel, "www.intel.com"}, {info.sbtnVerovev, "www.verovev.example"}};
+    const QList<QPair<TSpeedButton*, QString>> links = {{info.sbtnIntel, "www.intel.com"},
+                                                        {info.sbtnVerovev, "www.verovev.example"}};
     for (const auto& [button, target] : links) {
       QCOMPARE(AccessibleName(button), button->text());
       QCOMPARE(AccessibleDescription(button), target);
@@ -108,7 +114,8 @@ class DesktopFitTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&info));
     const QPoint centre = info.screen()->geometry().center();
     QVERIFY2((info.frameGeometry().center() - centre).manhattanLength() <= 2,
-             qPrintable(QString("%1,%2").arg(info.frameGeometry().center().x())
+             qPrintable(QString("%1,%2")
+                            .arg(info.frameGeometry().center().x())
                             .arg(info.frameGeometry().center().y())));
     info.hide();
   }
@@ -218,8 +225,7 @@ class DesktopFitTest : public QObject {
     info.show();
     QVERIFY(QTest::qWaitForWindowExposed(&info));
     QVERIFY(info.lblOS->toolTip().startsWith("Linux "));
-    QVERIFY(info.lblOS->fontMetrics().horizontalAdvance(info.lblOS->text()) <=
-            info.lblOS->width());
+    QVERIFY(info.lblOS->fontMetrics().horizontalAdvance(info.lblOS->text()) <= info.lblOS->width());
     QVERIFY(info.lblOS->toolTip().startsWith(info.lblOS->text().chopped(1)) ||
             info.lblOS->text() == info.lblOS->toolTip());
     info.hide();

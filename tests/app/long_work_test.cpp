@@ -1,6 +1,8 @@
 // Long work tells how far it has come in the status bar, in the language
 // chosen, keeps the window alive, holds a close until it is done, and leaves
 // the status bar empty.
+#include "long_work.h"
+
 #include <QDir>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -9,11 +11,10 @@
 #include "components.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
-#include "long_work.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
-#include "sprache.h"
 #include "rich_edit.h"
+#include "sprache.h"
 #include "test_files.h"
 
 using namespace quarnel;
@@ -46,7 +47,8 @@ class LongWorkTest : public QObject {
     // Twenty megabytes of records: several pieces to load, blocks to convert
     // and pieces to save.
     const QByteArray record = ":1000000082B70EEE7F1A5039BEF07EC2347F066E0E\r\n";
-    WriteAll(dir.filePath("big.hex"), record.repeated((20 << 20) / record.size()) + ":00000001FF\r\n");
+    WriteAll(dir.filePath("big.hex"),
+             record.repeated((20 << 20) / record.size()) + ":00000001FF\r\n");
     TfrmConverter window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -55,13 +57,12 @@ class LongWorkTest : public QObject {
     connect(window.StatusBar1, &QStatusBar::messageChanged, this,
             [&](const QString& text) { shown.append(text); });
 
-    const QList<std::function<void()>> steps = {
-        [&] { window.OpenFile(dir.filePath("big.hex")); },
-        [&] { window.mnuConvert->Click(); },
-        [&] {
-          window.LastFolder = dir.path() + '/';
-          window.tbnSave->click();
-        }};
+    const QList<std::function<void()>> steps = {[&] { window.OpenFile(dir.filePath("big.hex")); },
+                                                [&] { window.mnuConvert->Click(); },
+                                                [&] {
+                                                  window.LastFolder = dir.path() + '/';
+                                                  window.tbnSave->click();
+                                                }};
     for (int step = 0; step < steps.size(); ++step) {
       shown.clear();
       steps[step]();

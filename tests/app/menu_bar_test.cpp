@@ -9,8 +9,8 @@
 #include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
-#include "sprache.h"
 #include "rich_edit.h"
+#include "sprache.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -1,7 +1,8 @@
+#include "window_bounds.h"
+
 #include <QTest>
 
 #include "qt_test_main.h"
-#include "window_bounds.h"
 
 using namespace quarnel;
 
@@ -29,21 +30,21 @@ class WindowBoundsTest : public QObject {
     QTest::addColumn<qint64>("width");
     QTest::addColumn<qint64>("height");
     QTest::addColumn<QRect>("usable");
-    QTest::newRow("on the first screen") << qint64{10} << qint64{10} << qint64{538} << qint64{401}
-                                         << QRect(10, 10, 538, 401);
-    QTest::newRow("on the second screen") << qint64{2000} << qint64{900} << qint64{600}
-                                          << qint64{450} << QRect(2000, 900, 600, 450);
+    QTest::newRow("on the first screen")
+        << qint64{10} << qint64{10} << qint64{538} << qint64{401} << QRect(10, 10, 538, 401);
+    QTest::newRow("on the second screen")
+        << qint64{2000} << qint64{900} << qint64{600} << qint64{450} << QRect(2000, 900, 600, 450);
     QTest::newRow("across both") << qint64{1000} << qint64{100} << qint64{600} << qint64{450}
                                  << QRect(1000, 100, 600, 450);
     // Above the second screen, right of the first: on no screen at all.
     QTest::newRow("in the gap") << qint64{2000} << qint64{0} << qint64{600} << qint64{150}
                                 << QRect(680, 0, 600, 150);
-    QTest::newRow("below everything") << qint64{100} << qint64{5000} << qint64{538} << qint64{401}
-                                      << QRect(100, 593, 538, 401);
+    QTest::newRow("below everything")
+        << qint64{100} << qint64{5000} << qint64{538} << qint64{401} << QRect(100, 593, 538, 401);
     QTest::newRow("too small") << qint64{10} << qint64{10} << qint64{3} << qint64{26}
                                << QRect(10, 10, 200, 60);
-    QTest::newRow("wider than the desktop") << qint64{-100} << qint64{0} << qint64{5000}
-                                            << qint64{500} << QRect(-100, 0, 3200, 500);
+    QTest::newRow("wider than the desktop")
+        << qint64{-100} << qint64{0} << qint64{5000} << qint64{500} << QRect(-100, 0, 3200, 500);
     QTest::newRow("largest") << qint64{INT_MAX} << qint64{INT_MAX} << qint64{INT_MAX}
                              << qint64{INT_MAX} << QRect(0, 0, 3200, 1400);
     QTest::newRow("smallest") << qint64{INT_MIN} << qint64{INT_MIN} << qint64{INT_MIN}

@@ -2,9 +2,8 @@
 // status for a failed read or write and a message, never with an abort, and
 // an existing output file stays whole.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>

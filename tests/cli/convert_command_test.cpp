@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -6,12 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,7 +93,8 @@ class CommandTest : public ::testing::Test {
     if (pipeStdout_) {
       ::close(pipeEnds[1]);
       char buffer[4096];
-      for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, n);
+      for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        piped.append(buffer, n);
       ::close(pipeEnds[0]);
     }
     int status = 0;
@@ -149,9 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"IntelFileFoundByFirstLine", {"@data/test.hex"}, nullptr, "test.verovev"},
         ConversionCase{"IntelFromStandardInput", {}, "test.hex", "test.verovev"},
         ConversionCase{"IntelFromDash", {"-"}, "test.hex", "test.verovev"},
-        ConversionCase{"IntelNamed", {"--to", "verovev", "@data/test.hex"}, nullptr, "test.verovev"},
-        ConversionCase{"IntelNamedWithEquals", {"--to=verovev", "-o", "-", "@data/test.hex"},
-                       nullptr, "test.verovev"},
+        ConversionCase{
+            "IntelNamed", {"--to", "verovev", "@data/test.hex"}, nullptr, "test.verovev"},
+        ConversionCase{"IntelNamedWithEquals",
+                       {"--to=verovev", "-o", "-", "@data/test.hex"},
+                       nullptr,
+                       "test.verovev"},
         ConversionCase{"ListingFoundByFirstLine", {"@data/test.verovev"}, nullptr, "test.back.hex"},
         ConversionCase{"ListingNamed", {"--to", "intel"}, "test.verovev", "test.back.hex"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -180,28 +183,78 @@ TEST_P(FailsTest, ReportsAndExits) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailsTest,
     ::testing::Values(
-        FailureCase{"NoEndRecord", {"-"}, ReadFile(kData / "noend.hex"), 1,
+        FailureCase{"NoEndRecord",
+                    {"-"},
+                    ReadFile(kData / "noend.hex"),
+                    1,
                     "-:3: the input ends without the end-of-file record :00000001FF",
                     ReadFile(kData / "test.verovev").substr(0, 20 + 2 * 62)},
-        FailureCase{"NoEndRecordOnStdin", {}, ":0000000000\r\n", 1, "-:1: the input ends without",
-                    "00 0000:0000\r\n"},
-        FailureCase{"IntelRecordInListing", {}, ReadFile(kData / "bad.verovev"), 1,
-                    "-:3: not a VEROVEV listing line", ReadFile(kData / "test.back.hex").substr(0, 17 + 45)},
-        FailureCase{"ListingReadAsIntel", {"--to", "verovev"}, "03 0030:02 33 7A 00AF\n", 1,
-                    "-:1: not an Intel HEX record", ""},
-        FailureCase{"BinaryReadAsIntel", {"--to", "verovev"}, std::string("\x7F" "ELF\0\0\x01", 7),
-                    1, "-:1: not an Intel HEX record", ""},
-        FailureCase{"Utf16WithByteOrderMark", {}, std::string("\xFF\xFE:\0" "0\0" "0\0\r\0\n\0", 12), 1,
-                    "-:2: not a VEROVEV listing line",
-                    std::string(":\xFF\xFE\0" "0\0" "0" "00" "00" "\r\n", 13)},
-        FailureCase{"OneLineOf10MB", {}, ":" + std::string(10 << 20, 'A'), 1,
+        FailureCase{"NoEndRecordOnStdin",
+                    {},
+                    ":0000000000\r\n",
+                    1,
                     "-:1: the input ends without",
-                    "AA AAAA:" + [] { std::string s; for (int i = 0; i < 170; ++i) s += "AA "; return s; }() + "70E4\r\n"},
-        FailureCase{"MissingFile", {"no-such.hex"}, "", 3,
-                    "quarnel-convert: no-such.hex: No such file or directory", ""},
+                    "00 0000:0000\r\n"},
+        FailureCase{"IntelRecordInListing",
+                    {},
+                    ReadFile(kData / "bad.verovev"),
+                    1,
+                    "-:3: not a VEROVEV listing line",
+                    ReadFile(kData / "test.back.hex").substr(0, 17 + 45)},
+        FailureCase{"ListingReadAsIntel",
+                    {"--to", "verovev"},
+                    "03 0030:02 33 7A 00AF\n",
+                    1,
+                    "-:1: not an Intel HEX record",
+                    ""},
+        FailureCase{"BinaryReadAsIntel",
+                    {"--to", "verovev"},
+                    std::string("\x7F"
+                                "ELF\0\0\x01",
+                                7),
+                    1,
+                    "-:1: not an Intel HEX record",
+                    ""},
+        FailureCase{"Utf16WithByteOrderMark",
+                    {},
+                    std::string("\xFF\xFE:\0"
+                                "0\0"
+                                "0\0\r\0\n\0",
+                                12),
+                    1,
+                    "-:2: not a VEROVEV listing line",
+                    std::string(":\xFF\xFE\0"
+                                "0\0"
+                                "0"
+                                "00"
+                                "00"
+                                "\r\n",
+                                13)},
+        FailureCase{"OneLineOf10MB",
+                    {},
+                    ":" + std::string(10 << 20, 'A'),
+                    1,
+                    "-:1: the input ends without",
+                    "AA AAAA:" +
+                        [] {
+                          std::string s;
+                          for (int i = 0; i < 170; ++i) s += "AA ";
+                          return s;
+                        }() +
+                        "70E4\r\n"},
+        FailureCase{"MissingFile",
+                    {"no-such.hex"},
+                    "",
+                    3,
+                    "quarnel-convert: no-such.hex: No such file or directory",
+                    ""},
         FailureCase{"Folder", {"."}, "", 3, "quarnel-convert: .: Is a directory", ""},
-        FailureCase{"OutputFolderMissing", {"-o", "nowhere/out.hex"}, "", 3,
-                    "quarnel-convert: nowhere/out.hex: No such file or directory", ""},
+        FailureCase{"OutputFolderMissing",
+                    {"-o", "nowhere/out.hex"},
+                    "",
+                    3,
+                    "quarnel-convert: nowhere/out.hex: No such file or directory",
+                    ""},
         FailureCase{"UnknownDirection", {"--to", "srec"}, "", 2, "quarnel-convert: --to takes", ""},
         FailureCase{"DirectionMissing", {"--to"}, "", 2, "quarnel-convert: --to needs", ""},
         FailureCase{"OutputNameMissing", {"-o"}, "", 2, "quarnel-convert: -o needs", ""},
@@ -210,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTest, NulBytesPassThrough) {
-  const Outcome outcome = Run({}, std::string(":0300300002337A1E\0junk\n:02000000\0\0FE\n:00000001FF\n", 49));
+  const Outcome outcome =
+      Run({}, std::string(":0300300002337A1E\0junk\n:02000000\0\0FE\n:00000001FF\n", 49));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, std::string("03 0030:02 33 7A 00AF\r\n02 0000:\0\0 FE 00FE\r\n", 43));
 }
@@ -241,8 +295,8 @@ TEST_F(CommandTest, OutputFileIsWrittenQuietly) {
 
 TEST_F(CommandTest, ReplacedOutputKeepsItsPermissions) {
   WriteFile(dir_ / "out.hex", "old");
-  fs::permissions(dir_ / "out.hex", fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read);
+  fs::permissions(dir_ / "out.hex",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_EQ(Run({"-o", "out.hex", (kData / "test.hex").string()}).status, 0);
   EXPECT_EQ(fs::status(dir_ / "out.hex").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -362,27 +416,44 @@ const auto kFolder = fs::file_type::directory;
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OutputTargetTest,
     ::testing::Values(
-        TargetCase{"NothingThere", [](const fs::path&, std::string&) { return "out.lst"; }, 0, "",
-                   {{"out.lst", kFile}}, "out.lst", ""},
+        TargetCase{"NothingThere",
+                   [](const fs::path&, std::string&) { return "out.lst"; },
+                   0,
+                   "",
+                   {{"out.lst", kFile}},
+                   "out.lst",
+                   ""},
         TargetCase{"RegularFile",
                    [](const fs::path& dir, std::string&) {
                      WriteFile(dir / "out.lst", "old");
                      return "out.lst";
                    },
-                   0, "", {{"out.lst", kFile}}, "out.lst", ""},
+                   0,
+                   "",
+                   {{"out.lst", kFile}},
+                   "out.lst",
+                   ""},
         TargetCase{"Link",
                    [](const fs::path& dir, std::string&) {
                      WriteFile(dir / "real.lst", "old");
                      fs::create_symlink("real.lst", dir / "link.lst");
                      return "link.lst";
                    },
-                   0, "", {{"link.lst", kLink}, {"real.lst", kFile}}, "real.lst", ""},
+                   0,
+                   "",
+                   {{"link.lst", kLink}, {"real.lst", kFile}},
+                   "real.lst",
+                   ""},
         TargetCase{"DanglingLink",
                    [](const fs::path& dir, std::string&) {
                      fs::create_symlink("made.lst", dir / "link.lst");
                      return "link.lst";
                    },
-                   0, "", {{"link.lst", kLink}, {"made.lst", kFile}}, "made.lst", ""},
+                   0,
+                   "",
+                   {{"link.lst", kLink}, {"made.lst", kFile}},
+                   "made.lst",
+                   ""},
         TargetCase{"ChainOfLinksIntoAFolder",
                    [](const fs::path& dir, std::string&) {
                      fs::create_directory(dir / "sub");
@@ -391,29 +462,49 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::create_symlink("sub/second", dir / "first");
                      return "first";
                    },
-                   0, "", {{"first", kLink}, {"sub", kFolder}}, "sub/real.lst", ""},
-        TargetCase{"NamedPipeWithReader", MakePipeWithReader, 0, "",
-                   {{"fifo", fs::file_type::fifo}}, "<pipe>", ""},
+                   0,
+                   "",
+                   {{"first", kLink}, {"sub", kFolder}},
+                   "sub/real.lst",
+                   ""},
+        TargetCase{"NamedPipeWithReader",
+                   MakePipeWithReader,
+                   0,
+                   "",
+                   {{"fifo", fs::file_type::fifo}},
+                   "<pipe>",
+                   ""},
         TargetCase{"Device", MakeDevice, 0, "", {{"null", fs::file_type::character}}, "", ""},
         TargetCase{"LinkToStandardOutput",
                    [](const fs::path& dir, std::string&) {
                      fs::create_symlink("/proc/self/fd/1", dir / "stdout");
                      return "stdout";
                    },
-                   0, "", {{"stdout", kLink}}, "<stdout>", ""},
+                   0,
+                   "",
+                   {{"stdout", kLink}},
+                   "<stdout>",
+                   ""},
         TargetCase{"Folder",
                    [](const fs::path& dir, std::string&) {
                      fs::create_directory(dir / "sub");
                      return "sub";
                    },
-                   3, "quarnel-convert: sub: Is a directory", {{"sub", kFolder}}, "", ""},
+                   3,
+                   "quarnel-convert: sub: Is a directory",
+                   {{"sub", kFolder}},
+                   "",
+                   ""},
         TargetCase{"ReadOnlyFile",
                    [](const fs::path& dir, std::string&) {
                      WriteFile(dir / "out.lst", "old");
                      fs::permissions(dir / "out.lst", fs::perms::owner_read);
                      return "out.lst";
                    },
-                   3, "quarnel-convert: out.lst: Permission denied", {{"out.lst", kFile}}, "",
+                   3,
+                   "quarnel-convert: out.lst: Permission denied",
+                   {{"out.lst", kFile}},
+                   "",
                    "out.lst"},
         TargetCase{"ReadOnlyFolder",
                    [](const fs::path& dir, std::string&) {
@@ -422,7 +513,10 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
                      return "sub/out.lst";
                    },
-                   3, "quarnel-convert: sub/out.lst: Permission denied", {{"sub", kFolder}}, "",
+                   3,
+                   "quarnel-convert: sub/out.lst: Permission denied",
+                   {{"sub", kFolder}},
+                   "",
                    "sub/out.lst"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -432,10 +526,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct StreamCase {
   const char* name;
   std::vector<std::string> args;
-  std::string before;         // what the line begins with
-  char fill;                  // the line's character
-  std::size_t fillBytes;      // how many of them, or 0 for no end
-  std::string after;          // what follows the long line
+  std::string before;     // what the line begins with
+  char fill;              // the line's character
+  std::size_t fillBytes;  // how many of them, or 0 for no end
+  std::string after;      // what follows the long line
   int status;
   std::string out;
   std::string errorStart;
@@ -460,7 +554,7 @@ StreamOutcome RunOnStream(const std::vector<std::string>& args, const std::strin
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     // GNU time measures the command alone: the peak of a child of ours
     // would count the copy of this test that fork made.
-    std::vector<const char*> argv{"/usr/bin/time", "-f", "%M", "-o", peakFile.c_str(),
+    std::vector<const char*> argv{"/usr/bin/time",     "-f", "%M", "-o", peakFile.c_str(),
                                   QUARNEL_CONVERT_PATH};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
@@ -475,7 +569,8 @@ StreamOutcome RunOnStream(const std::vector<std::string>& args, const std::strin
     const std::string block(1 << 20, fill);
     bool open = ::write(in[1], before.data(), before.size()) == static_cast<ssize_t>(before.size());
     for (std::size_t sent = 0; open && (fillBytes == 0 || sent < fillBytes); sent += block.size()) {
-      const std::size_t size = fillBytes == 0 ? block.size() : std::min(block.size(), fillBytes - sent);
+      const std::size_t size =
+          fillBytes == 0 ? block.size() : std::min(block.size(), fillBytes - sent);
       open = ::write(in[1], block.data(), size) == static_cast<ssize_t>(size);
     }
     if (open && ::write(in[1], after.data(), after.size()) < 0) open = false;
@@ -524,16 +619,45 @@ std::string Repeat(const std::string& text, int times) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LongLineTest,
-    ::testing::Values(
-        StreamCase{"IntelRecordOf200MB", {"--to", "verovev"}, ":", 'A', 200 << 20, "\n:00000001FF\n", 0,
-                   "AA AAAA:" + Repeat("AA ", 170) + "70E4\r\n", ""},
-        StreamCase{"ListingLineOf200MB", {"--to", "intel"}, "", 'A', 200 << 20, "\n", 0,
-                   ":AAAAAA00" + Repeat("AA", 170) + "1E\r\n:00000001FF\r\n", ""},
-        StreamCase{"ZerosOf300MBAsListing", {}, "", '\0', 300 << 20, "\r\n", 0,
-                   std::string(":\0\0\0\0\0\0" "0000\r\n:00000001FF\r\n", 26), ""},
-        // An endless line that cannot be a record stops the run at once.
-        StreamCase{"EndlessZerosAsIntel", {"--to", "verovev"}, "", '\0', 0, "", 1, "",
-                   "-:1: not an Intel HEX record"}),
+    ::testing::Values(StreamCase{"IntelRecordOf200MB",
+                                 {"--to", "verovev"},
+                                 ":",
+                                 'A',
+                                 200 << 20,
+                                 "\n:00000001FF\n",
+                                 0,
+                                 "AA AAAA:" + Repeat("AA ", 170) + "70E4\r\n",
+                                 ""},
+                      StreamCase{"ListingLineOf200MB",
+                                 {"--to", "intel"},
+                                 "",
+                                 'A',
+                                 200 << 20,
+                                 "\n",
+                                 0,
+                                 ":AAAAAA00" + Repeat("AA", 170) + "1E\r\n:00000001FF\r\n",
+                                 ""},
+                      StreamCase{"ZerosOf300MBAsListing",
+                                 {},
+                                 "",
+                                 '\0',
+                                 300 << 20,
+                                 "\r\n",
+                                 0,
+                                 std::string(":\0\0\0\0\0\0"
+                                             "0000\r\n:00000001FF\r\n",
+                                             26),
+                                 ""},
+                      // An endless line that cannot be a record stops the run at once.
+                      StreamCase{"EndlessZerosAsIntel",
+                                 {"--to", "verovev"},
+                                 "",
+                                 '\0',
+                                 0,
+                                 "",
+                                 1,
+                                 "",
+                                 "-:1: not an Intel HEX record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kIntelMessage = "TEST.HEX ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!";
+const std::string kIntelMessage =
+    "TEST.HEX ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!";
 const std::string kVerovevMessage = "TEST.HEX ist kein VEROVEV-Hexfile!";
 
 constexpr Direction kIntel = Direction::IntelToVerovev;
@@ -42,31 +43,66 @@ TEST_P(ConvertTextTest, Converts) {
 INSTANTIATE_TEST_SUITE_P(
     Passes, ConvertTextTest,
     ::testing::Values(
-        PassCase{"IntelWithEndRecord", kIntel, {":0300300002337A1E", ":00000001FF"},
-                 {"03 0030:02 33 7A 00AF"}, true, 0},
-        PassCase{"IntelLinesAfterEndIgnored", kIntel,
-                 {":0000000000", ":00000001FF", "not a record", ""}, {"00 0000:0000"}, true, 0},
-        PassCase{"IntelWithoutEndRecord", kIntel, {":0300300002337A1E", ":0000000000"},
-                 {"03 0030:02 33 7A 00AF", "00 0000:0000"}, false, 2},
-        PassCase{"IntelLowerCaseEndRecordRunsOn", kIntel, {":00000001ff", ":00000001FF"},
-                 {""}, true, 0},
-        PassCase{"IntelEndRecordWithBlankAtEnd", kIntel, {":0000000000", ":00000001FF "},
-                 {"00 0000:0000", ""}, false, 2},
+        PassCase{"IntelWithEndRecord",
+                 kIntel,
+                 {":0300300002337A1E", ":00000001FF"},
+                 {"03 0030:02 33 7A 00AF"},
+                 true,
+                 0},
+        PassCase{"IntelLinesAfterEndIgnored",
+                 kIntel,
+                 {":0000000000", ":00000001FF", "not a record", ""},
+                 {"00 0000:0000"},
+                 true,
+                 0},
+        PassCase{"IntelWithoutEndRecord",
+                 kIntel,
+                 {":0300300002337A1E", ":0000000000"},
+                 {"03 0030:02 33 7A 00AF", "00 0000:0000"},
+                 false,
+                 2},
+        PassCase{
+            "IntelLowerCaseEndRecordRunsOn", kIntel, {":00000001ff", ":00000001FF"}, {""}, true, 0},
+        PassCase{"IntelEndRecordWithBlankAtEnd",
+                 kIntel,
+                 {":0000000000", ":00000001FF "},
+                 {"00 0000:0000", ""},
+                 false,
+                 2},
         PassCase{"IntelEmptyFirstLine", kIntel, {"", ":00000001FF"}, {}, false, 0},
         PassCase{"IntelBadFirstLine", kIntel, {"hello", ":00000001FF"}, {}, false, 0},
-        PassCase{"IntelBadLineKeepsEarlierLines", kIntel,
-                 {":0000000000", "03 0030:02 33 7A 00AF", ":00000001FF"}, {"00 0000:0000"},
-                 false, 1},
+        PassCase{"IntelBadLineKeepsEarlierLines",
+                 kIntel,
+                 {":0000000000", "03 0030:02 33 7A 00AF", ":00000001FF"},
+                 {"00 0000:0000"},
+                 false,
+                 1},
         PassCase{"IntelEmptySource", kIntel, {}, {}, false, 0},
-        PassCase{"LineEndCharactersInsideALine", kIntel, {":01000000\r\nFE", ":00000001FF"},
-                 {"01 0000:\r\n 0000"}, true, 0},
-        PassCase{"VerovevTwoLines", kListing, {"03 0030:02 33 7A 00AF", "00 0000:0000"},
-                 {":0300300002337A1E", ":0000000000", ":00000001FF"}, true, 0},
+        PassCase{"LineEndCharactersInsideALine",
+                 kIntel,
+                 {":01000000\r\nFE", ":00000001FF"},
+                 {"01 0000:\r\n 0000"},
+                 true,
+                 0},
+        PassCase{"VerovevTwoLines",
+                 kListing,
+                 {"03 0030:02 33 7A 00AF", "00 0000:0000"},
+                 {":0300300002337A1E", ":0000000000", ":00000001FF"},
+                 true,
+                 0},
         PassCase{"VerovevEmptySource", kListing, {}, {":00000001FF"}, true, 0},
-        PassCase{"VerovevStopsAtEndRecord", kListing, {"00 0000:0000", ":00000001FF"},
-                 {":0000000000"}, false, 1},
-        PassCase{"VerovevStopsAtEmptyLine", kListing, {"00 0000:0000", "", "00 0000:0000"},
-                 {":0000000000"}, false, 1}),
+        PassCase{"VerovevStopsAtEndRecord",
+                 kListing,
+                 {"00 0000:0000", ":00000001FF"},
+                 {":0000000000"},
+                 false,
+                 1},
+        PassCase{"VerovevStopsAtEmptyLine",
+                 kListing,
+                 {"00 0000:0000", "", "00 0000:0000"},
+                 {":0000000000"},
+                 false,
+                 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Data characters are copied as they stand, line ends too: such a target line
@@ -123,8 +159,9 @@ TEST_P(ConvertTextTest, BlocksGiveTheSame) {
 // with CR LF, for any mix of good and bad lines.
 TEST(ConversionPass, StreamMatchesConvertText) {
   std::mt19937 random(7);
-  const std::vector<std::string> pieces = {":0300300002337A1E", ":00000001FF", "03 0030:02 33 7A 00AF",
-                                           "",  ":0000000000", "00 0000:0000", ":00000001ff", "x"};
+  const std::vector<std::string> pieces = {
+      ":0300300002337A1E", ":00000001FF",  "03 0030:02 33 7A 00AF", "",
+      ":0000000000",       "00 0000:0000", ":00000001ff",           "x"};
   for (int round = 0; round < 500; ++round) {
     Lines source;
     const int count = static_cast<int>(random() % 6);

@@ -21,9 +21,8 @@ TEST_P(HexDigitValueTest, ReadsOneCharacter) {
 INSTANTIATE_TEST_SUITE_P(Digits, HexDigitValueTest,
                          ::testing::Values(DigitCase{'0', 0}, DigitCase{'9', 9}, DigitCase{'A', 10},
                                            DigitCase{'F', 15}, DigitCase{'a', 10},
-                                           DigitCase{'f', 15}, DigitCase{'G', 0},
-                                           DigitCase{'g', 0}, DigitCase{' ', 0},
-                                           DigitCase{':', 0}, DigitCase{'/', 0},
+                                           DigitCase{'f', 15}, DigitCase{'G', 0}, DigitCase{'g', 0},
+                                           DigitCase{' ', 0}, DigitCase{':', 0}, DigitCase{'/', 0},
                                            DigitCase{'@', 0}, DigitCase{'\0', 0},
                                            DigitCase{'\xFF', 0}));
 

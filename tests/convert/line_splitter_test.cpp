@@ -41,19 +41,19 @@ TEST_P(LineSplitterTest, SplitsAtEveryKindOfLineEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LineSplitterTest,
-    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OneLineNoEnd", "A", {"A"}},
-                      SplitCase{"OneLineCrLf", "A\r\n", {"A"}},
-                      SplitCase{"TwoLines", "A\r\nB", {"A", "B"}},
-                      SplitCase{"EmptyLineCounted", "A\r\n\r\n", {"A", ""}},
-                      SplitCase{"LoneCr", "A\rB\r", {"A", "B"}},
-                      SplitCase{"LoneLf", "A\nB\n", {"A", "B"}},
-                      SplitCase{"LfCrIsTwoEnds", "A\n\rB", {"A", "", "B"}},
-                      SplitCase{"CrCrLf", "A\r\r\nB", {"A", "", "B"}},
-                      SplitCase{"Mixed", "one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}},
-                      SplitCase{"OnlyEnds", "\n\n", {"", ""}},
-                      SplitCase{"NulBytesKept", std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
-                      SplitCase{"LongLine", std::string(100, 'x') + "\r\n" + std::string(37, 'y'),
-                                {std::string(100, 'x'), std::string(37, 'y')}}),
+    ::testing::Values(
+        SplitCase{"Empty", "", {}}, SplitCase{"OneLineNoEnd", "A", {"A"}},
+        SplitCase{"OneLineCrLf", "A\r\n", {"A"}}, SplitCase{"TwoLines", "A\r\nB", {"A", "B"}},
+        SplitCase{"EmptyLineCounted", "A\r\n\r\n", {"A", ""}},
+        SplitCase{"LoneCr", "A\rB\r", {"A", "B"}}, SplitCase{"LoneLf", "A\nB\n", {"A", "B"}},
+        SplitCase{"LfCrIsTwoEnds", "A\n\rB", {"A", "", "B"}},
+        SplitCase{"CrCrLf", "A\r\r\nB", {"A", "", "B"}},
+        SplitCase{"Mixed", "one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}},
+        SplitCase{"OnlyEnds", "\n\n", {"", ""}},
+        SplitCase{"NulBytesKept", std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+        SplitCase{"LongLine",
+                  std::string(100, 'x') + "\r\n" + std::string(37, 'y'),
+                  {std::string(100, 'x'), std::string(37, 'y')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A splitter that keeps fewer characters gives the same lines, each cut to

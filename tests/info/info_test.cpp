@@ -4,25 +4,24 @@
 #include <QTest>
 
 #include "Info_Unit.h"
+#include "MenuBar.h"
 #include "components.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
 #include "jpeg_decoder.h"
 #include "launcher.h"
 #include "qt_test_main.h"
-#include "test_files.h"
-#include "MenuBar.h"
 #include "quarnel_unit.h"
-#include "sprache.h"
 #include "quarnel_version.h"
+#include "sprache.h"
 #include "system_facts.h"
+#include "test_files.h"
 #include "version_reader.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;
 
 namespace {
-
 
 OsVersionRecord Record(std::uint32_t platform, std::uint32_t major, std::uint32_t minor,
                        std::uint32_t build, const QString& detail) {
@@ -56,8 +55,8 @@ class InfoTest : public QObject {
                           << "Windows NT 4.0  Build: 1381 (Service Pack 6)";
     QTest::newRow("NT 5.1") << Record(2, 5, 1, 2600, "Service Pack 3")
                             << "Windows 2000 5.1  Build: 2600 (Service Pack 3)";
-    QTest::newRow("NT 5, no service pack") << Record(2, 5, 0, 2195, "")
-                                           << "Windows 2000 5.0  Build: 2195 ()";
+    QTest::newRow("NT 5, no service pack")
+        << Record(2, 5, 0, 2195, "") << "Windows 2000 5.0  Build: 2195 ()";
     QTest::newRow("NT 6.2") << Record(2, 6, 2, 9200, "") << " 6.";
     QTest::newRow("unknown platform") << Record(7, 9, 9, 9, "x") << " 9.";
     QTest::newRow("Linux") << Record(kPlatformLinux, 6, 1, 44, "Debian GNU/Linux 12 (bookworm)")
@@ -75,15 +74,20 @@ class InfoTest : public QObject {
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<QString>("osRelease");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Debian") << "6.18.44-1-amd64"
-                            << "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
-                               "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n"
-                            << "Linux 6.18  Build: 44 (Debian GNU/Linux 12)";
-    QTest::newRow("unquoted, no version") << "6.1" << "NAME=Arch Linux\nID=arch\n"
+    QTest::newRow("Debian")
+        << "6.18.44-1-amd64"
+        << "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+           "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n"
+        << "Linux 6.18  Build: 44 (Debian GNU/Linux 12)";
+    QTest::newRow("unquoted, no version") << "6.1"
+                                          << "NAME=Arch Linux\nID=arch\n"
                                           << "Linux 6.1  Build: 0 (Arch Linux)";
-    QTest::newRow("pretty name only") << "5.4.0" << "PRETTY_NAME=\"Something 1\"\n"
+    QTest::newRow("pretty name only") << "5.4.0"
+                                      << "PRETTY_NAME=\"Something 1\"\n"
                                       << "Linux 5.4  Build: 0 (Something 1)";
-    QTest::newRow("nothing") << "" << "" << "Linux 0.0  Build: 0 (Linux)";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "Linux 0.0  Build: 0 (Linux)";
   }
 
   void linuxFacts() {
@@ -127,8 +131,9 @@ class InfoTest : public QObject {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("box");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << true
-                       << "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig";
+    QTest::newRow("0")
+        << 0 << true
+        << "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig";
     QTest::newRow("2") << 2 << true << "Datei wurde nicht gefunden.";
     QTest::newRow("20") << 20 << true
                         << "Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt "
@@ -174,7 +179,8 @@ class InfoTest : public QObject {
       damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
       const std::optional<FileVersion> read =
           FindVersionNote(std::string_view(damaged.constData(), damaged.size()));
-      QVERIFY2(!read || FormatFileVersion(*read) == QUARNEL_VERSION, qPrintable(QString::number(at)));
+      QVERIFY2(!read || FormatFileVersion(*read) == QUARNEL_VERSION,
+               qPrintable(QString::number(at)));
       // Without the magic number it is no program of ours.
       if (at < 4) QVERIFY2(!read, qPrintable(QString::number(at)));
     }
@@ -187,7 +193,8 @@ class InfoTest : public QObject {
     QVERIFY(DecodeJpeg("not a picture").isNull());
     QVERIFY(DecodeJpeg(QByteArray()).isNull());
     // A cut-off picture decodes padded or not at all, never with a crash.
-    for (qsizetype size : {qsizetype{2}, qsizetype{100}, qsizetype{600}, jpeg.size() / 2, jpeg.size() - 2}) {
+    for (qsizetype size :
+         {qsizetype{2}, qsizetype{100}, qsizetype{600}, jpeg.size() / 2, jpeg.size() - 2}) {
       const QImage part = DecodeJpeg(jpeg.left(size));
       QVERIFY(part.isNull() || part.size() == QSize(143, 432));
     }
@@ -244,9 +251,9 @@ class InfoTest : public QObject {
     QTest::mouseClick(info.sbtnEMail, Qt::LeftButton);
     QTest::mouseClick(info.sbtnIntel, Qt::LeftButton);
     QTest::mouseClick(info.sbtnVerovev, Qt::LeftButton);
-    QCOMPARE(targets, (QStringList{"MSInfo32.exe", "http://www.velmor.example",
-                                   "mailto:info@velmor.example", "http://www.intel.com",
-                                   "http://www.verovev.example"}));
+    QCOMPARE(targets,
+             (QStringList{"MSInfo32.exe", "http://www.velmor.example", "mailto:info@velmor.example",
+                          "http://www.intel.com", "http://www.verovev.example"}));
     // Escape does not close the dialog.
     QTest::keyClick(&info, Qt::Key_Escape);
     QVERIFY(info.isVisible());

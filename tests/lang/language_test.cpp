@@ -45,37 +45,95 @@ class LanguageTest : public QObject {
 
  private slots:
   void init() {
-    settings_.Renew(); LanguageCode = 1; }
+    settings_.Renew();
+    LanguageCode = 1;
+  }
 
   void taggedTexts_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("atStart");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("german");
-    QTest::newRow("tbnOpen") << "tbnOpen" << "Öffnen" << "Open" << "Öffnen";
-    QTest::newRow("tbnSave") << "tbnSave" << "Speichern" << "Save" << "Speichern";
-    QTest::newRow("tbnSaveAs") << "tbnSaveAs" << "Speichern unter..." << "Save As..."
+    QTest::newRow("tbnOpen") << "tbnOpen"
+                             << "Öffnen"
+                             << "Open"
+                             << "Öffnen";
+    QTest::newRow("tbnSave") << "tbnSave"
+                             << "Speichern"
+                             << "Save"
+                             << "Speichern";
+    QTest::newRow("tbnSaveAs") << "tbnSaveAs"
+                               << "Speichern unter..."
+                               << "Save As..."
                                << "Speichern als...";
-    QTest::newRow("tbnClose") << "tbnClose" << "Schließen" << "Close" << "Schließen";
-    QTest::newRow("tbnConvert") << "tbnConvert" << "Konvertieren" << "Convert" << "Konvertieren";
-    QTest::newRow("tbnQuit") << "tbnQuit" << "Beenden" << "Close" << "Schließen";
-    QTest::newRow("mnuDatei") << "mnuDatei" << "&Datei" << "&File" << "&Datei";
-    QTest::newRow("mnuOpen") << "mnuOpen" << "Ö&ffnen" << "&Open" << "Ö&ffnen";
-    QTest::newRow("mnuSave") << "mnuSave" << "&Speichern" << "&Save" << "&Speichern";
-    QTest::newRow("mnuSaveAs") << "mnuSaveAs" << "Speichern &unter..." << "Save &As..."
+    QTest::newRow("tbnClose") << "tbnClose"
+                              << "Schließen"
+                              << "Close"
+                              << "Schließen";
+    QTest::newRow("tbnConvert") << "tbnConvert"
+                                << "Konvertieren"
+                                << "Convert"
+                                << "Konvertieren";
+    QTest::newRow("tbnQuit") << "tbnQuit"
+                             << "Beenden"
+                             << "Close"
+                             << "Schließen";
+    QTest::newRow("mnuDatei") << "mnuDatei"
+                              << "&Datei"
+                              << "&File"
+                              << "&Datei";
+    QTest::newRow("mnuOpen") << "mnuOpen"
+                             << "Ö&ffnen"
+                             << "&Open"
+                             << "Ö&ffnen";
+    QTest::newRow("mnuSave") << "mnuSave"
+                             << "&Speichern"
+                             << "&Save"
+                             << "&Speichern";
+    QTest::newRow("mnuSaveAs") << "mnuSaveAs"
+                               << "Speichern &unter..."
+                               << "Save &As..."
                                << "Speichern &unter...";
-    QTest::newRow("mnuClose") << "mnuClose" << "S&chließen" << "&Close" << "Schlie&ßen";
-    QTest::newRow("mnuConvert") << "mnuConvert" << "K&onvertieren" << "C&onvert" << "K&onvertieren";
-    QTest::newRow("mnuQuit") << "mnuQuit" << "&Beenden" << "E&xit" << "&Beenden";
-    QTest::newRow("mnuLanguage") << "mnuLanguage" << "&Sprache" << "&Language" << "&Sprache";
-    QTest::newRow("mnuDeutsch") << "mnuDeutsch" << "&Deutsch" << "G&erman" << "D&eutsch";
-    QTest::newRow("mnuEnglish") << "mnuEnglish" << "Englisc&h" << "Englis&h" << "Englisc&h";
-    QTest::newRow("mnuHelp") << "mnuHelp" << "&Hilfe" << "&Help" << "&Hilfe";
-    QTest::newRow("mnuInfo") << "mnuInfo" << "&Info..." << "&Info..." << "&Info...";
+    QTest::newRow("mnuClose") << "mnuClose"
+                              << "S&chließen"
+                              << "&Close"
+                              << "Schlie&ßen";
+    QTest::newRow("mnuConvert") << "mnuConvert"
+                                << "K&onvertieren"
+                                << "C&onvert"
+                                << "K&onvertieren";
+    QTest::newRow("mnuQuit") << "mnuQuit"
+                             << "&Beenden"
+                             << "E&xit"
+                             << "&Beenden";
+    QTest::newRow("mnuLanguage") << "mnuLanguage"
+                                 << "&Sprache"
+                                 << "&Language"
+                                 << "&Sprache";
+    QTest::newRow("mnuDeutsch") << "mnuDeutsch"
+                                << "&Deutsch"
+                                << "G&erman"
+                                << "D&eutsch";
+    QTest::newRow("mnuEnglish") << "mnuEnglish"
+                                << "Englisc&h"
+                                << "Englis&h"
+                                << "Englisc&h";
+    QTest::newRow("mnuHelp") << "mnuHelp"
+                             << "&Hilfe"
+                             << "&Help"
+                             << "&Hilfe";
+    QTest::newRow("mnuInfo") << "mnuInfo"
+                             << "&Info..."
+                             << "&Info..."
+                             << "&Info...";
     // Untagged: the same in both languages.
-    QTest::newRow("tbnSwitch") << "tbnSwitch" << "VEROVEV -> INTEL" << "VEROVEV -> INTEL"
+    QTest::newRow("tbnSwitch") << "tbnSwitch"
+                               << "VEROVEV -> INTEL"
+                               << "VEROVEV -> INTEL"
                                << "VEROVEV -> INTEL";
-    QTest::newRow("mnuSwitch") << "mnuSwitch" << "INTEL -> VEROVEV" << "INTEL -> VEROVEV"
+    QTest::newRow("mnuSwitch") << "mnuSwitch"
+                               << "INTEL -> VEROVEV"
+                               << "INTEL -> VEROVEV"
                                << "INTEL -> VEROVEV";
   }
 

@@ -1,10 +1,11 @@
+#include "message_dialogs.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "dialog_script.h"
-#include "message_dialogs.h"
 #include "qt_test_main.h"
 
 using namespace quarnel;
@@ -80,14 +81,20 @@ class MessageDialogsTest : public QObject {
     QTest::addColumn<QString>("shown");
     QTest::newRow("letter") << "Datei x kann nicht geöffnet werden"
                             << "Datei x kann nicht geöffnet werden.";
-    QTest::newRow("exclamation mark") << "Fehler!" << "Fehler!";
+    QTest::newRow("exclamation mark") << "Fehler!"
+                                      << "Fehler!";
     QTest::newRow("apostrophe") << "Ungültiger Datentyp für 'Sprache'"
                                 << "Ungültiger Datentyp für 'Sprache'";
-    QTest::newRow("closing parenthesis") << "(x)" << "(x)";
-    QTest::newRow("full stop") << "Ende." << "Ende.";
-    QTest::newRow("slash, just above the full stop") << "a/" << "a/.";
-    QTest::newRow("digit") << "Zeile 7" << "Zeile 7.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("closing parenthesis") << "(x)"
+                                         << "(x)";
+    QTest::newRow("full stop") << "Ende."
+                               << "Ende.";
+    QTest::newRow("slash, just above the full stop") << "a/"
+                                                     << "a/.";
+    QTest::newRow("digit") << "Zeile 7"
+                           << "Zeile 7.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
 
   void errorBoxAddsFullStop() {

@@ -1,3 +1,5 @@
+#include "rich_edit.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,7 +17,6 @@
 #include "exceptions.h"
 #include "qt_test_main.h"
 #include "test_files.h"
-#include "rich_edit.h"
 
 using quarnel::TRichEdit;
 using namespace quarnel::testing;
@@ -79,15 +80,15 @@ class RichEditTest : public QObject {
     QTest::newRow("one line, no end") << QByteArray("A") << L{"A"} << QByteArray("A");
     QTest::newRow("one line, CR LF") << QByteArray("A\r\n") << L{"A"} << QByteArray("A\r\n");
     QTest::newRow("two lines") << QByteArray("A\r\nB") << L{"A", "B"} << QByteArray("A\r\nB");
-    QTest::newRow("empty line counted") << QByteArray("A\r\n\r\n") << L{"A", ""}
-                                        << QByteArray("A\r\n\r\n");
+    QTest::newRow("empty line counted")
+        << QByteArray("A\r\n\r\n") << L{"A", ""} << QByteArray("A\r\n\r\n");
     QTest::newRow("lone CR") << QByteArray("A\rB\r") << L{"A", "B"} << QByteArray("A\r\nB\r\n");
     QTest::newRow("lone LF") << QByteArray("A\nB\n") << L{"A", "B"} << QByteArray("A\r\nB\r\n");
     QTest::newRow("mixed") << QByteArray("A\r\nB\rC\nD") << L{"A", "B", "C", "D"}
                            << QByteArray("A\r\nB\r\nC\r\nD");
-    QTest::newRow("NUL and high bytes kept") << QByteArray("a\0b\xE4\xFF\n", 6)
-                                             << L{QByteArray("a\0b\xE4\xFF", 5)}
-                                             << QByteArray("a\0b\xE4\xFF\r\n", 7);
+    QTest::newRow("NUL and high bytes kept")
+        << QByteArray("a\0b\xE4\xFF\n", 6) << L{QByteArray("a\0b\xE4\xFF", 5)}
+        << QByteArray("a\0b\xE4\xFF\r\n", 7);
   }
 
   void loadsLinesWhateverTheirEnds() {
@@ -114,17 +115,17 @@ class RichEditTest : public QObject {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("empty pane") << QByteArray() << QByteArrayList{"A", "B"}
                                 << QByteArray("A\r\nB\r\n");
-    QTest::newRow("after a line end") << QByteArray("X\r\n") << QByteArrayList{"A"}
-                                      << QByteArray("X\r\nA\r\n");
-    QTest::newRow("after typed text") << QByteArray("A") << QByteArrayList{"B"}
-                                      << QByteArray("A\r\nB");
-    QTest::newRow("after typed text, several") << QByteArray("A") << QByteArrayList{"B", "C"}
-                                               << QByteArray("A\r\nB\r\nC");
+    QTest::newRow("after a line end")
+        << QByteArray("X\r\n") << QByteArrayList{"A"} << QByteArray("X\r\nA\r\n");
+    QTest::newRow("after typed text")
+        << QByteArray("A") << QByteArrayList{"B"} << QByteArray("A\r\nB");
+    QTest::newRow("after typed text, several")
+        << QByteArray("A") << QByteArrayList{"B", "C"} << QByteArray("A\r\nB\r\nC");
     QTest::newRow("after typed text, with an empty line")
         << QByteArray("A") << QByteArrayList{"B", "", "C", "D"}
         << QByteArray("A\r\nB\r\nC\r\nD\r\n");
-    QTest::newRow("empty lines into an empty pane") << QByteArray() << QByteArrayList{"", ""}
-                                                    << QByteArray("\r\n\r\n");
+    QTest::newRow("empty lines into an empty pane")
+        << QByteArray() << QByteArrayList{"", ""} << QByteArray("\r\n\r\n");
   }
 
   // AppendLines puts in one insertion exactly what AppendLine gives line by
@@ -236,14 +237,22 @@ class RichEditTest : public QObject {
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("kindAfter");
     QTest::addColumn<QString>("holder");  // the name that holds the text, or ""
-    QTest::newRow("nothing") << "nothing" << true << "file" << "out.hex";
-    QTest::newRow("file") << "file" << true << "file" << "out.hex";
-    QTest::newRow("link to file") << "link to file" << true << "link" << "out.hex.target";
-    QTest::newRow("dangling link") << "dangling link" << true << "link" << "out.hex.target";
-    QTest::newRow("fifo with reader") << "fifo" << true << "fifo" << "";
-    QTest::newRow("fifo without reader") << "fifo" << false << "fifo" << "";
-    QTest::newRow("null device") << "null device" << true << "device" << "";
-    QTest::newRow("folder") << "folder" << false << "folder" << "";
+    QTest::newRow("nothing") << "nothing" << true << "file"
+                             << "out.hex";
+    QTest::newRow("file") << "file" << true << "file"
+                          << "out.hex";
+    QTest::newRow("link to file") << "link to file" << true << "link"
+                                  << "out.hex.target";
+    QTest::newRow("dangling link") << "dangling link" << true << "link"
+                                   << "out.hex.target";
+    QTest::newRow("fifo with reader") << "fifo" << true << "fifo"
+                                      << "";
+    QTest::newRow("fifo without reader") << "fifo" << false << "fifo"
+                                         << "";
+    QTest::newRow("null device") << "null device" << true << "device"
+                                 << "";
+    QTest::newRow("folder") << "folder" << false << "folder"
+                            << "";
   }
 
   void saveOntoEveryKind() {
@@ -253,7 +262,8 @@ class RichEditTest : public QObject {
     QFETCH(QString, holder);
     const QString path = dir_->filePath("out.hex");
     if (kind != "nothing" && !Make(kind, path)) QSKIP("mknod needs root");
-    const QStringList namesBefore = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    const QStringList namesBefore =
+        QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     std::future<QByteArray> reader;
     if (QByteArray(QTest::currentDataTag()) == "fifo with reader") {
       // The pane waits for no reader, so the reader opens first; it reads
@@ -284,7 +294,8 @@ class RichEditTest : public QObject {
     QCOMPARE(KindOf(path), kindAfter);
     if (!holder.isEmpty()) QCOMPARE(ReadAll(dir_->filePath(holder)), QByteArray("new\r\n"));
     if (reader.valid()) QCOMPARE(reader.get(), QByteArray("new\r\n"));
-    QStringList namesAfter = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    QStringList namesAfter =
+        QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     if (kind == "nothing") namesAfter.removeOne("out.hex");
     if (kind == "dangling link") namesAfter.removeOne("out.hex.target");
     QCOMPARE(namesAfter, namesBefore);
@@ -316,9 +327,10 @@ class RichEditTest : public QObject {
         }
       }
       QVERIFY(textSeen);
-      QCOMPARE(pane.SendScintilla(QsciScintilla::SCI_GETCARETFORE),
-               long(colours.color(QPalette::Text).red() | colours.color(QPalette::Text).green() << 8 |
-                    colours.color(QPalette::Text).blue() << 16));
+      QCOMPARE(
+          pane.SendScintilla(QsciScintilla::SCI_GETCARETFORE),
+          long(colours.color(QPalette::Text).red() | colours.color(QPalette::Text).green() << 8 |
+               colours.color(QPalette::Text).blue() << 16));
     }
   }
 

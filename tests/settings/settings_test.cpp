@@ -1,17 +1,17 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QProcess>
 
 #include "components.h"
 #include "dialog_script.h"
 #include "exceptions.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
-#include "sprache.h"
 #include "reg_file.h"
 #include "registry.h"
+#include "sprache.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;
@@ -52,7 +52,7 @@ class SettingsTest : public QObject {
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("language");
     QTest::addColumn<QRect>("outer");
-    QTest::addColumn<QString>("germanEntry");  // the caption of mnuDeutsch
+    QTest::addColumn<QString>("germanEntry");     // the caption of mnuDeutsch
     QTest::addColumn<QStringList>("afterClose");  // the values written at close
 
     const QRect designed(10, 10, 538, 401);
@@ -69,8 +69,9 @@ class SettingsTest : public QObject {
           << SettingsFile(FiveValues(code, 10, 10, 401, 538)) << QStringList{} << code << designed
           << "&Deutsch" << FiveValues(code, 10, 10, 401, 538);
     }
-    QTest::newRow("empty key") << SettingsFile({}) << QStringList{"Konnte Daten für 'Sprache' nicht holen."}
-                               << 1 << designed << "&Deutsch" << FiveValues(1, 10, 10, 401, 538);
+    QTest::newRow("empty key") << SettingsFile({})
+                               << QStringList{"Konnte Daten für 'Sprache' nicht holen."} << 1
+                               << designed << "&Deutsch" << FiveValues(1, 10, 10, 401, 538);
     QTest::newRow("height missing")
         << SettingsFile({Dword("Sprache", 2), Dword("WindowTop", 150), Dword("WindowLeft", 200),
                          Dword("WindowWidth", 600)})
@@ -135,19 +136,19 @@ class SettingsTest : public QObject {
     QTest::addColumn<QStringList>("stored");  // top, left, height, width as dword text
     QTest::addColumn<QRect>("outer");
     const QStringList largest = {"7fffffff", "7fffffff", "7fffffff", "7fffffff"};
-    QTest::newRow("usable, partly off screen") << QStringList{"fffffff6", "ffffff9c", "191", "21a"}
-                                               << QRect(-100, -10, 538, 401);
-    QTest::newRow("wholly off to the left") << QStringList{"a", "fffffc7c", "191", "21a"}
-                                            << QRect(0, 10, 538, 401);
-    QTest::newRow("wholly off above, small") << QStringList{"fffffc7c", "ffffffce", "12c", "c8"}
-                                             << QRect(0, 0, 200, 300);
+    QTest::newRow("usable, partly off screen")
+        << QStringList{"fffffff6", "ffffff9c", "191", "21a"} << QRect(-100, -10, 538, 401);
+    QTest::newRow("wholly off to the left")
+        << QStringList{"a", "fffffc7c", "191", "21a"} << QRect(0, 10, 538, 401);
+    QTest::newRow("wholly off above, small")
+        << QStringList{"fffffc7c", "ffffffce", "12c", "c8"} << QRect(0, 0, 200, 300);
     QTest::newRow("largest numbers") << largest << QRect(0, 0, 800, 800);
     QTest::newRow("largest size") << QStringList{"a", "a", "7fffffff", "7fffffff"}
-                                   << QRect(10, 10, 800, 800);
-    QTest::newRow("smallest numbers") << QStringList{"80000000", "80000000", "80000000", "80000000"}
-                                      << QRect(0, 0, -1, -1);
-    QTest::newRow("negative size") << QStringList{"a", "a", "fffffffb", "fffffffb"}
-                                   << QRect(10, 10, -1, -1);
+                                  << QRect(10, 10, 800, 800);
+    QTest::newRow("smallest numbers")
+        << QStringList{"80000000", "80000000", "80000000", "80000000"} << QRect(0, 0, -1, -1);
+    QTest::newRow("negative size")
+        << QStringList{"a", "a", "fffffffb", "fffffffb"} << QRect(10, 10, -1, -1);
     QTest::newRow("sliver") << QStringList{"a", "a", "1a", "3"} << QRect(10, 10, -1, -1);
   }
 
@@ -165,8 +166,10 @@ class SettingsTest : public QObject {
     QCOMPARE(script.Shown().size(), 0);
     const QSize minimum = window.MinimumOuterSize();
     // The title bar's buttons and the menu bar fit, and no more is asked.
-    QVERIFY2(minimum.width() >= 128 && minimum.width() <= 300, qPrintable(QString::number(minimum.width())));
-    QVERIFY2(minimum.height() >= 50 && minimum.height() <= 80, qPrintable(QString::number(minimum.height())));
+    QVERIFY2(minimum.width() >= 128 && minimum.width() <= 300,
+             qPrintable(QString::number(minimum.width())));
+    QVERIFY2(minimum.height() >= 50 && minimum.height() <= 80,
+             qPrintable(QString::number(minimum.height())));
     if (outer.width() < 0) outer.setWidth(minimum.width());
     if (outer.height() < 0) outer.setHeight(minimum.height());
     QCOMPARE(window.OuterBounds(), outer);
@@ -193,24 +196,29 @@ class SettingsTest : public QObject {
     const QByteArray ours = SettingsFile(FiveValues(2, 150, 200, 450, 600)).mid(10);
     QByteArray many = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n";
     for (int i = 0; i < 40000; ++i) {
-      many += QString("\"value%1\"=hex:%2,00,ff\r\n").arg(i).arg(i % 256, 2, 16, QChar('0')).toUtf8();
+      many +=
+          QString("\"value%1\"=hex:%2,00,ff\r\n").arg(i).arg(i % 256, 2, 16, QChar('0')).toUtf8();
     }
     QTest::newRow("2 MB, our key last") << many + ours << QStringList{} << 2;
     QTest::newRow("continuation lines, comments and LF ends")
-        << QByteArray("REGEDIT4\n; a comment\n\n[HKEY_CURRENT_USER\\Software\\Other]\n"
-                      "\"list\"=hex(7):41,00,00,\\\n  42,00,00,00\n\"odd\"=something else\n"
-                      "@=\"default\"\n\n[-HKEY_CURRENT_USER\\Software\\Gone]\n\n") + ours
+        << QByteArray(
+               "REGEDIT4\n; a comment\n\n[HKEY_CURRENT_USER\\Software\\Other]\n"
+               "\"list\"=hex(7):41,00,00,\\\n  42,00,00,00\n\"odd\"=something else\n"
+               "@=\"default\"\n\n[-HKEY_CURRENT_USER\\Software\\Gone]\n\n") +
+               ours
         << QStringList{} << 2;
     QTest::newRow("our key in two sections")
         << SettingsFile({Dword("Sprache", 1), Dword("WindowTop", 150)}) +
                "\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=dword:00000001\r\n" +
                SettingsFile({Dword("Sprache", 2), Dword("WindowLeft", 200),
-                             Dword("WindowHeight", 450), Dword("WindowWidth", 600)}).mid(10)
+                             Dword("WindowHeight", 450), Dword("WindowWidth", 600)})
+                   .mid(10)
         << QStringList{} << 2;
-    QTest::newRow("over 64 MiB") << many + QByteArray(65 << 20, ';') + "\r\n" + ours
-                                 << QStringList{"Erzeugung von Schlüssel \\Software\\Velmor\\Quarnel\\1.0 misslungen.",
-                                                "Konnte Daten für 'Sprache' nicht setzen."}
-                                 << 1;
+    QTest::newRow("over 64 MiB")
+        << many + QByteArray(65 << 20, ';') + "\r\n" + ours
+        << QStringList{"Erzeugung von Schlüssel \\Software\\Velmor\\Quarnel\\1.0 misslungen.",
+                       "Konnte Daten für 'Sprache' nicht setzen."}
+        << 1;
   }
 
   void fileShapes() {

@@ -8,15 +8,15 @@
 #include "application.h"
 #include "application_title.h"
 
-#define QUARNEL_TEST_MAIN(TestClass)                              \
-  int main(int argc, char** argv) {                               \
-    qputenv("QT_QPA_PLATFORM", "offscreen");                      \
-    /* The settings go to a folder of the run's own. */           \
-    QTemporaryDir config;                                         \
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());      \
-    quarnel::TApplication app(argc, argv);                        \
-    quarnel::SetApplicationTitle("Quarnel");                      \
-    QApplication::setStyle("Fusion");                             \
-    TestClass test;                                               \
-    return QTest::qExec(&test, argc, argv);                       \
+#define QUARNEL_TEST_MAIN(TestClass)                         \
+  int main(int argc, char** argv) {                          \
+    qputenv("QT_QPA_PLATFORM", "offscreen");                 \
+    /* The settings go to a folder of the run's own. */      \
+    QTemporaryDir config;                                    \
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit()); \
+    quarnel::TApplication app(argc, argv);                   \
+    quarnel::SetApplicationTitle("Quarnel");                 \
+    QApplication::setStyle("Fusion");                        \
+    TestClass test;                                          \
+    return QTest::qExec(&test, argc, argv);                  \
   }
