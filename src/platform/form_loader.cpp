@@ -22,33 +22,42 @@
 namespace quarnel {
 namespace {
 
+// A control made inside its parent widget, or a component owned by its
+// parent object.
+template <typename Widget>
+QObject* MakeWidget(QObject* parent) {
+  return new Widget(qobject_cast<QWidget*>(parent));
+}
+
+template <typename Component>
+QObject* MakeComponent(QObject* parent) {
+  return new Component(parent);
+}
+
 QHash<QString, ComponentFactory>& Factories() {
-  static QHash<QString, ComponentFactory> factories = [] {
-    QHash<QString, ComponentFactory> basic;
-    auto widgetParent = [](QObject* parent) { return qobject_cast<QWidget*>(parent); };
-    basic["TCoolBar"] = [=](QObject* p) { return new TCoolBar(widgetParent(p)); };
-    basic["TToolBar"] = [=](QObject* p) { return new TToolBar(widgetParent(p)); };
-    basic["TToolButton"] = [=](QObject* p) { return new TToolButton(widgetParent(p)); };
-    basic["TToolSeparator"] = [=](QObject* p) { return new TToolSeparator(widgetParent(p)); };
-    basic["TPageControl"] = [=](QObject* p) { return new TPageControl(widgetParent(p)); };
-    basic["TTabSheet"] = [=](QObject* p) { return new TTabSheet(widgetParent(p)); };
-    basic["TRichEdit"] = [=](QObject* p) { return new TRichEdit(widgetParent(p)); };
-    basic["TStatusBar"] = [=](QObject* p) { return new TStatusBar(widgetParent(p)); };
-    basic["TImageList"] = [](QObject* p) { return new TImageList(p); };
-    basic["TMainMenu"] = [](QObject* p) { return new TMainMenu(p); };
-    basic["TMenuItem"] = [](QObject* p) { return new TMenuItem(p); };
-    basic["TLabel"] = [=](QObject* p) { return new QLabel(widgetParent(p)); };
-    basic["TButton"] = [=](QObject* p) { return new QPushButton(widgetParent(p)); };
-    basic["TBitBtn"] = [=](QObject* p) { return new QPushButton(widgetParent(p)); };
-    basic["TCheckBox"] = [=](QObject* p) { return new QCheckBox(widgetParent(p)); };
-    basic["TRadioButton"] = [=](QObject* p) { return new QRadioButton(widgetParent(p)); };
-    basic["TGroupBox"] = [=](QObject* p) { return new QGroupBox(widgetParent(p)); };
-    basic["TPanel"] = [=](QObject* p) { return new QFrame(widgetParent(p)); };
-    basic["TBevel"] = [=](QObject* p) { return new TBevel(widgetParent(p)); };
-    basic["TImage"] = [=](QObject* p) { return new TImage(widgetParent(p)); };
-    basic["TSpeedButton"] = [=](QObject* p) { return new TSpeedButton(widgetParent(p)); };
-    return basic;
-  }();
+  static QHash<QString, ComponentFactory> factories = {
+      {"TCoolBar", MakeWidget<TCoolBar>},
+      {"TToolBar", MakeWidget<TToolBar>},
+      {"TToolButton", MakeWidget<TToolButton>},
+      {"TToolSeparator", MakeWidget<TToolSeparator>},
+      {"TPageControl", MakeWidget<TPageControl>},
+      {"TTabSheet", MakeWidget<TTabSheet>},
+      {"TRichEdit", MakeWidget<TRichEdit>},
+      {"TStatusBar", MakeWidget<TStatusBar>},
+      {"TImageList", MakeComponent<TImageList>},
+      {"TMainMenu", MakeComponent<TMainMenu>},
+      {"TMenuItem", MakeComponent<TMenuItem>},
+      {"TLabel", MakeWidget<QLabel>},
+      {"TButton", MakeWidget<QPushButton>},
+      {"TBitBtn", MakeWidget<QPushButton>},
+      {"TCheckBox", MakeWidget<QCheckBox>},
+      {"TRadioButton", MakeWidget<QRadioButton>},
+      {"TGroupBox", MakeWidget<QGroupBox>},
+      {"TPanel", MakeWidget<QFrame>},
+      {"TBevel", MakeWidget<TBevel>},
+      {"TImage", MakeWidget<TImage>},
+      {"TSpeedButton", MakeWidget<TSpeedButton>},
+  };
   return factories;
 }
 
