@@ -16,6 +16,19 @@ const std::string kVerovevMessage = "TEST.HEX ist kein VEROVEV-Hexfile!";
 constexpr Direction kIntel = Direction::IntelToVerovev;
 constexpr Direction kListing = Direction::VerovevToIntel;
 
+// The lines the splitter finds in a text, whole.
+Lines WholeLines(std::string_view text) {
+  Lines lines;
+  LineSplitter splitter(LineSplitter::kWholeLines);
+  auto collect = [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  };
+  splitter.Feed(text, collect);
+  splitter.Finish(collect);
+  return lines;
+}
+
 struct PassCase {
   const char* name;
   Direction direction;
@@ -121,15 +134,7 @@ TEST_P(ConvertTextTest, BlocksGiveTheSame) {
   for (const char* end : {"\r\n", "\n", "\r"}) {
     std::string text;
     for (const std::string& line : c.source) text += line + end;
-    Lines lines;
-    LineSplitter splitter(LineSplitter::kWholeLines);
-    auto collect = [&](std::string_view line) {
-      lines.emplace_back(line);
-      return true;
-    };
-    splitter.Feed(text, collect);
-    splitter.Finish(collect);
-    const ConvertResult expected = ConvertText(lines, c.direction, "F");
+    const ConvertResult expected = ConvertText(WholeLines(text), c.direction, "F");
     std::string joined;
     for (const std::string& line : expected.lines) joined += line + "\r\n";
     for (unsigned threads : {1u, 2u}) {
@@ -273,14 +278,7 @@ TEST(ConversionPass, AgreesWithTheLineFunctions) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     // The oracle reads the lines as the splitter finds them in the text.
-    Lines split;
-    LineSplitter splitter(LineSplitter::kWholeLines);
-    auto collect = [&](std::string_view line) {
-      split.emplace_back(line);
-      return true;
-    };
-    splitter.Feed(text, collect);
-    splitter.Finish(collect);
+    const Lines split = WholeLines(text);
     for (Direction direction : {kIntel, kListing}) {
       const OracleResult expected = ConvertWithLineFunctions(split, direction);
       std::string converted;
