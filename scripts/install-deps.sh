@@ -15,6 +15,8 @@ packages=(
   # tests, fuzzing and benchmarks
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
   srecord binutils hyperfine time
+  # the Windows converter: the cross compiler and Wine to run its tests
+  g++-mingw-w64-x86-64-posix wine64
   # installing and packaging
   desktop-file-utils appstream dpkg-dev file man-db
   # running the window without a screen, looking at it and driving it

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through ctest: once
 # in the normal build, once in a clang build with AddressSanitizer,
-# UndefinedBehaviorSanitizer and the fuzz targets.
+# UndefinedBehaviorSanitizer and the fuzz targets, and once for the Windows
+# converter under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -25,3 +26,12 @@ cmake --build build-sanitize -j "$jobs"
 # and each fuzz target runs for 20 seconds.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --no-tests=error -E '^install\.'
+
+# The Windows converter: cross-built with MinGW-w64, its tests run under
+# Wine, and its output compared with the Linux program's byte for byte. The
+# first start makes Wine's prefix, before the tests start side by side.
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DQUARNEL_GUI=OFF -DQUARNEL_BENCH=OFF -DQUARNEL_LINUX_CONVERT="$PWD/build/src/cli/quarnel-convert"
+cmake --build build-windows -j "$jobs"
+bash cmake/wine-run.sh build-windows/src/cli/quarnel-convert.exe --version
+ctest --test-dir build-windows -j "$jobs" --output-on-failure --no-tests=error

@@ -1,7 +1,5 @@
 #include "convert_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,7 +96,7 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
   return std::nullopt;
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return ErrorText(error); }
 
 std::string StopText(StopReason reason) {
   switch (reason) {
@@ -128,12 +126,11 @@ class Streams {
   std::optional<std::string> OpenInput(const std::string& name) {
     inputName_ = name;
     if (name != "-") {
-      in_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-      if (in_ < 0) return name + ": " + Reason(errno);
+      in_ = OpenForReading(name);
+      if (in_ < 0) return name + ": " + Reason(LastError());
       ownInput_ = true;
     }
-    struct stat info {};
-    if (::fstat(in_, &info) == 0 && S_ISDIR(info.st_mode)) return name + ": " + Reason(EISDIR);
+    if (IsFolder(in_)) return name + ": " + Reason(EISDIR);
     return std::nullopt;
   }
 
@@ -154,7 +151,7 @@ class Streams {
     if (file_) {
       if (const int error = file_->Write(data)) error_ = outputName_ + ": " + Reason(error);
     } else if (!WriteAll(out_, data)) {
-      error_ = outputName_ + ": " + Reason(errno);
+      error_ = outputName_ + ": " + Reason(LastError());
     }
     return !error_;
   }
@@ -164,7 +161,7 @@ class Streams {
     for (;;) {
       const ssize_t n = ::read(in_, into, size);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error_ = inputName_ + ": " + Reason(errno);
+      if (n < 0) error_ = inputName_ + ": " + Reason(LastError());
       return n;
     }
   }

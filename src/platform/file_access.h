@@ -2,10 +2,14 @@
 //
 // Plain C++ over the operating system's own calls, without Qt, so that the
 // command-line converter, the text panes and the settings store share it.
-// Errors are reported as errno values.
+// There is one source file for each system (file_access_posix.cpp,
+// file_access_windows.cpp). Paths are UTF-8. Errors are reported as error
+// codes that ErrorText puts into words: errno values, and on Windows also
+// the system's own error codes.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,9 +20,23 @@ namespace quarnel {
 // the superuser, who could otherwise write anything.
 bool MayWrite(const std::string& path);
 
+// The system's words for an error code of this file layer.
+std::string ErrorText(int error);
+
+// The error code of the last failed call of this layer that returned false
+// or -1 (errno, on Windows also the system's code).
+int LastError();
+
 // Writes all of `data` to the open file `fd`, going on after interruptions
-// and partial writes. False (errno set) when writing fails.
+// and partial writes. False (LastError set) when writing fails.
 bool WriteAll(int fd, std::string_view data);
+
+// Opens a file for reading as a stream of bytes: a file, a pipe, a device.
+// Returns the descriptor, or -1 (LastError set).
+int OpenForReading(const std::string& path);
+
+// True when the open file `fd` is a folder.
+bool IsFolder(int fd);
 
 // Opens a file for reading when it is a regular file (also through a
 // symbolic link), without ever waiting on a named pipe. Returns the file
@@ -91,10 +109,10 @@ class FileWriter {
  private:
   int Fail(int error);
 
-  std::string target_;     // the regular file finally named, or the path
-  std::string folder_;     // the target's folder
-  std::string temporary_;  // the temporary file's name, while there is one
-  int fd_ = -1;
+  std::string target_;       // the regular file finally named, or the path
+  std::string folder_;       // the target's folder
+  std::string temporary_;    // the temporary file's name, while there is one
+  std::intptr_t file_ = -1;  // the open file: a descriptor, or a handle on Windows
   bool inPlace_ = false;
 };
 

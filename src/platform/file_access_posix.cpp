@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,7 +79,20 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
+
 }  // namespace
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+int LastError() { return errno; }
+
+int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+bool IsFolder(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -167,11 +181,12 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
       // Devices, pipes and sockets, also /dev/stdout: written where they are.
       int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
       if (!waitForReader) flags |= O_NONBLOCK;
-      fd_ = ::open(path.c_str(), flags);
-      if (fd_ < 0) return errno;
+      file_ = ::open(path.c_str(), flags);
+      if (file_ < 0) return errno;
       if (!waitForReader) {
-        const int current = ::fcntl(fd_, F_GETFL);
-        if (current < 0 || ::fcntl(fd_, F_SETFL, current & ~O_NONBLOCK) != 0) return Fail(errno);
+        const int current = ::fcntl(Descriptor(file_), F_GETFL);
+        if (current < 0 || ::fcntl(Descriptor(file_), F_SETFL, current & ~O_NONBLOCK) != 0)
+          return Fail(errno);
       }
       inPlace_ = true;
       target_ = path;
@@ -183,8 +198,8 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
     // since removed it) is written in place.
     std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
     if (!real) {
-      fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      if (fd_ < 0) return errno;
+      file_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (file_ < 0) return errno;
       inPlace_ = true;
       target_ = path;
       return 0;
@@ -207,41 +222,41 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
     return ::stat(folder.c_str(), &folderInfo) == 0 ? EACCES : errno;
   }
   std::string pattern = folder + "/." + NameOf(target_).substr(0, kNameRoom) + ".XXXXXX";
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) return errno;
+  file_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (file_ < 0) return errno;
   temporary_ = pattern;
 
   struct stat old {};
   if (::stat(target_.c_str(), &old) == 0) {
     // Owner and group first: changing them may clear the set-id bits, which
     // the mode then restores where the user may keep them.
-    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+    if (::fchown(Descriptor(file_), old.st_uid, old.st_gid) != 0) {
       // Only the superuser may give a file away; the user's own file stays
       // the user's.
     }
-    if (::fchmod(fd_, old.st_mode & 07777) != 0) return Fail(errno);
-  } else if (::fchmod(fd_, NewFileMode()) != 0) {
+    if (::fchmod(Descriptor(file_), old.st_mode & 07777) != 0) return Fail(errno);
+  } else if (::fchmod(Descriptor(file_), NewFileMode()) != 0) {
     return Fail(errno);
   }
   return 0;
 }
 
 int FileWriter::Write(std::string_view data) {
-  if (fd_ < 0) return EBADF;
-  if (!WriteAll(fd_, data)) return Fail(errno);
+  if (file_ < 0) return EBADF;
+  if (!WriteAll(Descriptor(file_), data)) return Fail(errno);
   return 0;
 }
 
 int FileWriter::Commit() {
-  if (fd_ < 0) return EBADF;
+  if (file_ < 0) return EBADF;
   if (inPlace_) {
-    const int result = ::close(fd_);
-    fd_ = -1;
+    const int result = ::close(Descriptor(file_));
+    file_ = -1;
     return result == 0 ? 0 : errno;
   }
-  if (::fsync(fd_) != 0) return Fail(errno);
-  const int closed = ::close(fd_);
-  fd_ = -1;
+  if (::fsync(Descriptor(file_)) != 0) return Fail(errno);
+  const int closed = ::close(Descriptor(file_));
+  file_ = -1;
   if (closed != 0) return Fail(errno);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
   temporary_.clear();
@@ -252,8 +267,8 @@ int FileWriter::Commit() {
 }
 
 void FileWriter::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (file_ >= 0) ::close(Descriptor(file_));
+  file_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }

@@ -1,0 +1,207 @@
+// The file layer on Windows: paths go to the system in UTF-16, a file is
+// replaced through a temporary file beside it that is flushed and moved over
+// it with write-through, and devices such as NUL and CON are written in
+// place. The system's own error codes are kept as negative numbers, so that
+// ErrorText gives the system's own words for them.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "file_access.h"
+
+namespace quarnel {
+namespace {
+
+int SystemError() { return -static_cast<int>(::GetLastError()); }
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
+                        nullptr, nullptr);
+  return narrow;
+}
+
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = LastSeparator(path);
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// NUL, CON, PRN, AUX, COM1-9 and LPT1-9 (with any extension) and paths that
+// begin with two backslashes, a dot and a backslash name devices, which are
+// written where they are.
+bool IsDevice(const std::string& path) {
+  if (path.rfind("\\\\.\\", 0) == 0) return true;
+  const std::size_t slash = LastSeparator(path);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (name == "NUL" || name == "CON" || name == "PRN" || name == "AUX") return true;
+  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
+HANDLE Handle(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
+
+}  // namespace
+
+std::string ErrorText(int error) {
+  if (error >= 0) return std::strerror(error);
+  wchar_t* text = nullptr;
+  const DWORD size = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(-error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words =
+      size > 0 && text ? std::wstring(text, size) : L"error " + std::to_wstring(-error);
+  if (text) ::LocalFree(text);
+  // The system ends its words with a full stop and a line end.
+  while (!words.empty() &&
+         (words.back() == L'\n' || words.back() == L'\r' || words.back() == L'.')) {
+    words.pop_back();
+  }
+  return Narrow(words);
+}
+
+int LastError() { return errno; }
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(data.size(), 1u << 30));
+    const int n = ::_write(fd, data.data(), piece);
+    if (n < 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int OpenForReading(const std::string& path) {
+  return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
+}
+
+bool IsFolder(int fd) {
+  struct _stat64 info {};
+  return ::_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFDIR) != 0;
+}
+
+bool MayWrite(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+int OpenRegularFileForReading(const std::string& path) {
+  const int fd = OpenForReading(path);
+  if (fd < 0) return -1;
+  struct _stat64 info {};
+  if (::_fstat64(fd, &info) != 0 || !(info.st_mode & _S_IFREG)) {
+    const bool folder = (info.st_mode & _S_IFDIR) != 0;
+    ::_close(fd);
+    errno = folder ? EISDIR : EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+// Files are read as streams on Windows.
+MappedFile::MappedFile(int) {}
+
+MappedFile::~MappedFile() = default;
+
+void MappedFile::Release(std::size_t) {}
+
+FileWriter::~FileWriter() { Discard(); }
+
+int FileWriter::Fail(int error) {
+  Discard();
+  return error;
+}
+
+int FileWriter::Open(const std::string& path, bool) {
+  Discard();
+  inPlace_ = false;
+  if (path.empty()) return ENOENT;
+  target_ = path;
+  if (IsDevice(path)) {
+    const HANDLE device =
+        ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return SystemError();
+    file_ = reinterpret_cast<std::intptr_t>(device);
+    inPlace_ = true;
+    return 0;
+  }
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+  }
+  folder_ = FolderOf(path);
+  wchar_t name[MAX_PATH + 1] = {};
+  if (::GetTempFileNameW(Wide(folder_).c_str(), L"qc", 0, name) == 0) return SystemError();
+  temporary_ = Narrow(name);
+  const HANDLE file =
+      ::CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Fail(SystemError());
+  file_ = reinterpret_cast<std::intptr_t>(file);
+  return 0;
+}
+
+int FileWriter::Write(std::string_view data) {
+  if (file_ == -1) return EBADF;
+  while (!data.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(Handle(file_), data.data(), piece, &written, nullptr)) {
+      return Fail(SystemError());
+    }
+    data.remove_prefix(written);
+  }
+  return 0;
+}
+
+int FileWriter::Commit() {
+  if (file_ == -1) return EBADF;
+  if (inPlace_) {
+    const bool closed = ::CloseHandle(Handle(file_));
+    file_ = -1;
+    return closed ? 0 : SystemError();
+  }
+  if (!::FlushFileBuffers(Handle(file_))) return Fail(SystemError());
+  ::CloseHandle(Handle(file_));
+  file_ = -1;
+  if (!::MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return Fail(SystemError());
+  }
+  temporary_.clear();
+  return 0;
+}
+
+void FileWriter::Discard() {
+  if (file_ != -1) ::CloseHandle(Handle(file_));
+  file_ = -1;
+  if (!temporary_.empty()) ::DeleteFileW(Wide(temporary_).c_str());
+  temporary_.clear();
+}
+
+}  // namespace quarnel
