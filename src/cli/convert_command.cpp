@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -96,8 +95,6 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
   return std::nullopt;
 }
 
-std::string Reason(int error) { return ErrorText(error); }
-
 std::string StopText(StopReason reason) {
   switch (reason) {
     case StopReason::NotIntelRecord:
@@ -127,10 +124,10 @@ class Streams {
     inputName_ = name;
     if (name != "-") {
       in_ = OpenForReading(name);
-      if (in_ < 0) return name + ": " + Reason(LastError());
+      if (in_ < 0) return name + ": " + ErrorText(LastError());
       ownInput_ = true;
     }
-    if (IsFolder(in_)) return name + ": " + Reason(EISDIR);
+    if (IsFolder(in_)) return name + ": " + ErrorText(EISDIR);
     return std::nullopt;
   }
 
@@ -138,7 +135,7 @@ class Streams {
     if (!name) return std::nullopt;
     outputName_ = *name;
     file_ = std::make_unique<FileWriter>();
-    if (const int error = file_->Open(outputName_)) return outputName_ + ": " + Reason(error);
+    if (const int error = file_->Open(outputName_)) return outputName_ + ": " + ErrorText(error);
     return std::nullopt;
   }
 
@@ -149,9 +146,9 @@ class Streams {
   bool Write(std::string_view data) {
     if (error_) return false;
     if (file_) {
-      if (const int error = file_->Write(data)) error_ = outputName_ + ": " + Reason(error);
+      if (const int error = file_->Write(data)) error_ = outputName_ + ": " + ErrorText(error);
     } else if (!WriteAll(out_, data)) {
-      error_ = outputName_ + ": " + Reason(LastError());
+      error_ = outputName_ + ": " + ErrorText(LastError());
     }
     return !error_;
   }
@@ -161,7 +158,7 @@ class Streams {
     for (;;) {
       const ssize_t n = ::read(in_, into, size);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error_ = inputName_ + ": " + Reason(LastError());
+      if (n < 0) error_ = inputName_ + ": " + ErrorText(LastError());
       return n;
     }
   }
@@ -171,7 +168,7 @@ class Streams {
   // Puts the output file in place, if there is one.
   bool Commit() {
     if (error_ || !file_) return !error_;
-    if (const int error = file_->Commit()) error_ = outputName_ + ": " + Reason(error);
+    if (const int error = file_->Commit()) error_ = outputName_ + ": " + ErrorText(error);
     return !error_;
   }
 
