@@ -44,8 +44,7 @@ void LongWork::Report(qint64 done, qint64 total) {
   if (now < quietMs || (shownAt_ >= 0 && now - shownAt_ < updateMs)) return;
   shownAt_ = now;
   const int percent = total > 0 ? static_cast<int>(std::min<qint64>(100, done * 100 / total)) : 0;
-  const int offset = LanguageCode == 2 ? 1000 : 0;
-  bar_->showMessage(LoadLanguageString(stringId_ + offset).arg(percent));
+  bar_->showMessage(LoadLanguageString(stringId_ + ShownLanguageOffset()).arg(percent));
   // Paint and answer the window manager; keys and clicks wait.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

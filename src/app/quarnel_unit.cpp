@@ -128,6 +128,15 @@ void TfrmConverter::BindComponents() {
   mnuHelp = FindComponent<TMenuItem>(this, "mnuHelp");
   mnuInfo = FindComponent<TMenuItem>(this, "mnuInfo");
   ImageList1 = FindComponent<TImageList>(this, "ImageList1");
+
+  // A button that shows only a picture is named by the command it runs; the
+  // Quit button's hint is the Close button's once the language has been
+  // applied, so the hint cannot name it.
+  const QPair<TToolButton*, TMenuItem*> commands[] = {
+      {tbnOpen, mnuOpen},   {tbnSave, mnuSave},     {tbnSaveAs, mnuSaveAs},
+      {tbnClose, mnuClose}, {tbnSwitch, mnuSwitch}, {tbnConvert, mnuConvert},
+      {tbnQuit, mnuQuit}};
+  for (const auto& [button, entry] : commands) button->NameAfter(entry);
 }
 
 void TfrmConverter::CreateShortcuts() {
@@ -520,9 +529,10 @@ void TfrmConverter::SetLanguage(bool english) {
   mnuDeutsch->setChecked(!english);
   mnuEnglish->setChecked(english);
   MenuBar1->SetMenu(nullptr);
-  ApplyLanguage(english ? 1000 : 0);
+  const int code = english ? 2 : 1;
+  ApplyLanguage(LanguageOffset(code));
   MenuBar1->SetMenu(MainMenu1);
-  LanguageCode = english ? 2 : 1;
+  LanguageCode = code;
   setWindowTitle("Quarnel");
 }
 

@@ -21,7 +21,6 @@
 #include "version_reader.h"
 
 namespace quarnel {
-namespace {}  // namespace
 
 QString GetFileVersionText(const QString& name) {
   const QString own = QCoreApplication::applicationFilePath();
@@ -172,7 +171,7 @@ void TfrmInfo::keyPressEvent(QKeyEvent* event) {
 void TfrmInfo::FormActivate() {
   const QString version =
       GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-  ApplyLanguage(LanguageCode == 1 ? 0 : 1000);
+  ApplyLanguage(LanguageOffset(LanguageCode));
   PageControl2->setCurrentWidget(Allgemeines);
   lblVersion->setText(version);
   // A long distribution name is cut with an ellipsis to fit its line; the

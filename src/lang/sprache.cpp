@@ -13,6 +13,8 @@ int LanguageCode = 1;
 
 namespace {
 
+int shownOffset = 0;
+
 QHash<int, QString> ParseStringTable(const QString& text) {
   QHash<int, QString> rows;
   for (QString line : text.split('\n')) {
@@ -51,7 +53,12 @@ void UseStringTable(const QString& text) {
   StringTable() = text.isEmpty() ? OwnStringTable() : ParseStringTable(text);
 }
 
+int LanguageOffset(int code) { return code == 1 ? 0 : 1000; }
+
+int ShownLanguageOffset() { return shownOffset; }
+
 void ApplyLanguage(int offset) {
+  shownOffset = offset;
   for (const FormComponents& form : ApplicationForms()) {
     for (QObject* component : form.components) {
       const int tag = ComponentTag(component);

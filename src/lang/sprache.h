@@ -12,9 +12,20 @@ namespace quarnel {
 // entries and its settings set it.
 extern int LanguageCode;
 
+// The offset of the rows that a language code uses: 0, the German rows, for
+// 1; 1000, the English rows, for 2 and for every other code a stored setting
+// may bring.
+int LanguageOffset(int code);
+
 // Sets the texts of the tagged controls of all forms that exist: offset 0
 // for German, 1000 for English.
 void ApplyLanguage(int offset);
+
+// The offset of the rows the forms show now: that of the last walk, or 0
+// (the layouts' German texts) before the first one. Texts of the program's
+// own that follow the language take their rows from here, so that they
+// speak as the window does.
+int ShownLanguageOffset();
 
 // The string table's row `id`, cut to 254 characters; the empty text for an
 // id without a row.

@@ -1,6 +1,8 @@
 #include "components.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QChildEvent>
 #include <QGroupBox>
@@ -10,12 +12,36 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTranslator>
 
 namespace quarnel {
 
 int ComponentTag(const QObject* component) { return component->property("Tag").toInt(); }
 
 void SetComponentTag(QObject* component, int tag) { component->setProperty("Tag", tag); }
+
+QString CaptionWithoutAccessKey(const QString& caption) {
+  QString name;
+  name.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    name += caption[i];
+  }
+  return name;
+}
+
+namespace {
+
+// Tells screen readers that the name of `owner`'s child `index` changed;
+// Qt tells it for widgets of its own, not for menu entries and tabs.
+void TellNameChanged(QObject* owner, int index) {
+  if (index < 0) return;
+  QAccessibleEvent event(owner, QAccessible::NameChanged);
+  event.setChild(index);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
 
 bool SetComponentCaption(QObject* component, const QString& caption) {
   if (auto* item = qobject_cast<TMenuItem*>(component)) {
@@ -41,8 +67,8 @@ QIcon TImageList::Icon(int index) const {
 }
 
 TMenuItem::TMenuItem(QObject* parent) : QAction(parent) {
-  // The entry shows its own shortcut text; the keys themselves are handled
-  // by the window, so no shortcut is registered here.
+  // The keys are the window's (see event()); the shortcut is live only
+  // while the entry's own list has the focus.
   setShortcutContext(Qt::WidgetShortcut);
 }
 
@@ -51,21 +77,48 @@ void TMenuItem::SetCaption(const QString& caption) {
   setSeparator(caption == "-");
   UpdateText();
   if (list_) list_->setTitle(caption);
+  for (QObject* shownIn : associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(shownIn))
+      TellNameChanged(menu, static_cast<int>(menu->actions().indexOf(this)));
+  }
 }
 
+namespace {
+
+// The key names the lists show beside their entries: German, "Strg", in
+// both languages, as the layouts write them.
+class ShortcutKeyNames : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    return qstrcmp(context, "QShortcut") == 0 && qstrcmp(source, "Ctrl") == 0 ? QString("Strg")
+                                                                              : QString();
+  }
+};
+
+}  // namespace
+
 void TMenuItem::SetShortCutText(const QString& text) {
+  static const bool keyNamesInstalled =
+      QCoreApplication::installTranslator(new ShortcutKeyNames(qApp));
+  (void)keyNamesInstalled;
   shortcutText_ = text;
-  UpdateText();
+  // The text is the German key name and a letter; the entry's shortcut is
+  // shown by the list and told to screen readers as a key binding.
+  QString portable = text;
+  portable.replace("Strg+", "Ctrl+");
+  setShortcut(QKeySequence::fromString(portable, QKeySequence::PortableText));
+}
+
+bool TMenuItem::event(QEvent* event) {
+  if (event->type() == QEvent::Shortcut) return true;
+  return QAction::event(event);
 }
 
 void TMenuItem::UpdateText() {
   // A separator shows no text; QMenu would draw it as a section title.
-  if (isSeparator()) {
-    setText(QString());
-    return;
-  }
-  // QMenu shows what follows a tab at the right, as a shortcut text.
-  setText(shortcutText_.isEmpty() ? caption_ : caption_ + '\t' + shortcutText_);
+  setText(isSeparator() ? QString() : caption_);
 }
 
 void TMenuItem::SetImageIndex(int index) {
@@ -174,8 +227,15 @@ void TToolButton::SetImageIndex(int index, const TImageList* images) {
   setIcon(images ? images->Icon(index) : QIcon());
 }
 
+void TToolButton::NameAfter(TMenuItem* entry) {
+  namedAfterEntry_ = true;
+  const auto name = [this, entry] { setAccessibleName(CaptionWithoutAccessKey(entry->Caption())); };
+  connect(entry, &QAction::changed, this, name);
+  name();
+}
+
 bool TToolButton::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTipChange) setAccessibleName(toolTip());
+  if (event->type() == QEvent::ToolTipChange && !namedAfterEntry_) setAccessibleName(toolTip());
   return QToolButton::event(event);
 }
 
@@ -211,7 +271,10 @@ QString TTabSheet::Caption() const {
 
 void TTabSheet::SetCaption(const QString& caption) {
   setWindowTitle(caption);
-  if (TPageControl* pages = PageControl()) pages->setTabText(PageIndex(), caption);
+  if (TPageControl* pages = PageControl()) {
+    pages->setTabText(PageIndex(), caption);
+    TellNameChanged(pages->tabBar(), PageIndex());
+  }
   for (QObject* child : children()) NameChild(child);
 }
 
@@ -222,7 +285,8 @@ void TTabSheet::childEvent(QChildEvent* event) {
 }
 
 void TTabSheet::NameChild(QObject* child) const {
-  if (auto* widget = qobject_cast<QWidget*>(child)) {
+  // Panels, group boxes and labels are named by their own captions.
+  if (auto* widget = qobject_cast<QAbstractScrollArea*>(child)) {
     widget->setAccessibleName(windowTitle().section(" - ", 0, 0));
   }
 }

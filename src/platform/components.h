@@ -23,6 +23,10 @@ namespace quarnel {
 
 int ComponentTag(const QObject* component);
 
+// A caption as a screen reader says it: without the "&" that marks its
+// access letter ("&&" stands for "&").
+QString CaptionWithoutAccessKey(const QString& caption);
+
 // Sets what a component shows as its caption: a menu entry's or page's
 // caption, a label's or button's text, a group's title, a window's title.
 // False for a component that shows no caption.
@@ -75,6 +79,11 @@ class TMenuItem : public QAction {
 
   // Choosing the entry from code: its handler runs only while it is enabled.
   void Click();
+
+ protected:
+  // The shortcut is shown, and told to screen readers, but the keys are the
+  // window's: the entry does not run from its own shortcut.
+  bool event(QEvent* event) override;
 
  private:
   void UpdateText();
@@ -140,13 +149,19 @@ class TToolButton : public QToolButton {
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int index, const TImageList* images);
 
+  // The menu entry whose command the button runs: the button is named for
+  // screen readers by that entry's caption, in whatever language it is,
+  // while its hint stays its tooltip.
+  void NameAfter(TMenuItem* entry);
+
  protected:
-  // A button that shows only a picture is named by its hint for screen
-  // readers, in whatever language the hint is.
+  // A button that shows only a picture and runs no entry's command is named
+  // by its hint.
   bool event(QEvent* event) override;
 
  private:
   int imageIndex_ = -1;
+  bool namedAfterEntry_ = false;
 };
 
 // A separator between tool buttons.
@@ -176,8 +191,8 @@ class TTabSheet : public QWidget {
   int PageIndex() const;
 
  protected:
-  // What the page holds is named for screen readers by the page's word, its
-  // caption without the file name that follows " - ".
+  // The text pane the page holds is named for screen readers by the page's
+  // word, its caption without the file name that follows " - ".
   void childEvent(QChildEvent* event) override;
 
  private:

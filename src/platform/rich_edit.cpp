@@ -266,6 +266,10 @@ void TRichEdit::Clear() {
 
 void TRichEdit::CaretToStart() { Send(SCI_GOTOPOS, 0); }
 
+bool TRichEdit::focusNextPrevChild(bool next) {
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 void TRichEdit::focusInEvent(QFocusEvent* event) {
   Send(SCI_HIDESELECTION, 0);
   QsciScintilla::focusInEvent(event);

@@ -64,6 +64,9 @@ class TRichEdit : public QsciScintilla {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // Tab and Shift+Tab move the focus on, as in every other control of the
+  // window, instead of typing a tab into the text.
+  bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

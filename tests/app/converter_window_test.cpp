@@ -334,6 +334,44 @@ class ConverterWindowTest : public QObject {
     QVERIFY(QApplication::clipboard()->text().startsWith(":02000004"));
   }
 
+  // The panes take no Tab: Tab and Shift+Tab move the focus on as in every
+  // other control, and nothing lands in the text; Ctrl+Tab and
+  // Ctrl+Shift+Tab turn the pages.
+  void tabLeavesThePane_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "qt_tabwidget_tabbar" << 0;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
+                               << "qt_tabwidget_tabbar" << 0;
+    // The pane of the page turned to takes the focus.
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "RichEdit2" << 1;
+    QTest::newRow("Ctrl+Shift+Tab")
+        << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << "RichEdit2" << 1;
+  }
+
+  void tabLeavesThePane() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focusAfter);
+    QFETCH(int, page);
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.RichEdit1->AppendLines("ab\r\n");
+    QCOMPARE(QApplication::focusWidget(), window.RichEdit1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.RichEdit1->Text(), std::string_view("ab\r\n"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QCOMPARE(window.PageControl1->currentIndex(), page);
+    // Tab from the page tabs leads into the pane in view.
+    if (page == 0) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), window.RichEdit1);
+    }
+  }
+
   // A dropped file opens exactly as Open does.
   void dropOpensAFile_data() {
     QTest::addColumn<QString>("name");

@@ -42,46 +42,91 @@ class DesktopFitTest : public QObject {
     LanguageCode = 1;
   }
 
-  // The seven buttons that show only a picture are named by their hints, in
-  // the language chosen and for the direction set; the panes by their pages.
+  // Screen readers hear every control by what it shows or runs: the seven
+  // picture buttons by their commands' captions (the Quit button shares the
+  // Close button's hint, not its name), menu entries by their captions
+  // without access letter or shortcut text (the shortcut is the entry's key
+  // binding), the panes by their pages' words. The tool tips stay the hints.
   void screenReaderNames_data() {
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("switched");
-    QTest::addColumn<QString>("openName");
-    QTest::addColumn<QString>("switchName");
+    QTest::addColumn<QStringList>("buttonNames");  // open, save as, close, switch, quit
+    QTest::addColumn<QString>("quitHint");
+    QTest::addColumn<QStringList>("fileEntries");  // open, close, quit
     QTest::addColumn<QString>("sourcePane");
-    // The switch button keeps the hint the switch gives it.
-    QTest::newRow("German") << false << false << "Öffnen"
-                            << "VEROVEV -> INTEL"
-                            << "INTEL";
-    QTest::newRow("English") << true << false << "Open"
-                             << "VEROVEV -> INTEL"
-                             << "INTEL";
-    QTest::newRow("switched") << false << true << "Öffnen"
-                              << "VEROVEV -> INTEL"
+    QTest::newRow("German, as laid out")
+        << false << false
+        << QStringList{"Öffnen", "Speichern unter...", "Schließen", "INTEL -> VEROVEV", "Beenden"}
+        << "Beenden" << QStringList{"Öffnen", "Schließen", "Beenden"} << "INTEL";
+    QTest::newRow("English") << true << false
+                             << QStringList{"Open", "Save As...", "Close", "INTEL -> VEROVEV",
+                                            "Exit"}
+                             << "Close" << QStringList{"Open", "Close", "Exit"} << "INTEL";
+    QTest::newRow("switched") << false << true
+                              << QStringList{"Öffnen", "Speichern unter...", "Schließen",
+                                             "VEROVEV -> INTEL", "Beenden"}
+                              << "Beenden" << QStringList{"Öffnen", "Schließen", "Beenden"}
                               << "VEROVEV";
   }
 
   void screenReaderNames() {
     QFETCH(bool, english);
     QFETCH(bool, switched);
-    QFETCH(QString, openName);
-    QFETCH(QString, switchName);
+    QFETCH(QStringList, buttonNames);
+    QFETCH(QString, quitHint);
+    QFETCH(QStringList, fileEntries);
     QFETCH(QString, sourcePane);
     TfrmConverter window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (english) window.mnuEnglish->Click();
     if (switched) window.mnuSwitch->Click();
-    for (TToolButton* button : {window.tbnOpen, window.tbnSave, window.tbnSaveAs, window.tbnClose,
-                                window.tbnSwitch, window.tbnConvert, window.tbnQuit}) {
-      QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
-      QCOMPARE(AccessibleName(button), button->toolTip());
+    const QList<TToolButton*> buttons = {window.tbnOpen, window.tbnSaveAs, window.tbnClose,
+                                         window.tbnSwitch, window.tbnQuit};
+    for (int i = 0; i < buttons.size(); ++i) QCOMPARE(AccessibleName(buttons[i]), buttonNames[i]);
+    QCOMPARE(window.tbnQuit->toolTip(), quitHint);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.mnuDatei->List());
+    QVERIFY(list);
+    QStringList entries;
+    QStringList keys;
+    for (int i = 0; i < list->childCount(); ++i) {
+      const QString name = list->child(i)->text(QAccessible::Name);
+      if (name.isEmpty()) continue;  // a separator
+      QVERIFY2(!name.contains('\t') && !name.contains('&'), qPrintable(name));
+      entries << name;
+      keys << list->child(i)->text(QAccessible::Accelerator);
     }
-    QCOMPARE(AccessibleName(window.tbnOpen), openName);
-    QCOMPARE(AccessibleName(window.tbnSwitch), switchName);
+    QCOMPARE(entries.value(0), fileEntries[0]);
+    QVERIFY(entries.contains(fileEntries[1]));
+    QCOMPARE(entries.last(), fileEntries[2]);
+    QCOMPARE(keys.value(0), QString("Ctrl+O"));
+    QCOMPARE(keys.last(), QString("Ctrl+Q"));
+
     QCOMPARE(AccessibleName(window.RichEdit1), sourcePane);
     QCOMPARE(AccessibleName(window.RichEdit2), QString(switched ? "INTEL" : "VEROVEV"));
+  }
+
+  // The information dialog's group boxes and labels are named by their own
+  // captions, its panels by nothing.
+  void infoDialogNames() {
+    TfrmConverter window;
+    TfrmInfo info(&window);
+    window.mnuEnglish->Click();
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    const QList<QPair<const char*, QString>> names = {{"GroupBox1", "Address"},
+                                                      {"GroupBox2", "Internet"},
+                                                      {"Label8", "Phys. Windows - Memory:"},
+                                                      {"Label19", "email:"},
+                                                      {"Panel1", ""},
+                                                      {"Panel3", ""}};
+    for (const auto& [name, expected] : names) {
+      auto* widget = info.findChild<QWidget*>(name);
+      QVERIFY2(widget, name);
+      QCOMPARE(AccessibleName(widget), expected);
+    }
+    info.hide();
   }
 
   void linkButtonsAreNamedAndDescribed() {

@@ -27,21 +27,34 @@ class LongWorkTest : public QObject {
   void init() {
     settings_.Renew();
     LanguageCode = 1;
+    ApplyLanguage(0);  // no form has been walked yet
     // Every report shows, whatever the speed of the machine.
     LongWork::SetPace(0, 0);
   }
 
   void cleanup() { LongWork::SetPace(250, 200); }
 
+  // The progress speaks as the window's texts do: a stored language other
+  // than 1 or 2 leaves the layout's German texts until the information
+  // dialog's walk gives every form the English rows.
   void showsHowFarItHasCome_data() {
-    QTest::addColumn<bool>("english");
+    QTest::addColumn<std::function<void(TfrmConverter&)>>("language");
     QTest::addColumn<QStringList>("words");  // opening, converting, saving
-    QTest::newRow("German") << false << QStringList{"Öffnen … ", "Konvertieren … ", "Speichern … "};
-    QTest::newRow("English") << true << QStringList{"Opening … ", "Converting … ", "Saving … "};
+    const QStringList german{"Öffnen … ", "Konvertieren … ", "Speichern … "};
+    const QStringList english{"Opening … ", "Converting … ", "Saving … "};
+    using Choose = std::function<void(TfrmConverter&)>;
+    QTest::newRow("German") << Choose([](TfrmConverter& w) { w.mnuDeutsch->Click(); }) << german;
+    QTest::newRow("English") << Choose([](TfrmConverter& w) { w.mnuEnglish->Click(); }) << english;
+    QTest::newRow("stored 3, not walked")
+        << Choose([](TfrmConverter&) { LanguageCode = 3; }) << german;
+    QTest::newRow("stored 3, walked as the information dialog does") << Choose([](TfrmConverter&) {
+      LanguageCode = 3;
+      ApplyLanguage(LanguageOffset(LanguageCode));
+    }) << english;
   }
 
   void showsHowFarItHasCome() {
-    QFETCH(bool, english);
+    QFETCH(std::function<void(TfrmConverter&)>, language);
     QFETCH(QStringList, words);
     QTemporaryDir dir;
     // Twenty megabytes of records: several pieces to load, blocks to convert
@@ -52,7 +65,7 @@ class LongWorkTest : public QObject {
     TfrmConverter window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (english) window.mnuEnglish->Click();
+    language(window);
     QStringList shown;
     connect(window.StatusBar1, &QStatusBar::messageChanged, this,
             [&](const QString& text) { shown.append(text); });
