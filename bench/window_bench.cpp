@@ -55,6 +55,13 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const double convert = timer.nsecsElapsed() / 1e9;
 
+  // A second Convert appends the result again, now with the target page in
+  // view and the first result in the pane; it must cost what the first did.
+  timer.restart();
+  window.mnuConvert->Click();
+  QApplication::processEvents();
+  const double convertAgain = timer.nsecsElapsed() / 1e9;
+
   window.LastFolder = out.path() + '/';
   timer.restart();
   QTest::mouseClick(window.tbnSave, Qt::LeftButton);
@@ -67,9 +74,11 @@ int main(int argc, char** argv) {
   const double peakMb = usage.ru_maxrss / 1024.0 * 1.048576;
   std::printf("| step | seconds |\n|---|---|\n");
   std::printf("| open (%d lines) | %.2f |\n", window.RichEdit1->Count(), open);
-  std::printf("| convert (%d lines) | %.2f |\n", window.RichEdit2->Count(), convert);
-  std::printf("| save | %.2f |\n", save);
-  std::printf("| all three | %.2f |\n\n", open + convert + save);
+  std::printf("| convert | %.2f |\n", convert);
+  std::printf("| convert again, target page in view (%d lines in all) | %.2f |\n",
+              window.RichEdit2->Count(), convertAgain);
+  std::printf("| save (both results) | %.2f |\n", save);
+  std::printf("| open + convert + save | %.2f |\n\n", open + convert + save);
   std::printf("texts held: %.0f MB + %.0f MB; peak memory %.0f MB (%.2f times the texts)\n",
               sourceMb, targetMb, peakMb, peakMb / (sourceMb + targetMb));
   const QFileInfo saved(out.filePath("VEROVEV.HEX"));

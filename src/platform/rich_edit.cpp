@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFile>
 #include <QFont>
@@ -14,6 +15,7 @@
 
 #include "exceptions.h"
 #include "file_access.h"
+#include "rich_edit_accessible.h"
 #include "text_lines.h"
 
 namespace quarnel {
@@ -46,11 +48,17 @@ TRichEdit::TRichEdit(QWidget* parent) : QsciScintilla(parent) {
   widthTimer_.setSingleShot(true);
   widthTimer_.setInterval(150);
   connect(&widthTimer_, &QTimer::timeout, this, &TRichEdit::UpdateScrollWidth);
+  TRichEditAccessible::Install();
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
     // Typing changes the text a key at a time: measure once it rests. The
     // bulk operations have measured already.
     if ((updated & SC_UPDATE_CONTENT) && Send(SCI_GETLENGTH) != measuredLength_)
       widthTimer_.start();
+    // A screen reader follows the caret; an offset is a byte position.
+    if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive()) {
+      QAccessibleTextCursorEvent moved(this, static_cast<int>(Send(SCI_GETCURRENTPOS)));
+      QAccessible::updateAccessibility(&moved);
+    }
   });
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -344,6 +345,57 @@ class RichEditTest : public QObject {
     pane.SaveToFile(path);
     QCOMPARE(ReadAll(path), QByteArray("new\r\n"));
     QCOMPARE(QFile::permissions(path) & QFileDevice::Permissions(0x7077), mode);
+  }
+
+  // Screen readers read the pane a piece at a time, with byte positions as
+  // offsets, through the pane's own answers.
+  void screenReadersReadPieces_data() {
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("after");
+    const QString umlaut(QChar(0xe4));
+    QTest::newRow("line") << int(QAccessible::LineBoundary) << 12 << "03 0030:\r\n"
+                          << ":0300\r\n"
+                          << umlaut + "\r\n";
+    QTest::newRow("line at the end") << int(QAccessible::LineBoundary) << -1 << umlaut + "\r\n"
+                                     << ""
+                                     << "";
+    QTest::newRow("character") << int(QAccessible::CharBoundary) << 1 << "0"
+                               << "3"
+                               << " ";
+    QTest::newRow("word") << int(QAccessible::WordBoundary) << 12 << "0030"
+                          << "0300" << umlaut;
+    QTest::newRow("Latin-1 byte") << int(QAccessible::CharBoundary) << 17 << "\n" << umlaut << "\r";
+  }
+
+  void screenReadersReadPieces() {
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+    QFETCH(QString, before);
+    QFETCH(QString, at);
+    QFETCH(QString, after);
+    TRichEdit pane;
+    pane.AppendLines("03 0030:\r\n:0300\r\n\xe4\r\n");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&pane);
+    QVERIFY(face && face->textInterface());
+    QAccessibleTextInterface* text = face->textInterface();
+    QCOMPARE(face->role(), QAccessible::EditableText);
+    QVERIFY(face->state().multiLine);
+    QCOMPARE(text->characterCount(), 20);
+    QCOMPARE(text->cursorPosition(), 20);
+    int start = 0;
+    int end = 0;
+    const auto kind = QAccessible::TextBoundaryType(boundary);
+    QCOMPARE(text->textBeforeOffset(offset, kind, &start, &end), before);
+    QCOMPARE(text->textAtOffset(offset, kind, &start, &end), at);
+    if (!at.isEmpty()) QCOMPARE(text->text(start, end), at);
+    QCOMPARE(text->textAfterOffset(offset, kind, &start, &end), after);
+    text->setSelection(0, 3, 7);
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(3, 7));
   }
 
  private:
