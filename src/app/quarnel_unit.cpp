@@ -25,7 +25,6 @@
 #include "registry.h"
 #include "rich_edit.h"
 #include "sprache.h"
-#include "window_frame.h"
 
 namespace quarnel {
 
@@ -67,7 +66,10 @@ QString FolderPart(const QString& fullName) {
 
 }  // namespace
 
-TfrmConverter::TfrmConverter(QWidget* parent) : QWidget(parent) {
+TfrmConverter::TfrmConverter(QWidget* parent)
+    : QWidget(parent), placement_(this, [this] {
+        return MenuBar1->mapTo(this, QPoint(MenuBar1->ContentWidth(), MenuBar1->height()));
+      }) {
   RegisterAppComponents();
   const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmConverter.form");
   BindComponents();
@@ -176,10 +178,6 @@ namespace {
 
 const QString kSettingsKey = "Software\\Velmor\\Quarnel\\1.0";
 
-// The frame the window was designed with: 4 pixels a side and a 23-pixel
-// title bar, giving the outer size 538 x 401 around the client area.
-const QMargins kDesignedFrame(4, 23, 4, 4);
-
 }  // namespace
 
 void TfrmConverter::LoadSettings() {
@@ -195,10 +193,10 @@ void TfrmConverter::LoadSettings() {
     mnuEnglish->Click();
   }
   // Each value is applied as soon as it is read, without correction.
-  SetOuterTop(SettingsStore->ReadInteger("WindowTop"));
-  SetOuterLeft(SettingsStore->ReadInteger("WindowLeft"));
-  SetOuterHeight(SettingsStore->ReadInteger("WindowHeight"));
-  SetOuterWidth(SettingsStore->ReadInteger("WindowWidth"));
+  placement_.SetTop(SettingsStore->ReadInteger("WindowTop"));
+  placement_.SetLeft(SettingsStore->ReadInteger("WindowLeft"));
+  placement_.SetHeight(SettingsStore->ReadInteger("WindowHeight"));
+  placement_.SetWidth(SettingsStore->ReadInteger("WindowWidth"));
 }
 
 void TfrmConverter::CreateSettings() {
@@ -213,118 +211,22 @@ void TfrmConverter::SaveSettings() {
   // A maximised window is stored as its rectangle shrunk by 10 pixels on
   // every side, so that the next start opens a normal window nearly as big.
   if (isMaximized()) outer = outer.marginsRemoved(QMargins(10, 10, 10, 10));
+  // A platform that does not tell where a window is (Wayland) gets back the
+  // place the window was given, never one it did not have.
+  if (const std::optional<QPoint> given = placement_.UntoldPosition()) outer.moveTopLeft(*given);
   SettingsStore->WriteInteger("WindowTop", outer.top());
   SettingsStore->WriteInteger("WindowLeft", outer.left());
   SettingsStore->WriteInteger("WindowHeight", outer.height());
   SettingsStore->WriteInteger("WindowWidth", outer.width());
 }
 
-QMargins TfrmConverter::FrameMargins() const {
-  // Until Qt has seen the frame itself, the one the manager told holds.
-  if (knownFrame_ && (!testAttribute(Qt::WA_Mapped) || frameGeometry() == geometry()))
-    return *knownFrame_;
-  if (!framed_) return kDesignedFrame;
-  const QRect frame = frameGeometry();
-  const QRect client = geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
-}
+QRect TfrmConverter::OuterBounds() const { return placement_.OuterBounds(); }
 
-QRect TfrmConverter::OuterBounds() const {
-  if (wantedOuter_) return UsableBounds(*wantedOuter_, MinimumOuterSize(), CurrentDesktop());
-  // Where the client really is: the window system is asked, since Qt's own
-  // idea of a window's position can lag behind the window manager's moves.
-  const QMargins frame = FrameMargins();
-  const QPoint corner =
-      isVisible() ? mapToGlobal(QPoint(0, 0)) - QPoint(frame.left(), frame.top()) : pos();
-  return QRect(corner, size().grownBy(frame));
-}
-
-QSize TfrmConverter::MinimumOuterSize() const {
-  // The title bar with its buttons and the whole menu bar stay in view.
-  constexpr int kTitleBarButtons = 120;
-  const QMargins frame = FrameMargins();
-  const QPoint menuEnd =
-      MenuBar1->mapTo(this, QPoint(MenuBar1->ContentWidth(), MenuBar1->height()));
-  return QSize(std::max(kTitleBarButtons, menuEnd.x()) + frame.left() + frame.right(),
-               menuEnd.y() + frame.top() + frame.bottom());
-}
-
-Desktop TfrmConverter::CurrentDesktop() {
-  Desktop desktop;
-  for (const QScreen* screen : QGuiApplication::screens())
-    desktop.screens.append(screen->geometry());
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-    desktop.primaryAvailable = primary->availableGeometry();
-    desktop.available = primary->availableVirtualGeometry();
-  }
-  return desktop;
-}
-
-void TfrmConverter::ChangeOuter(const std::function<void(StoredBounds&)>& change) {
-  if (!wantedOuter_) {
-    const QRect outer = OuterBounds();
-    wantedOuter_ = StoredBounds{outer.left(), outer.top(), outer.width(), outer.height()};
-  }
-  // The stored numbers are kept as they are; only what is shown is brought
-  // into range, so that the values read later still count in full.
-  change(*wantedOuter_);
-  FitToFrame();
-}
-
-void TfrmConverter::SetOuterTop(int top) {
-  ChangeOuter([top](StoredBounds& outer) { outer.top = top; });
-}
-
-void TfrmConverter::SetOuterLeft(int left) {
-  ChangeOuter([left](StoredBounds& outer) { outer.left = left; });
-}
-
-void TfrmConverter::SetOuterHeight(int height) {
-  ChangeOuter([height](StoredBounds& outer) { outer.height = height; });
-}
-
-void TfrmConverter::SetOuterWidth(int width) {
-  ChangeOuter([width](StoredBounds& outer) { outer.width = width; });
-}
-
-void TfrmConverter::FitToFrame() {
-  // The frame's position is the window's; its size is the client's plus the
-  // frame, as far as the frame is known yet.
-  const QMargins frame = FrameMargins();
-  const QRect outer = OuterBounds();
-  // Before the window is on the screen the window system places its client
-  // area where it is moved to; with the frame told beforehand, the client
-  // goes inside the frame so that the frame stands where it is wanted.
-  const bool placesClient = knownFrame_ && !testAttribute(Qt::WA_Mapped);
-  move(outer.topLeft() + (placesClient ? QPoint(frame.left(), frame.top()) : QPoint()));
-  resize(std::max(1, outer.width() - frame.left() - frame.right()),
-         std::max(1, outer.height() - frame.top() - frame.bottom()));
-}
+QSize TfrmConverter::MinimumOuterSize() const { return placement_.MinimumOuterSize(); }
 
 void TfrmConverter::showEvent(QShowEvent* event) {
-  if (!framed_ && !event->spontaneous()) {
-    // Before the window is mapped: where the window manager tells the frame
-    // it will draw, or there is none, the window is fitted now and never
-    // moves or resizes itself once on the screen.
-    const FrameExtents extents = RequestFrameExtents(this);
-    if (extents.kind != FrameExtents::Kind::Unknown) {
-      knownFrame_ = extents.margins;
-      if (wantedOuter_ && !isMaximized()) FitToFrame();
-      framed_ = true;
-      wantedOuter_.reset();
-    }
-  }
+  placement_.Showing(event->spontaneous());
   QWidget::showEvent(event);
-  if (framed_) return;
-  // Elsewhere the frame is known only once the window manager has put it
-  // round the window; then the client area is fitted so that the outer
-  // bounds are the ones wanted.
-  QTimer::singleShot(300, this, [this] {
-    framed_ = true;
-    if (wantedOuter_ && !isMaximized()) FitToFrame();
-    wantedOuter_.reset();
-  });
 }
 
 void TfrmConverter::FormActivate() {

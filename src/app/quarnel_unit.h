@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "window_bounds.h"
+#include "window_placement.h"
 
 namespace quarnel {
 
@@ -95,16 +95,9 @@ class TfrmConverter : public QWidget {
   void CreateSettings();
   void SaveSettings();
 
-  // The window's outer bounds, its frame included, in screen pixels. Before
-  // the window manager has framed the window, the frame of the design is
-  // assumed.
+  // The window's outer bounds, its frame included, in screen pixels, and
+  // the smallest outer size the settings may give it (see WindowPlacement).
   QRect OuterBounds() const;
-  void SetOuterTop(int top);
-  void SetOuterLeft(int left);
-  void SetOuterHeight(int height);
-  void SetOuterWidth(int width);
-  // The smallest outer size that keeps the title bar with its buttons and
-  // the whole menu bar in view; stored sizes below it are raised to it.
   QSize MinimumOuterSize() const;
 
   // Opens a file as Open does once the dialog has given its name.
@@ -143,18 +136,9 @@ class TfrmConverter : public QWidget {
   void CreateShortcuts();
   void SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled);
   void SetLanguage(bool english);
-  QMargins FrameMargins() const;
-  static Desktop CurrentDesktop();
-  void ChangeOuter(const std::function<void(StoredBounds&)>& change);
-  void FitToFrame();
 
-  // The outer bounds to keep once the frame is known, as they were set.
-  std::optional<StoredBounds> wantedOuter_;
-  // The frame the window manager said it would draw, before the window
-  // showed; once it shows, the frame is read from the window itself.
-  std::optional<QMargins> knownFrame_;
+  WindowPlacement placement_;
   bool closeWaiting_ = false;  // a close came during long work
-  bool framed_ = false;
 };
 
 }  // namespace quarnel

@@ -1,10 +1,10 @@
 // The frame a window manager puts round a top-level window, learnt before
 // the window is first shown, so that a window can be placed by its outer
-// bounds without moving once it is on the screen.
+// bounds without moving once it is on the screen; and whether the platform
+// tells where a window is at all.
 #pragma once
 
 #include <QMargins>
-#include <optional>
 
 class QWidget;
 
@@ -17,11 +17,22 @@ struct FrameExtents {
     Unknown,  // another platform, or a manager that does not tell
   };
   Kind kind = Kind::Unknown;
-  QMargins margins;
+  QMargins margins;  // in the window's logical pixels, as Qt's geometry
 };
 
 // Asks the window manager, on X11, for the frame it will put round `window`,
-// which must not be shown yet. Waits at most `timeoutMs` for the answer.
+// which must not be shown yet. Waits at most `timeoutMs` for the answer,
+// handling other events but no user input meanwhile. Built without X11
+// support, or on another platform, the frame is Unknown.
 FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs = 500);
+
+// The frame the window manager has put round `window`, read from the
+// window itself, in the same logical pixels as RequestFrameExtents gives, so
+// that a window placed by one and measured by the other keeps its numbers
+// at every scale. Unknown off X11 or before the manager has told it.
+FrameExtents CurrentFrameExtents(QWidget* window);
+
+// False where a client cannot learn or set its window's position (Wayland).
+bool WindowPositionsKnown();
 
 }  // namespace quarnel

@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# restore_without_jump.sh QUARNEL: under a window manager (openbox), a window
-# restored from the settings stands at the stored place and size from its
-# first moment on the screen, never moves or resizes itself after, and is
-# stored back with the same numbers at close, run after run.
+# restore_without_jump.sh QUARNEL [SCALE | xft:DPI]: under a window manager
+# (openbox), a window restored from the settings stands at the stored place
+# and size from its first moment on the screen, never moves or resizes
+# itself after, and is stored back with the same numbers at close, run after
+# run; also on a scaled desktop (QT_SCALE_FACTOR=SCALE, or the desktop's
+# font resolution Xft.dpi), where the window manager counts device pixels
+# and the settings count the desktop's own.
 set -euo pipefail
 quarnel=$1
+scale=${2:-1}
+dpi=
+case $scale in
+  xft:*) dpi=${scale#xft:}; scale=$(awk -v d="$dpi" 'BEGIN { print d / 96 }') ;;
+  1) ;;
+  *) export QT_SCALE_FACTOR=$scale ;;
+esac
+expected=$(awk -v s="$scale" 'BEGIN { printf "%d,%d", 200 * s, 100 * s }')
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 export QT_QPA_PLATFORM=xcb
@@ -15,7 +26,14 @@ printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"
 stored=$(grep Window "$settings")
 openbox --sm-disable >/dev/null 2>&1 & wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 1
+# The window manager is ready once it has named itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+# Set while the window manager holds the display open: a server left by its
+# last client starts afresh and forgets the resource.
+[ -z "$dpi" ] || xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
 
 # The frame's place and the client's size, as the X server has them.
 frame_and_size() {
@@ -34,6 +52,11 @@ for run in 1 2 3; do
     sleep 0.02
   done
   [ -n "$window" ] || { echo "no window" >&2; exit 1; }
+  # Sampled once the window manager has put its frame round the window.
+  for _ in $(seq 150); do
+    xwininfo -id "$window" | grep -q 'Relative upper-left Y:  *[1-9]' && break
+    sleep 0.02
+  done
   seen=$(for _ in $(seq 30); do frame_and_size "$window"; sleep 0.05; done | sort -u)
   if [ "$(echo "$seen" | wc -l)" != 1 ]; then
     echo "run $run: the window moved or resized itself after it showed:" >&2
@@ -41,11 +64,16 @@ for run in 1 2 3; do
     exit 1
   fi
   frame=${seen%% *}
-  [ "$frame" = "200,100" ] || { echo "run $run: the frame stands at $frame, not 200,100" >&2; exit 1; }
+  # A frame side thinner than one of the desktop's pixels cannot be placed
+  # exactly: the frame may stand less than one of them off.
+  awk -v f="$frame" -v e="$expected" -v s="$scale" 'BEGIN {
+    split(f, a, ","); split(e, b, ",")
+    exit !((a[1] - b[1]) ^ 2 < s * s && (a[2] - b[2]) ^ 2 < s * s) }' ||
+    { echo "run $run: the frame stands at $frame, not $expected" >&2; exit 1; }
   xdotool windowfocus --sync "$window"
   xdotool key ctrl+q
   for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
   now=$(grep Window "$settings")
   [ "$now" = "$stored" ] || { echo "run $run: stored $now" >&2; exit 1; }
 done
-echo "the restored window stood still at its stored place, run after run"
+echo "the restored window stood still at its stored place, run after run, at scale $scale"

@@ -1,0 +1,71 @@
+// Where the main window stands and how big it is, counted as the settings
+// count it: its outer bounds, the window manager's frame included, in the
+// desktop's pixels. Bounds set before the window shows are kept as they were
+// set, and the window is fitted to them once its frame is known; where the
+// window manager tells the frame before the window maps, the window never
+// moves or resizes itself once on the screen.
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <optional>
+
+#include "window_bounds.h"
+
+class QWidget;
+
+namespace quarnel {
+
+class WindowPlacement {
+ public:
+  // `mustShow` tells the point of the window's client area up to which its
+  // contents must stay in view (the end of the menu bar).
+  WindowPlacement(QWidget* window, std::function<QPoint()> mustShow);
+
+  // The outer bounds. Before the window manager has framed the window, the
+  // frame of the design is assumed.
+  QRect OuterBounds() const;
+  void SetTop(int top);
+  void SetLeft(int left);
+  void SetHeight(int height);
+  void SetWidth(int width);
+
+  // The smallest outer size that keeps the title bar with its buttons and
+  // the whole menu bar in view; stored sizes below it are raised to it.
+  QSize MinimumOuterSize() const;
+
+  // Where the platform cannot tell where a window is (Wayland), the place
+  // the window was given before it showed, to be stored instead of a place
+  // it never had; otherwise nothing.
+  std::optional<QPoint> UntoldPosition() const;
+
+  // Called by the window's show event before the base class's.
+  void Showing(bool spontaneous);
+
+ private:
+  QMargins FrameMargins() const;
+  void Change(const std::function<void(StoredBounds&)>& change);
+  void FitToFrame();
+
+  QWidget* window_;
+  std::function<QPoint()> mustShow_;
+  // The outer bounds to keep once the frame is known, as they were set.
+  std::optional<StoredBounds> wanted_;
+  // The frame the window manager said it would draw, before the window
+  // showed; once it shows, the frame is read from the window itself.
+  std::optional<QMargins> knownFrame_;
+  std::optional<QPoint> givenPosition_;
+  // Where the client area was placed before the window showed, and the
+  // outer bounds it was placed for.
+  struct Placed {
+    QRect client;
+    QRect outer;
+  };
+  std::optional<Placed> placed_;
+  bool framed_ = false;
+};
+
+}  // namespace quarnel
