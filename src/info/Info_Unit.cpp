@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -17,8 +19,10 @@
 #include "jpeg_decoder.h"
 #include "launcher.h"
 #include "message_dialogs.h"
+#include "readable_colour.h"
 #include "sprache.h"
 #include "version_reader.h"
+#include "window_frame.h"
 
 namespace quarnel {
 
@@ -113,12 +117,12 @@ void ReportLaunchError(int code) {
   QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", texts.value(code), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName("LaunchErrorBox");
+  MakeFixedDialog(box);
   ExecDialog(box);
 }
 
 TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  MakeFixedDialog(*this);
   const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmInfo.form");
   setFixedSize(size());
   BitBtnOK = FindComponent<QPushButton>(this, "BitBtnOK");
@@ -146,20 +150,98 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
 
   QFile picture(":/images/" + Image1->property("PictureFile").toString());
   if (picture.open(QIODevice::ReadOnly)) Image1->SetPicture(DecodeJpeg(picture.readAll()));
+  KeepTextsReadable();
 }
 
 void TfrmInfo::showEvent(QShowEvent* event) {
   // The dialog stands at the centre of the screen, wherever the main window
-  // is; this runs before the window manager maps it, so it does not jump.
+  // is, by its frame; this runs before the window manager maps it, so it
+  // does not jump. Before its first showing the frame is asked for.
   if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    move(frame.topLeft());
+    const QRect client = geometry();
+    const QRect framed = frameGeometry();
+    QMargins frame(client.left() - framed.left(), client.top() - framed.top(),
+                   framed.right() - client.right(), framed.bottom() - client.bottom());
+    if (framed == client) {
+      const FrameExtents told = RequestFrameExtents(this);
+      if (told.kind == FrameExtents::Kind::Known) frame = told.margins;
+    }
+    QRect outer = geometry().marginsAdded(frame);
+    outer.moveCenter(screen->geometry().center());
+    setGeometry(outer.marginsRemoved(frame));
   }
   // Each showing makes the dialog the active form afresh: nothing computed
   // before is reused.
   QDialog::showEvent(event);
   FormActivate();
+}
+
+void TfrmInfo::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) KeepTextsReadable();
+}
+
+QColor TfrmInfo::BackgroundBehind(const QWidget* text, const QImage& shown) const {
+  const QRect area(text->mapTo(this, QPoint(0, 0)), text->size());
+  // The labels over the picture stand on the picture: its mean colour there.
+  if (text->parentWidget() == Image1->parentWidget() &&
+      text->geometry().intersects(Image1->geometry())) {
+    const QImage picture = Image1->grab().toImage();
+    const QRect under = text->geometry().translated(-Image1->pos()).intersected(picture.rect());
+    qint64 sums[3] = {0, 0, 0};
+    qint64 count = 0;
+    for (int y = under.top(); y <= under.bottom(); ++y) {
+      for (int x = under.left(); x <= under.right(); ++x) {
+        const QRgb pixel = picture.pixel(x, y);
+        sums[0] += qRed(pixel);
+        sums[1] += qGreen(pixel);
+        sums[2] += qBlue(pixel);
+        ++count;
+      }
+    }
+    count = std::max<qint64>(count, 1);
+    return QColor(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
+  }
+  // Elsewhere the colour drawn most often in the text's box.
+  QHash<QRgb, int> seen;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++seen[shown.pixel(x, y)];
+  }
+  QRgb most = shown.pixel(area.topLeft());
+  for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+    if (it.value() > seen.value(most)) most = it.key();
+  }
+  return QColor(most);
+}
+
+void TfrmInfo::KeepTextsReadable() {
+  // Each page is drawn with its texts in their wanted colours, and each text
+  // is measured against what is drawn behind it.
+  QWidget* const current = PageControl2->currentWidget();
+  for (TTabSheet* page : {Allgemeines, Autor}) {
+    QList<QPair<QWidget*, QColor>> texts;
+    for (QWidget* text : page->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(text) && !qobject_cast<TSpeedButton*>(text)) continue;
+      const QVariant design = text->property("DesignColor");
+      const QColor wanted =
+          design.isValid() ? design.value<QColor>() : palette().color(QPalette::WindowText);
+      texts.append({text, wanted});
+      QPalette colours = text->palette();
+      colours.setColor(QPalette::WindowText, wanted);
+      colours.setColor(QPalette::ButtonText, wanted);
+      text->setPalette(colours);
+    }
+    PageControl2->setCurrentWidget(page);
+    const QImage shown = grab().toImage();
+    for (const auto& [text, wanted] : texts) {
+      const QColor readable = ReadableOn(wanted, BackgroundBehind(text, shown));
+      QPalette colours = text->palette();
+      colours.setColor(QPalette::WindowText, readable);
+      colours.setColor(QPalette::ButtonText, readable);
+      text->setPalette(colours);
+    }
+  }
+  PageControl2->setCurrentWidget(current);
 }
 
 void TfrmInfo::keyPressEvent(QKeyEvent* event) {

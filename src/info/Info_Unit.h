@@ -71,10 +71,16 @@ class TfrmInfo : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void LaunchLink(const QString& target);
+  // Every text of the dialog in its designed colour where that reads well
+  // on what lies behind it, light or dark, else in the same hue made light
+  // or dark enough.
+  void KeepTextsReadable();
+  QColor BackgroundBehind(const QWidget* text, const QImage& shown) const;
 };
 
 }  // namespace quarnel

@@ -331,6 +331,8 @@ const QHash<QString, SettingHandler>& SettingHandlers() {
          palette.setColor(QPalette::WindowText, QColor(v));
          palette.setColor(QPalette::ButtonText, QColor(v));
          widget->setPalette(palette);
+         // Kept, so that the form can make it readable on another desktop.
+         widget->setProperty("DesignColor", QColor(v));
        }},
       {"alignment",
        [](QObject* c, const Entry& e, const QString& v) {

@@ -6,17 +6,63 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "application_title.h"
 
 namespace quarnel {
 namespace {
+
+// The message: wrapped at blanks, and inside a word that is longer than a
+// line (a long file name), so that nothing of it is cut off.
+class TMessageText : public QLabel {
+ public:
+  TMessageText(const QString& message, int widest, QWidget* parent) : QLabel(message, parent) {
+    setTextFormat(Qt::PlainText);
+    // As wide as the longest line the text wraps to, and no wider than
+    // `widest`.
+    setFixedWidth(std::max(1, static_cast<int>(std::ceil(Lay(widest).width()))));
+    setFixedHeight(static_cast<int>(std::ceil(Lay(width()).height())));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(rect()), text(), Option());
+  }
+
+ private:
+  static QTextOption Option() {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+  }
+
+  // The size the text takes, wrapped to `lineWidth`.
+  QSizeF Lay(int lineWidth) const {
+    QTextLayout layout(text(), font());
+    layout.setTextOption(Option());
+    layout.beginLayout();
+    qreal height = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(lineWidth);
+      widest = std::max(widest, line.naturalTextWidth());
+      height += line.height();
+    }
+    layout.endLayout();
+    return QSizeF(widest, height);
+  }
+};
 
 DialogObserver& Observer() {
   static DialogObserver observer;
@@ -28,8 +74,7 @@ class TMessageForm : public QDialog {
  public:
   TMessageForm(const QString& message, MsgDlgType type, MsgDlgButtons buttons) {
     setObjectName("TMessageForm");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedDialog(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(MakeIconAndText(message, type));
@@ -61,17 +106,11 @@ class TMessageForm : public QDialog {
     iconLabel->setObjectName("Image");
     iconLabel->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
     iconLabel->setAlignment(Qt::AlignTop);
-    auto* text = new QLabel(message, this);
-    text->setObjectName("Message");
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    // Word-wrapped at most to half the screen's width.
+    // Wrapped at most to half the screen's width.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int limit = screen ? screen->availableGeometry().width() / 2 : 400;
-    const int natural = text->fontMetrics()
-                            .boundingRect(QRect(0, 0, limit, 10000), Qt::TextWordWrap, message)
-                            .width();
-    text->setFixedWidth(std::min(limit, natural + 2));
+    auto* text =
+        new TMessageText(message, screen ? screen->availableGeometry().width() / 2 : 400, this);
+    text->setObjectName("Message");
 
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
@@ -180,6 +219,34 @@ DialogObserver SetDialogObserver(DialogObserver observer) {
   return previous;
 }
 
+namespace {
+
+// Brings a fixed dialog back whenever something minimises it.
+class StayShown : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::WindowStateChange && dialog->isMinimized()) {
+      QTimer::singleShot(0, dialog, [dialog] {
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+        dialog->show();
+        dialog->activateWindow();
+      });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void MakeFixedDialog(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  dialog.installEventFilter(new StayShown(&dialog));
+}
+
 int ExecDialog(QDialog& dialog) {
   QPointer<QDialog> guard(&dialog);
   QTimer::singleShot(0, &dialog, [guard] {
@@ -203,6 +270,7 @@ void ShowErrorBox(const QString& message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName("ErrorBox");
+  MakeFixedDialog(box);
   ExecDialog(box);
 }
 

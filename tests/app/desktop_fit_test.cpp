@@ -3,6 +3,7 @@
 // system line.
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -10,9 +11,11 @@
 
 #include "Info_Unit.h"
 #include "components.h"
+#include "dark_palette.h"
 #include "fresh_settings.h"
 #include "qt_test_main.h"
 #include "quarnel_unit.h"
+#include "readable_colour.h"
 #include "rich_edit.h"
 #include "sprache.h"
 
@@ -29,6 +32,29 @@ QString AccessibleName(QWidget* widget) {
 QString AccessibleDescription(QWidget* widget) {
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
   return face ? face->text(QAccessible::Description) : QString("<none>");
+}
+
+// What lies behind a text: the colour drawn most often in its box, or, over
+// the dialog's picture, the mean of the picture there.
+QColor BackgroundOf(const QImage& shown, const QRect& area, bool overPicture) {
+  QHash<QRgb, int> seen;
+  qint64 sums[3] = {0, 0, 0};
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb pixel = shown.pixel(x, y);
+      ++seen[pixel];
+      sums[0] += qRed(pixel);
+      sums[1] += qGreen(pixel);
+      sums[2] += qBlue(pixel);
+    }
+  }
+  const qint64 count = std::max<qint64>(1, qint64{area.width()} * area.height());
+  if (overPicture) return QColor(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
+  QRgb most = shown.pixel(area.topLeft());
+  for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+    if (it.value() > seen.value(most)) most = it.key();
+  }
+  return QColor(most);
 }
 
 }  // namespace
@@ -169,19 +195,7 @@ class DesktopFitTest : public QObject {
   // too. With QUARNEL_SCREENSHOT set, the window is saved there as a picture.
   void darkDesktop() {
     const QPalette light = QApplication::palette();
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(225, 225, 225));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-    dark.setColor(QPalette::Text, QColor(225, 225, 225));
-    dark.setColor(QPalette::Button, QColor(53, 53, 56));
-    dark.setColor(QPalette::ButtonText, QColor(225, 225, 225));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Light, QColor(80, 80, 84));
-    dark.setColor(QPalette::Dark, QColor(20, 20, 22));
-    dark.setColor(QPalette::Mid, QColor(40, 40, 42));
+    const QPalette dark = DarkPalette();
     QApplication::setPalette(dark);
     {
       TfrmConverter window;
@@ -200,6 +214,58 @@ class DesktopFitTest : public QObject {
       if (qEnvironmentVariableIsSet("QUARNEL_SCREENSHOT")) {
         shown.save(qEnvironmentVariable("QUARNEL_SCREENSHOT"));
       }
+    }
+    QApplication::setPalette(light);
+  }
+
+  // Every text of the information dialog reads at a contrast of 4.5:1 or
+  // more on what lies behind it, light desktop or dark; a designed colour
+  // that reads well enough stays as designed.
+  void infoDialogTextsReadable_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("memoryLabel");  // the designed maroon, or what it became
+    QTest::newRow("light") << false << QColor(128, 0, 0);
+    QTest::newRow("dark") << true << QColor();
+  }
+
+  void infoDialogTextsReadable() {
+    QFETCH(bool, dark);
+    QFETCH(QColor, memoryLabel);
+    const QPalette light = QApplication::palette();
+    if (dark) QApplication::setPalette(DarkPalette());
+    {
+      TfrmConverter window;
+      TfrmInfo info(&window);
+      info.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&info));
+      for (TTabSheet* page : {info.Allgemeines, info.Autor}) {
+        info.PageControl2->setCurrentWidget(page);
+        const QImage shown = info.grab().toImage();
+        for (QWidget* text : page->findChildren<QWidget*>()) {
+          const bool label = qobject_cast<QLabel*>(text);
+          if ((!label && !qobject_cast<TSpeedButton*>(text)) || !text->isVisible()) continue;
+          const QColor colour =
+              text->palette().color(label ? QPalette::WindowText : QPalette::ButtonText);
+          const QRect area(text->mapTo(&info, QPoint(0, 0)), text->size());
+          const bool overPicture = text->parentWidget() == info.Image1->parentWidget() &&
+                                   text->geometry().intersects(info.Image1->geometry());
+          // Over the picture, the picture alone, without the glyphs on it.
+          const QColor behind =
+              overPicture ? BackgroundOf(info.Image1->grab().toImage(),
+                                         text->geometry().translated(-info.Image1->pos()), true)
+                          : BackgroundOf(shown, area, false);
+          const double contrast = ContrastRatio(colour, behind);
+          QVERIFY2(contrast >= 4.5,
+                   qPrintable(QString("%1: %2 on %3 is %4:1")
+                                  .arg(text->objectName(), colour.name(), behind.name())
+                                  .arg(contrast)));
+        }
+      }
+      if (memoryLabel.isValid()) {
+        QCOMPARE(info.findChild<QLabel*>("Label8")->palette().color(QPalette::WindowText),
+                 memoryLabel);
+      }
+      info.hide();
     }
     QApplication::setPalette(light);
   }

@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 
 #include "dialog_script.h"
 #include "qt_test_main.h"
@@ -74,6 +76,56 @@ class MessageDialogsTest : public QObject {
     QCOMPARE(texts, buttonTexts);
     // The first button, which is the default one, has the focus.
     QCOMPARE(focused, buttons & mbYes ? QString("Yes") : QString("OK"));
+  }
+
+  // The message wraps at half the screen's width, inside a word longer than
+  // a line too, so that none of it is cut off; the dialog is fixed in size
+  // with a close box only.
+  void messageWrapsWithoutLoss_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("short") << "Datei kann nicht erstellt werden" << false;
+    QTest::newRow("sentence") << QString("Wollen Sie die Datei wirklich laden? ").repeated(12)
+                              << true;
+    QTest::newRow("long name without blanks")
+        << "/tmp/" + QString("verzeichnis_").repeated(30) + "TEST.HEX ist kein INTEL-Hexfile!"
+        << true;
+  }
+
+  void messageWrapsWithoutLoss() {
+    QFETCH(QString, message);
+    QFETCH(bool, wraps);
+    QRect textArea;
+    int lineHeight = 0;
+    Qt::WindowFlags flags;
+    DialogScript script;
+    script.Then([&](QDialog* dialog) {
+      auto* label = dialog->findChild<QLabel*>("Message");
+      textArea = label->geometry();
+      lineHeight = label->fontMetrics().height();
+      flags = dialog->windowFlags();
+      dialog->close();
+    });
+    MessageDlg(message, MsgDlgType::Error, mbOK);
+    const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+    QVERIFY2(textArea.width() <= half, qPrintable(QString::number(textArea.width())));
+    QCOMPARE(textArea.height() > lineHeight, wraps);
+    // All the text, laid out at the label's width, fits into the label.
+    QTextLayout layout(message, QApplication::font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal needed = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(textArea.width());
+      QVERIFY(line.naturalTextWidth() <= textArea.width());
+      needed += line.height();
+    }
+    layout.endLayout();
+    QVERIFY(needed <= textArea.height());
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
   }
 
   void errorBoxAddsFullStop_data() {
