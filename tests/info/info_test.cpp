@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Info_Unit.h"
@@ -256,6 +257,48 @@ class InfoTest : public QObject {
                           "http://www.intel.com", "http://www.verovev.example"}));
     // Escape does not close the dialog.
     QTest::keyClick(&info, Qt::Key_Escape);
+    QVERIFY(info.isVisible());
+  }
+
+  // A link goes to the desktop's opener, and a failure the opener reports
+  // after it started (no browser on the machine) is shown with the text of
+  // the matching code; an opener still at work after a moment has the link.
+  void openerOutcome_data() {
+    QTest::addColumn<QString>("opener");  // what the opener does
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("handed on") << "exit 0" << QStringList{};
+    QTest::newRow("no method available")
+        << "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3"
+        << QStringList{"Datei wurde nicht gefunden."};
+    QTest::newRow("file not found") << "exit 2" << QStringList{"Datei wurde nicht gefunden."};
+    QTest::newRow("the action failed")
+        << "exit 4"
+        << QStringList{
+               "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig"};
+    QTest::newRow("still at work") << "sleep 4" << QStringList{};
+  }
+
+  void openerOutcome() {
+    QFETCH(QString, opener);
+    QFETCH(QStringList, shown);
+    QTemporaryDir bin;
+    const QString asked = bin.filePath("asked");
+    WriteAll(bin.filePath("xdg-open"),
+             QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n").arg(asked, opener).toUtf8());
+    QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    TfrmInfo info;
+    info.show();
+    QVERIFY(QTest::qWaitForWindowActive(&info));
+    DialogScript script;
+    for (int i = 0; i < shown.size(); ++i) script.Then(PressKey(Qt::Key_Return));
+    QTest::mouseClick(info.sbtnIntel, Qt::LeftButton);
+    qputenv("PATH", path);
+    QStringList texts;
+    for (const ShownDialog& dialog : script.Shown()) texts.append(dialog.text);
+    QCOMPARE(texts, shown);
+    QCOMPARE(ReadAll(asked), QByteArray("http://www.intel.com"));
     QVERIFY(info.isVisible());
   }
 
