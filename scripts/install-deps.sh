@@ -19,8 +19,10 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64
   # installing and packaging
   desktop-file-utils appstream dpkg-dev file man-db
-  # running the window without a screen, looking at it and driving it
+  # running the window without a screen, looking at it and driving it, on
+  # X11 and Wayland, and listening as a screen reader does
   xvfb xauth xdotool x11-utils imagemagick openbox
+  weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -28,8 +28,20 @@ FrameExtents CurrentFrameExtents(QWidget* window) {
 #endif
 }
 
+namespace {
+
+std::optional<bool>& PositionsKnownOverride() {
+  static std::optional<bool> known;
+  return known;
+}
+
+}  // namespace
+
 bool WindowPositionsKnown() {
+  if (PositionsKnownOverride()) return *PositionsKnownOverride();
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
+
+void SetWindowPositionsKnown(std::optional<bool> known) { PositionsKnownOverride() = known; }
 
 }  // namespace quarnel

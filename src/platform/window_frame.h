@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMargins>
+#include <optional>
 
 class QWidget;
 
@@ -34,5 +35,9 @@ FrameExtents CurrentFrameExtents(QWidget* window);
 
 // False where a client cannot learn or set its window's position (Wayland).
 bool WindowPositionsKnown();
+
+// Makes WindowPositionsKnown() answer `known`, for tests; nullopt brings
+// the platform's own answer back.
+void SetWindowPositionsKnown(std::optional<bool> known);
 
 }  // namespace quarnel

@@ -12,6 +12,7 @@
 #include "reg_file.h"
 #include "registry.h"
 #include "sprache.h"
+#include "window_frame.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;
@@ -278,6 +279,53 @@ class SettingsTest : public QObject {
     QCOMPARE(script.Shown().value(1).text, QString("Konnte Daten für 'Sprache' nicht setzen."));
     QVERIFY(!window.isVisible());
     QCOMPARE(Read(), before);
+  }
+
+  // Where the platform cannot tell where a window is (Wayland), the close
+  // stores the place read at start, however Qt's idea of the position
+  // changed meanwhile, and the size as it is; maximised, the size shrunk.
+  void untoldPlaceIsStoredAsGiven_data() {
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximised") << true;
+  }
+
+  void untoldPlaceIsStoredAsGiven() {
+    QFETCH(bool, maximised);
+    Write(
+        QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"
+                   "\"Sprache\"=dword:00000001\r\n\"WindowTop\"=dword:00000064\r\n"
+                   "\"WindowLeft\"=dword:000000c8\r\n\"WindowHeight\"=dword:000001c2\r\n"
+                   "\"WindowWidth\"=dword:00000258\r\n\r\n"));
+    SetWindowPositionsKnown(false);
+    QRect outer;
+    {
+      TfrmConverter window;
+      if (maximised) {
+        window.showMaximized();
+      } else {
+        window.show();
+      }
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      // What a Wayland client is told of its place: nothing it was given
+      // (maximised, the corner of the screen).
+      // Moved until the window has settled and says so.
+      if (!maximised) {
+        QTRY_VERIFY((window.move(-3, -30), window.OuterBounds().topLeft() != QPoint(200, 100)));
+      }
+      QTRY_VERIFY(window.isMaximized() == maximised);
+      QTRY_VERIFY(window.OuterBounds().topLeft() != QPoint(200, 100));
+      QVERIFY(window.OuterBounds().topLeft() != QPoint(200, 100) + QPoint(10, 10));
+      outer = window.OuterBounds();
+      window.close();
+    }
+    SetWindowPositionsKnown(std::nullopt);
+    TRegistry store(FileName());
+    QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+    QCOMPARE(store.ReadInteger("WindowTop"), 100);
+    QCOMPARE(store.ReadInteger("WindowLeft"), 200);
+    QCOMPARE(store.ReadInteger("WindowHeight"), outer.height() - (maximised ? 20 : 0));
+    QCOMPARE(store.ReadInteger("WindowWidth"), outer.width() - (maximised ? 20 : 0));
   }
 
   void maximisedWindowIsStoredShrunk() {

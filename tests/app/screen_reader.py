@@ -1,0 +1,143 @@
+"""What a screen reader hears of the window, through AT-SPI.
+
+screen_reader.py: run by screen_reader.sh beside a running window. Walks the
+window's tree and checks the names in German, starts listening for name
+changes, switches to English through the menu with the keys a user presses,
+and checks that the names followed and that the listener heard of them,
+menu entries included.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+GERMAN_BUTTONS = {"Öffnen", "Speichern", "Speichern unter...", "Schließen",
+                  "INTEL -> VEROVEV", "Konvertieren", "Beenden"}
+ENGLISH_BUTTONS = {"Open", "Save", "Save As...", "Close", "INTEL -> VEROVEV",
+                   "Convert", "Exit"}
+GERMAN_BAR = {"Datei", "Sprache", "Hilfe"}
+ENGLISH_BAR = {"File", "Language", "Help"}
+PANES = {"INTEL", "VEROVEV"}
+# Menu entries whose names the switch changes; they are heard of although
+# their lists are closed.
+ENGLISH_ENTRIES = {"Open", "Close", "Exit", "English", "German"}
+
+
+def fail(message):
+    print("screen reader: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def pump(seconds):
+    """Runs the event loop for a while, so that events are heard."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        context.iteration(False)
+        time.sleep(0.01)
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        pump(0.1)
+    fail("waited in vain for " + what)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        if app is not None and app.name == "Quarnel":
+            return app
+    return None
+
+
+def walk(node, found):
+    try:
+        found.append((node.getRoleName(), node.name))
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                walk(child, found)
+    except Exception:  # a node that went away while walked
+        pass
+    return found
+
+
+def names(role):
+    app = application()
+    return {name for kind, name in walk(app, []) if kind == role} if app else set()
+
+
+def check(kind, wanted, role):
+    seen = names(role)
+    if not wanted <= seen:
+        fail("%s: missing %s among %s" % (kind, sorted(wanted - seen), sorted(seen)))
+
+
+app = wait_for(application, 30, "the window on the accessibility bus")
+wait_for(lambda: GERMAN_BUTTONS <= names("push button"), 30, "the German button names")
+check("buttons", GERMAN_BUTTONS | GERMAN_BAR, "push button")
+everything = walk(app, [])
+if any("\t" in name or "&" in name for _, name in everything):
+    fail("a name carries a tab or an access mark: %s" % [n for _, n in everything if "\t" in n or "&" in n])
+panes = {name for kind, name in everything if kind in ("text", "editbar", "entry")}
+if not PANES <= panes:
+    fail("panes: %s" % sorted(panes))
+
+heard = set()
+
+
+def on_name(event):
+    try:
+        heard.add(event.source.name)
+    except Exception:
+        pass
+
+
+pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+pump(0.5)
+# Sprache, then Englisc&h, as a user chooses it.
+window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quarnel$"],
+                        check=True, capture_output=True, text=True).stdout.split()[0]
+subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+
+def shown_windows():
+    return len(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", sys.argv[1]],
+                              capture_output=True, text=True).stdout.split())
+
+
+def list_drops(seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if shown_windows() > before:
+            return True
+        pump(0.05)
+    return False
+
+
+# A key may reach the window before it takes keys: pressed again then.
+before = shown_windows()
+for attempt in range(5):
+    subprocess.run(["xdotool", "key", "alt+s"], check=True)
+    if list_drops(2):
+        break
+else:
+    fail("the language list did not drop")
+subprocess.run(["xdotool", "key", "h"], check=True)
+wait_for(lambda: ENGLISH_BUTTONS <= names("push button"), 10, "the English button names")
+check("buttons", ENGLISH_BUTTONS | ENGLISH_BAR, "push button")
+wait_for(lambda: ENGLISH_ENTRIES <= heard, 10,
+         "name changes of the menu entries (heard: %s)" % sorted(heard))
+subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+subprocess.run(["xdotool", "key", "ctrl+q"], check=True)
+wait_for(lambda: subprocess.run(["kill", "-0", sys.argv[1]], capture_output=True).returncode != 0,
+         10, "the window to close")
+print("the screen reader heard every name, in German and after the switch in English")

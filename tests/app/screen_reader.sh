@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# screen_reader.sh QUARNEL: starts the window on an accessibility bus of its
+# own (inside a D-Bus session of its own) and lets screen_reader.py listen
+# and look, as a running screen reader does.
+set -euo pipefail
+quarnel=$1
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+/usr/libexec/at-spi-bus-launcher --launch-immediately & pids+=($!)
+"$quarnel" & app=$!; pids+=($app)
+/usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$app"

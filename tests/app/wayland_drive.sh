@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# wayland_drive.sh QUARNEL QUARNEL_CONVERT SAMPLE: under Wayland (weston,
+# shown in the X server this runs in, so that keys can be sent to it), starts
+# the window with a file on its command line and a stored place, converts,
+# saves and quits with the keys a user presses, compares the saved file with
+# what the command-line converter writes, and checks that the close stored
+# the place read at start: a Wayland client cannot learn where it is.
+set -euo pipefail
+quarnel=$1 convert=$2 sample=$3
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/Velmor"
+settings=$XDG_CONFIG_HOME/Velmor/Quarnel.reg
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"Sprache"=dword:00000001\r\n"WindowTop"=dword:00000064\r\n"WindowLeft"=dword:000000c8\r\n"WindowHeight"=dword:000001c2\r\n"WindowWidth"=dword:00000258\r\n\r\n' > "$settings"
+cp "$sample" "$work/TEST.HEX"
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Waits until the command succeeds, at most SECONDS seconds.
+wait_until() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+weston --backend=x11-backend.so --use-pixman --socket=quarnel --width=1024 --height=768 \
+  --idle-time=0 > "$work/weston.log" 2>&1 & pids+=($!)
+wait_until 20 test -S "$XDG_RUNTIME_DIR/quarnel" ||
+  { echo "weston did not start:" >&2; cat "$work/weston.log" >&2; exit 1; }
+compositor() { xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }'; }
+wait_until 10 test -n "$(compositor)" || { echo "no weston window" >&2; exit 1; }
+output=$(compositor)
+
+# The protocol log tells when the window is configured and when it is gone.
+cd /
+WAYLAND_DISPLAY=quarnel QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
+  "$quarnel" "$work/TEST.HEX" 2> "$work/client.log" & app=$!; pids+=($app)
+wait_until 30 grep -q 'xdg_toplevel@[0-9]*\.configure' "$work/client.log" ||
+  { echo "the window did not show under weston" >&2; tail -5 "$work/client.log" >&2; exit 1; }
+wait_until 10 grep -q 'wl_keyboard@[0-9]*\.enter' "$work/client.log" ||
+  { echo "the window never had the keyboard" >&2; exit 1; }
+
+xdotool windowfocus --sync "$output" 2>/dev/null || true
+keys() { xdotool key --window "$output" "$@"; }
+keys alt+d                                   # the Datei list
+wait_until 10 grep -q 'xdg_popup@[0-9]*\.configure' "$work/client.log" ||
+  { echo "the Datei list did not drop" >&2; exit 1; }
+keys o                                       # K&onvertieren
+keys ctrl+s                                  # Save, beside the opened file
+wait_until 20 test -s "$work/VEROVEV.HEX" || { echo "nothing was saved" >&2; exit 1; }
+keys ctrl+q
+wait_until 20 bash -c "! kill -0 $app 2>/dev/null" || { echo "the window did not close" >&2; exit 1; }
+
+"$convert" "$work/TEST.HEX" | cmp - "$work/VEROVEV.HEX"
+grep -q '"WindowTop"=dword:00000064' "$settings" && grep -q '"WindowLeft"=dword:000000c8' "$settings" ||
+  { echo "the close stored a place the window was not given:" >&2; grep Window "$settings" >&2; exit 1; }
+echo "under Wayland the file was converted and saved, and the stored place kept"
