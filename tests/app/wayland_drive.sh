@@ -32,7 +32,8 @@ weston --backend=x11-backend.so --use-pixman --socket=quarnel --width=1024 --hei
 wait_until 20 test -S "$XDG_RUNTIME_DIR/quarnel" ||
   { echo "weston did not start:" >&2; cat "$work/weston.log" >&2; exit 1; }
 compositor() { xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }'; }
-wait_until 10 test -n "$(compositor)" || { echo "no weston window" >&2; exit 1; }
+has_compositor() { [ -n "$(compositor)" ]; }
+wait_until 10 has_compositor || { echo "no weston window" >&2; exit 1; }
 output=$(compositor)
 
 # The protocol log tells when the window is configured and when it is gone.

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# dialog_under_wm.sh QUARNEL: under a window manager (openbox), the
+# information dialog stands with its frame at the centre of the screen from
+# its first showing on, offers no maximising, and comes back when the window
+# manager minimises it, the main window with it.
+set -euo pipefail
+quarnel=$1
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+wait_until() {  # wait_until SECONDS COMMAND...: until the command succeeds
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
+}
+visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+shown() { [ -n "$(visible "$1")" ]; }
+gone() { [ -z "$(visible "$1")" ]; }
+normal() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
+list_dropped() { [ "$(xdotool search --onlyvisible --pid "$app" | wc -l)" -gt 1 ]; }
+has_frame() { xwininfo -id "$1" | grep -q 'Relative upper-left Y:  *[1-9]'; }
+
+openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+wait_until 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+"$quarnel" & app=$!; pids+=($app)
+wait_until 30 shown Quarnel || { echo "no window" >&2; exit 1; }
+window=$(visible Quarnel)
+
+# The frame's centre, from where the X server has the client and the frame
+# the window manager put round it.
+frame_centre() {
+  local left right top bottom
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',' | awk '{ print $3, $4, $5, $6 }')
+  xwininfo -id "$1" | awk -v l="$left" -v r="$right" -v t="$top" -v b="$bottom" '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { printf "%d %d\n", x - l + (l + w + r) / 2, y - t + (t + h + b) / 2 }'
+}
+read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/Width:/ { w = $NF } /Height:/ { h = $NF } END { print 0, 0, w, h }')
+
+show_info() {
+  xdotool windowfocus --sync "$window"
+  for _ in 1 2 3 4 5; do
+    xdotool key alt+h
+    wait_until 2 list_dropped && break
+  done
+  xdotool key Down Return                    # Hilfe, Info...
+  wait_until 10 shown Information || { echo "no information dialog" >&2; exit 1; }
+  dialog=$(visible Information)
+  wait_until 10 has_frame "$dialog"
+}
+
+for showing in first second; do
+  show_info
+  read -r cx cy < <(frame_centre "$dialog")
+  dx=$((cx - screen_w / 2)) dy=$((cy - screen_h / 2))
+  if [ ${dx#-} -gt 2 ] || [ ${dy#-} -gt 2 ]; then
+    echo "$showing showing: the dialog's frame is centred at $cx,$cy, not at the screen's centre" >&2
+    exit 1
+  fi
+  if xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; then
+    echo "the dialog can be maximised" >&2; exit 1
+  fi
+  if [ $showing = second ]; then
+    xdotool windowminimize --sync "$dialog"
+    wait_until 10 normal "$dialog" ||
+      { echo "the minimised dialog did not come back" >&2; exit 1; }
+    wait_until 10 normal "$window" ||
+      { echo "the main window stayed minimised" >&2; exit 1; }
+  fi
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Return                         # OK
+  wait_until 10 gone Information
+done
+echo "the information dialog stood centred by its frame and came back when minimised"
