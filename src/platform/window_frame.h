@@ -25,7 +25,7 @@ struct FrameExtents {
 // which must not be shown yet. Waits at most `timeoutMs` for the answer,
 // handling other events but no user input meanwhile. Built without X11
 // support, or on another platform, the frame is Unknown.
-FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs = 500);
+FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs = 2000);
 
 // The frame the window manager has put round `window`, read from the
 // window itself, in the same logical pixels as RequestFrameExtents gives, so

@@ -47,12 +47,31 @@ wait_until 10 grep -q 'wl_keyboard@[0-9]*\.enter' "$work/client.log" ||
 
 xdotool windowfocus --sync "$output" 2>/dev/null || true
 keys() { xdotool key --window "$output" "$@"; }
-keys alt+d                                   # the Datei list
-wait_until 10 grep -q 'xdg_popup@[0-9]*\.configure' "$work/client.log" ||
-  { echo "the Datei list did not drop" >&2; exit 1; }
-keys o                                       # K&onvertieren
-keys ctrl+s                                  # Save, beside the opened file
-wait_until 20 test -s "$work/VEROVEV.HEX" || { echo "nothing was saved" >&2; exit 1; }
+# Keys that come before the window is ready for them are pressed again:
+# each step is repeated until what it does shows. The compositor may take a
+# list's grab away at once (when the client was slower than the keys); the
+# list is then asked for again.
+popup_event() { grep -E 'xdg_popup@[0-9]+\.(configure|popup_done|destroy)' "$work/client.log" | tail -n 1; }
+popup_open() { popup_event | grep -v discarded | grep -q '\.configure('; }
+popup_closed() { popup_event | grep -q 'destroy()'; }
+list_stays() {  # the list shows, and its grab is not taken away a moment later
+  wait_until 4 popup_open || return 1
+  sleep 0.3
+  popup_open
+}
+saved() { test -s "$work/VEROVEV.HEX"; }
+step() {  # step KEY CONDITION: KEY until CONDITION holds
+  local key=$1 condition=$2
+  for _ in 1 2 3 4 5; do
+    keys "$key"
+    wait_until 4 "$condition" && return
+  done
+  echo "$key did nothing: $condition never held" >&2
+  exit 1
+}
+step alt+d list_stays                        # the Datei list
+step o popup_closed                          # K&onvertieren
+step ctrl+s saved                            # Save, beside the opened file
 keys ctrl+q
 wait_until 20 bash -c "! kill -0 $app 2>/dev/null" || { echo "the window did not close" >&2; exit 1; }
 

@@ -395,7 +395,7 @@ class RichEditTest : public QObject {
     text->setSelection(0, 3, 7);
     QCOMPARE(text->selectionCount(), 1);
     text->selection(0, &start, &end);
-    QCOMPARE(QPair(start, end), QPair(3, 7));
+    QCOMPARE(std::make_pair(start, end), std::make_pair(3, 7));
   }
 
  private:
