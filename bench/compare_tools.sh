@@ -32,7 +32,7 @@ peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
 mem_q=$(peak "$convert" "$hex")
 mem_i=$(peak "$convert" --to intel "$lst")
 window=$("$build/bench/window_bench" "$hex" 2>/dev/null)
-window_s=$(echo "$window" | awk -F'|' '/all three/ { gsub(/ /, "", $3); print $3 }')
+window_s=$(echo "$window" | awk -F'|' '/open \+ convert \+ save/ { gsub(/ /, "", $3); print $3 }')
 window_ratio=$(echo "$window" | sed -n 's/.*(\([0-9.]*\) times the texts).*/\1/p')
 
 awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '

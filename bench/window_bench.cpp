@@ -1,5 +1,6 @@
 // Drives the real window offscreen through Open, Convert and Save of a big
-// Intel HEX file and prints the time of each step and the peak memory.
+// Intel HEX file, then a second Convert, and prints the time of each step
+// and the peak memory.
 //   window_bench FILE.hex
 #include <sys/resource.h>
 
@@ -55,17 +56,19 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const double convert = timer.nsecsElapsed() / 1e9;
 
+  window.LastFolder = out.path() + '/';
+  timer.restart();
+  QTest::mouseClick(window.tbnSave, Qt::LeftButton);
+  const double save = timer.nsecsElapsed() / 1e9;
+  const QFileInfo saved(out.filePath("VEROVEV.HEX"));
+  const double savedMb = saved.size() / 1e6;
+
   // A second Convert appends the result again, now with the target page in
   // view and the first result in the pane; it must cost what the first did.
   timer.restart();
   window.mnuConvert->Click();
   QApplication::processEvents();
   const double convertAgain = timer.nsecsElapsed() / 1e9;
-
-  window.LastFolder = out.path() + '/';
-  timer.restart();
-  QTest::mouseClick(window.tbnSave, Qt::LeftButton);
-  const double save = timer.nsecsElapsed() / 1e9;
 
   const double sourceMb = window.RichEdit1->Text().size() / 1e6;
   const double targetMb = window.RichEdit2->Text().size() / 1e6;
@@ -75,13 +78,12 @@ int main(int argc, char** argv) {
   std::printf("| step | seconds |\n|---|---|\n");
   std::printf("| open (%d lines) | %.2f |\n", window.RichEdit1->Count(), open);
   std::printf("| convert | %.2f |\n", convert);
+  std::printf("| save | %.2f |\n", save);
   std::printf("| convert again, target page in view (%d lines in all) | %.2f |\n",
               window.RichEdit2->Count(), convertAgain);
-  std::printf("| save (both results) | %.2f |\n", save);
   std::printf("| open + convert + save | %.2f |\n\n", open + convert + save);
   std::printf("texts held: %.0f MB + %.0f MB; peak memory %.0f MB (%.2f times the texts)\n",
               sourceMb, targetMb, peakMb, peakMb / (sourceMb + targetMb));
-  const QFileInfo saved(out.filePath("VEROVEV.HEX"));
-  std::printf("saved %s, %.0f MB\n", qPrintable(saved.fileName()), saved.size() / 1e6);
+  std::printf("saved %s, %.0f MB\n", qPrintable(saved.fileName()), savedMb);
   return saved.exists() ? 0 : 1;
 }

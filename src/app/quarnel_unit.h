@@ -1,12 +1,9 @@
 // The converter window: the document state and every command of the window.
 #pragma once
 
-#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 #include "window_placement.h"
 
