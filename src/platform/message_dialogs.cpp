@@ -221,16 +221,20 @@ DialogObserver SetDialogObserver(DialogObserver observer) {
 
 namespace {
 
-// Brings a fixed dialog back whenever something minimises it.
+constexpr Qt::WindowStates kRefused = Qt::WindowMinimized | Qt::WindowMaximized;
+
+// Brings a fixed dialog back to its normal state whenever something
+// minimises or maximises it: a window manager or a decoration that offers
+// those buttons all the same.
 class StayShown : public QObject {
  public:
   using QObject::QObject;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* dialog = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::WindowStateChange && dialog->isMinimized()) {
+    if (event->type() == QEvent::WindowStateChange && (dialog->windowState() & kRefused)) {
       QTimer::singleShot(0, dialog, [dialog] {
-        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+        dialog->setWindowState(dialog->windowState() & ~kRefused);
         dialog->show();
         dialog->activateWindow();
       });

@@ -37,8 +37,9 @@ using DialogObserver = std::function<void(QDialog*)>;
 DialogObserver SetDialogObserver(DialogObserver observer);
 
 // Makes `dialog` a fixed-size dialog with a close box only: no minimise or
-// maximise box, and never minimised, where a window manager offers that
-// all the same (it would hide the window it belongs to with it).
+// maximise box, and never left minimised or maximised where a window manager
+// or decoration offers those all the same (minimising would hide the window
+// it belongs to with it).
 void MakeFixedDialog(QDialog& dialog);
 
 // Runs a dialog modally and tells the observer once it shows.

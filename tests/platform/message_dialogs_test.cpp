@@ -128,6 +128,26 @@ class MessageDialogsTest : public QObject {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
   }
 
+  // A fixed dialog does not stay minimised or maximised, whoever asks.
+  void fixedDialogKeepsItsState_data() {
+    QTest::addColumn<int>("state");
+    QTest::newRow("minimised") << int(Qt::WindowMinimized);
+    QTest::newRow("maximised") << int(Qt::WindowMaximized);
+  }
+
+  void fixedDialogKeepsItsState() {
+    QFETCH(int, state);
+    bool cameBack = false;
+    DialogScript script;
+    script.Then([&](QDialog* dialog) {
+      dialog->setWindowState(Qt::WindowStates(state));
+      cameBack = QTest::qWaitFor([&] { return dialog->windowState() == Qt::WindowNoState; });
+      dialog->close();
+    });
+    MessageDlg("Text", MsgDlgType::Error, mbOK);
+    QVERIFY(cameBack);
+  }
+
   void errorBoxAddsFullStop_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
