@@ -18,7 +18,7 @@ packages=(
   # the Windows converter: the cross compiler and Wine to run its tests
   g++-mingw-w64-x86-64-posix wine64
   # installing and packaging
-  desktop-file-utils appstream dpkg-dev file man-db
+  desktop-file-utils appstream dpkg-dev file man-db groff-base lintian zip unzip
   # running the window without a screen, looking at it and driving it, on
   # X11 and Wayland, and listening as a screen reader does
   xvfb xauth xdotool x11-utils imagemagick openbox

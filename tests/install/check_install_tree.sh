@@ -17,7 +17,10 @@ expected=(
   usr/share/icons/hicolor/16x16/apps/de.velmor.Quarnel.png
   usr/share/icons/hicolor/48x48/apps/de.velmor.Quarnel.png
   usr/share/icons/hicolor/256x256/apps/de.velmor.Quarnel.png
-  usr/share/man/man1/quarnel-convert.1
+  usr/share/man/man1/quarnel-convert.1.gz
+  usr/share/man/man1/quarnel.1.gz
+  usr/share/doc/quarnel/copyright
+  usr/share/doc/quarnel/changelog.gz
 )
 for file in "${expected[@]}"; do
   [ -s "$root/$file" ] || { echo "missing: /$file" >&2; exit 1; }
@@ -26,6 +29,14 @@ done
 
 desktop-file-validate "$root/usr/share/applications/de.velmor.Quarnel.desktop"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/de.velmor.Quarnel.metainfo.xml"
-man -l "$root/usr/share/man/man1/quarnel-convert.1" 2>&1 >/dev/null | (! grep .)
+# Both manual pages render without a single warning of groff's.
+for page in quarnel-convert quarnel; do
+  man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | (! grep .)
+  zcat "$root/usr/share/man/man1/$page.1.gz" | groff -ww -man -Tutf8 2>&1 >/dev/null | (! grep .)
+done
+# The file type knows every name Intel HEX files go by.
+for glob in '*.hex' '*.ihex' '*.ihx'; do
+  grep -qF "pattern=\"$glob\"" "$root/usr/share/mime/packages/de.velmor.Quarnel.xml"
+done
 "$root/usr/bin/quarnel-convert" --version | grep -q '^quarnel-convert '
 echo "install tree complete"
