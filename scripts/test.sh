@@ -23,9 +23,12 @@ CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=De
   -DQUARNEL_FUZZ=ON -DQUARNEL_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 # The installation checks ran above; the sanitizers look at everything else,
-# and each fuzz target runs for 20 seconds.
+# and each fuzz target runs for 20 seconds. The Wayland drive ran above too:
+# under the sanitizers the window is slow enough that weston takes a menu
+# list's grab away before it is used, now and then.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --no-tests=error -E '^install\.'
+  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --no-tests=error \
+  -E '^install\.|^app\.wayland_drive$'
 
 # The Windows converter: cross-built with MinGW-w64, its tests run under
 # Wine, and its output compared with the Linux program's byte for byte. The

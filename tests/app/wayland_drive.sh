@@ -69,7 +69,20 @@ step() {  # step KEY CONDITION: KEY until CONDITION holds
   echo "$key did nothing: $condition never held" >&2
   exit 1
 }
-step alt+d list_stays                        # the Datei list
+# The Datei list, Alt held until it shows: a key released before the
+# client asks for the list's grab makes the compositor refuse the grab.
+datei() {
+  for _ in 1 2 3 4 5; do
+    xdotool keydown --window "$output" alt
+    xdotool key --window "$output" d
+    wait_until 4 popup_open || true
+    xdotool keyup --window "$output" alt
+    list_stays && return
+  done
+  echo "the Datei list did not stay open" >&2
+  exit 1
+}
+datei
 step o popup_closed                          # K&onvertieren
 step ctrl+s saved                            # Save, beside the opened file
 keys ctrl+q
