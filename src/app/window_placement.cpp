@@ -47,10 +47,7 @@ QMargins WindowPlacement::FrameMargins() const {
     const FrameExtents current = CurrentFrameExtents(window_);
     if (current.kind == FrameExtents::Kind::Known) return current.margins;
   }
-  const QRect frame = window_->frameGeometry();
-  const QRect client = window_->geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
+  return QtFrameMargins(window_);
 }
 
 QRect WindowPlacement::OuterBounds() const {

@@ -158,11 +158,8 @@ void TfrmInfo::showEvent(QShowEvent* event) {
   // is, by its frame; this runs before the window manager maps it, so it
   // does not jump. Before its first showing the frame is asked for.
   if (const QScreen* screen = this->screen()) {
-    const QRect client = geometry();
-    const QRect framed = frameGeometry();
-    QMargins frame(client.left() - framed.left(), client.top() - framed.top(),
-                   framed.right() - client.right(), framed.bottom() - client.bottom());
-    if (framed == client) {
+    QMargins frame = QtFrameMargins(this);
+    if (frame.isNull()) {
       const FrameExtents told = RequestFrameExtents(this);
       if (told.kind == FrameExtents::Kind::Known) frame = told.margins;
     }

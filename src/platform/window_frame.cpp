@@ -1,6 +1,7 @@
 #include "window_frame.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace quarnel {
 
@@ -17,6 +18,13 @@ FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs) {
   (void)timeoutMs;
   return {};
 #endif
+}
+
+QMargins QtFrameMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
 FrameExtents CurrentFrameExtents(QWidget* window) {

@@ -27,6 +27,10 @@ struct FrameExtents {
 // support, or on another platform, the frame is Unknown.
 FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs = 2000);
 
+// The frame round `window` as Qt has it now: none (all zero) before a
+// window manager has framed the window.
+QMargins QtFrameMargins(const QWidget* window);
+
 // The frame the window manager has put round `window`, read from the
 // window itself, in the same logical pixels as RequestFrameExtents gives, so
 // that a window placed by one and measured by the other keeps its numbers
