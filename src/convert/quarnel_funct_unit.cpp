@@ -124,26 +124,59 @@ inline void SpreadFourBytes(const char* d, char* o) {
 }
 
 #if defined(QUARNEL_SSE2)
-// The sum of the eight bytes whose sixteen digits begin at d, each digit
-// read as HexDigitValue reads it (anything else than a hex digit is 0).
-inline unsigned SumOfEightBytes(const char* d) {
+// The values of the sixteen digits at d, each read as HexDigitValue reads it
+// (anything else than a hex digit is 0), and which of them are hex digits.
+inline __m128i DigitValues(const char* d, __m128i& valid) {
   const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
   const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
   const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
   const __m128i letter = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
   const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
-  const __m128i value =
-      _mm_or_si128(_mm_and_si128(isDigit, digit),
-                   _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+  valid = _mm_or_si128(isDigit, isLetter);
+  return _mm_or_si128(_mm_and_si128(isDigit, digit),
+                      _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+}
+
+// The sum of the eight bytes whose sixteen digits are given as values.
+inline unsigned SumOfDigitPairs(__m128i value) {
   // The first digit of a pair is the high one: each pair becomes one byte.
   const __m128i bytes = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0xFF)), 4),
                                      _mm_srli_epi16(value, 8));
   const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
   return static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
 }
+
+// The sum of the eight bytes whose sixteen digits begin at d.
+inline unsigned SumOfEightBytes(const char* d) {
+  __m128i valid;
+  return SumOfDigitPairs(DigitValues(d, valid));
+}
 #endif
 
-char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
+constexpr std::array<bool, 256> MakeHexTable() {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view("0123456789ABCDEFabcdef"))
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+
+constexpr std::array<bool, 256> kIsHex = MakeHexTable();
+
+inline bool IsHex(char c) { return kIsHex[static_cast<unsigned char>(c)]; }
+
+// What a checking writer found: whether every character it read as a
+// digit is one (and every blank it passed over a blank), and the sum of the
+// data bytes.
+struct WriteCheck {
+  bool valid = true;
+  unsigned dataSum = 0;
+};
+
+// The writers below come in a plain and a checking form; the checking one
+// looks at each character it reads anyway, so that checking costs no second
+// pass over the line.
+template <bool kChecked>
+char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o, WriteCheck* check) {
   if (size == 0) return o;
   const unsigned count = kPair(in + 1);
   o[0] = in[1];
@@ -159,7 +192,13 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
 #if defined(QUARNEL_SSE2)
     // Eight data bytes at a time: their sum in one go, their digits as below.
     for (; i + 8 <= count; i += 8, d += 16, o += 24) {
-      sum += SumOfEightBytes(d);
+      if constexpr (kChecked) {
+        __m128i digits;
+        sum += SumOfDigitPairs(DigitValues(d, digits));
+        check->valid &= _mm_movemask_epi8(digits) == 0xFFFF;
+      } else {
+        sum += SumOfEightBytes(d);
+      }
       SpreadFourBytes(d, o);
       SpreadFourBytes(d + 8, o + 12);
     }
@@ -167,6 +206,10 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
     for (; i + 4 <= count; i += 4, d += 8, o += 12) {
       SpreadFourBytes(d, o);
       sum += ByteAt(d) + ByteAt(d + 2) + ByteAt(d + 4) + ByteAt(d + 6);
+      if constexpr (kChecked) {
+        check->valid &= IsHex(d[0]) & IsHex(d[1]) & IsHex(d[2]) & IsHex(d[3]) & IsHex(d[4]) &
+                        IsHex(d[5]) & IsHex(d[6]) & IsHex(d[7]);
+      }
     }
   }
   for (; i < count; ++i, d += 2, o += 3) {
@@ -174,7 +217,9 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o) {
     o[1] = d[1];
     o[2] = ' ';
     sum += ByteAt(d);
+    if constexpr (kChecked) check->valid &= IsHex(d[0]) & IsHex(d[1]);
   }
+  if constexpr (kChecked) check->dataSum = sum;
   return PutByte(PutByte(o, (sum >> 8) & 0xFF), sum & 0xFF);
 }
 
@@ -187,8 +232,9 @@ std::size_t VerovevOutputSize(std::string_view line) {
   return 11 + 2 * count;
 }
 
-char* WriteVerovevAsIntel(const char* in, char* o) {
-  // Characters 3 and 8, the separators, are not tested.
+template <bool kChecked>
+char* WriteVerovevAsIntel(const char* in, char* o, WriteCheck* check) {
+  // The plain form does not test characters 3 and 8, the separators.
   const unsigned count = kPair(in);
   o[0] = ':';
   o[1] = in[0];
@@ -199,22 +245,155 @@ char* WriteVerovevAsIntel(const char* in, char* o) {
   o += 9;
   unsigned sum = count + ByteAt(in + 3) + ByteAt(in + 5);
   const char* d = in + 8;
+  bool bad = false;
   for (unsigned i = 0; i < count; ++i, d += 3, o += 2) {
     o[0] = d[0];
     o[1] = d[1];
     sum += ByteAt(d);
+    if constexpr (kChecked) bad |= !IsHex(d[0]) | !IsHex(d[1]) | (d[2] != ' ');
+  }
+  if constexpr (kChecked) {
+    check->valid = !bad;
+    check->dataSum = sum - count - ByteAt(in + 3) - ByteAt(in + 5);
   }
   return PutByte(o, (256 - (sum & 0xFF)) & 0xFF);
 }
 
+// Adds the bytes whose digits fill [d, d + 2 * pairs) to `sum`; false when a
+// character there is not a hex digit.
+bool AddCheckedBytes(const char* d, std::size_t pairs, unsigned& sum) {
+  bool valid = true;
+  std::size_t i = 0;
+#if defined(QUARNEL_SSE2)
+  for (; i + 8 <= pairs; i += 8, d += 16) {
+    __m128i digits;
+    sum += SumOfDigitPairs(DigitValues(d, digits));
+    valid &= _mm_movemask_epi8(digits) == 0xFFFF;
+  }
+#endif
+  for (; i < pairs; ++i, d += 2) {
+    valid &= IsHex(d[0]) & IsHex(d[1]);
+    sum += ByteAt(d);
+  }
+  return valid;
+}
+
+LineFault NotHexAt(std::string_view line, std::size_t index) {
+  LineFault fault;
+  fault.kind = FaultKind::NotHexDigit;
+  fault.column = index + 1;
+  fault.character = line[index];
+  return fault;
+}
+
+// The first character from `from` on that is not a hex digit.
+LineFault FirstNotHex(std::string_view line, std::size_t from) {
+  while (from < line.size() && IsHex(line[from])) ++from;
+  return NotHexAt(line, std::min(from, line.size() - 1));
+}
+
+LineFault ValueFault(FaultKind kind, std::size_t found, std::size_t needed, std::size_t count = 0) {
+  LineFault fault;
+  fault.kind = kind;
+  fault.found = found;
+  fault.needed = needed;
+  fault.count = count;
+  return fault;
+}
+
+// What a listing line of `count` data bytes holds at `index`: a blank, a
+// colon, or a hex digit (0).
+char ListingSeparatorAt(std::size_t index, std::size_t count) {
+  if (index == 2) return ' ';
+  if (index == 7) return ':';
+  if (index >= 8 && index < 8 + 3 * count && (index - 8) % 3 == 2) return ' ';
+  return 0;
+}
+
+// The leftmost character of a listing line that is not what its place needs.
+LineFault FirstListingFault(std::string_view line, std::size_t count) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char separator = ListingSeparatorAt(i, count);
+    if (separator == 0) {
+      if (!IsHex(line[i])) return NotHexAt(line, i);
+    } else if (line[i] != separator) {
+      LineFault fault;
+      fault.kind = FaultKind::BadSeparator;
+      fault.column = i + 1;
+      fault.character = line[i];
+      fault.expected = separator;
+      return fault;
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+LineFault CheckIntelRecord(std::string_view line) {
+  // ":" count(2) address(4) type(2) data(2n) checksum(2).
+  constexpr std::size_t kShortest = 11;
+  if (line.empty() || line[0] != ':') {
+    LineFault fault = line.empty() ? LineFault{} : NotHexAt(line, 0);
+    fault.kind = FaultKind::NoStartMark;
+    return fault;
+  }
+  if (line.size() < kShortest) return ValueFault(FaultKind::TooShort, line.size(), kShortest);
+  if (!IsHex(line[1]) || !IsHex(line[2])) return FirstNotHex(line, 1);
+  const std::size_t count = ByteAt(line.data() + 1);
+  if (line.size() != kShortest + 2 * count)
+    return ValueFault(FaultKind::WrongLength, line.size(), kShortest + 2 * count, count);
+  unsigned sum = 0;
+  if (!AddCheckedBytes(line.data() + 1, (line.size() - 1) / 2, sum)) return FirstNotHex(line, 1);
+  if ((sum & 0xFF) != 0) {
+    const unsigned found = ByteAt(line.data() + line.size() - 2);
+    return ValueFault(FaultKind::WrongChecksum, found, (found - sum) & 0xFF);
+  }
+  if (const unsigned type = ByteAt(line.data() + 7); type > 1) {
+    LineFault fault;
+    fault.kind = FaultKind::RecordType;
+    fault.found = type;
+    return fault;
+  }
+  return {};
+}
+
+LineFault CheckVerovevLine(std::string_view line) {
+  // count(2) blank address(4) ":" then each data byte's two digits and a
+  // blank, then the data sum in four digits.
+  constexpr std::size_t kShortest = 12;
+  if (!line.empty() && line[0] == ':') {
+    LineFault fault = NotHexAt(line, 0);
+    fault.kind = FaultKind::StartsWithColon;
+    return fault;
+  }
+  if (line.size() < kShortest) return ValueFault(FaultKind::TooShort, line.size(), kShortest);
+  if (!IsHex(line[0]) || !IsHex(line[1])) return FirstNotHex(line, 0);
+  const std::size_t count = ByteAt(line.data());
+  if (line.size() != kShortest + 3 * count)
+    return ValueFault(FaultKind::WrongLength, line.size(), kShortest + 3 * count, count);
+  const char* p = line.data();
+  bool bad =
+      p[2] != ' ' || p[7] != ':' || !IsHex(p[3]) || !IsHex(p[4]) || !IsHex(p[5]) || !IsHex(p[6]);
+  const char* d = p + 8;
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < count; ++i, d += 3) {
+    bad |= !IsHex(d[0]) | !IsHex(d[1]) | (d[2] != ' ');
+    sum += ByteAt(d);
+  }
+  bad |= !IsHex(d[0]) | !IsHex(d[1]) | !IsHex(d[2]) | !IsHex(d[3]);
+  if (bad) return FirstListingFault(line, count);
+  const unsigned found = (ByteAt(d) << 8) | ByteAt(d + 2);
+  if (found != (sum & 0xFFFF)) return ValueFault(FaultKind::WrongDataSum, found, sum & 0xFFFF);
+  return {};
+}
 
 bool AppendIntelLineAsVerovev(std::string_view line, std::string& out) {
   const std::size_t size = IntelOutputSize(line);
   if (size == kNotConvertible) return false;
   const std::size_t old = out.size();
   out.resize(old + size);
-  WriteIntelAsVerovev(line.data(), size, out.data() + old);
+  WriteIntelAsVerovev<false>(line.data(), size, out.data() + old, nullptr);
   return true;
 }
 
@@ -223,7 +402,7 @@ bool AppendVerovevLineAsIntel(std::string_view line, std::string& out) {
   if (size == kNotConvertible) return false;
   const std::size_t old = out.size();
   out.resize(old + size);
-  WriteVerovevAsIntel(line.data(), out.data() + old);
+  WriteVerovevAsIntel<false>(line.data(), out.data() + old, nullptr);
   return true;
 }
 
@@ -271,11 +450,14 @@ std::string VerovevLineToIntel(std::string_view line) {
   return record + ByteToHex(static_cast<std::uint8_t>(256 - sum % 256));
 }
 
-ConversionPass::ConversionPass(Direction direction, std::uint64_t linesBefore)
-    : intelToVerovev_(direction == Direction::IntelToVerovev), lineIndex_(linesBefore) {}
+ConversionPass::ConversionPass(Direction direction, std::uint64_t linesBefore, Checking checking)
+    : intelToVerovev_(direction == Direction::IntelToVerovev),
+      strict_(checking == Checking::Strict),
+      lineIndex_(linesBefore) {}
 
 bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
   if (state_ != State::Running) return false;
+  if (strict_) return FeedCheckedLine(line, out);
   if (intelToVerovev_) {
     if (line == kEndOfFileRecord) {
       state_ = State::Completed;
@@ -283,7 +465,7 @@ bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
     }
     const std::size_t size = IntelOutputSize(line);
     if (size != kNotConvertible) {
-      char* o = WriteIntelAsVerovev(line.data(), size, out.Extend(size + 2));
+      char* o = WriteIntelAsVerovev<false>(line.data(), size, out.Extend(size + 2), nullptr);
       o[0] = '\r';
       o[1] = '\n';
       ++lineIndex_;
@@ -292,7 +474,7 @@ bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
   } else {
     const std::size_t size = VerovevOutputSize(line);
     if (size != kNotConvertible) {
-      char* o = WriteVerovevAsIntel(line.data(), out.Extend(size + 2));
+      char* o = WriteVerovevAsIntel<false>(line.data(), out.Extend(size + 2), nullptr);
       o[0] = '\r';
       o[1] = '\n';
       ++lineIndex_;
@@ -302,6 +484,87 @@ bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
   state_ = State::Stopped;
   reason_ = intelToVerovev_ ? StopReason::NotIntelRecord : StopReason::NotVerovevLine;
   return false;
+}
+
+namespace {
+
+// The fixed fields of a line of the right length: count, address and type
+// of a record, or count and address of a listing line with its separators,
+// and the record's checksum or the listing's data sum. False when one of
+// them is not sound; the data bytes are the writer's to check.
+bool IntelFieldsSound(std::string_view line, unsigned& type, unsigned& fieldSum) {
+  const char* p = line.data();
+  const char* checksum = p + line.size() - 2;
+  const bool valid = IsHex(p[3]) & IsHex(p[4]) & IsHex(p[5]) & IsHex(p[6]) & IsHex(p[7]) &
+                     IsHex(p[8]) & IsHex(checksum[0]) & IsHex(checksum[1]);
+  type = ByteAt(p + 7);
+  fieldSum = ByteAt(p + 1) + ByteAt(p + 3) + ByteAt(p + 5) + type + ByteAt(checksum);
+  return valid;
+}
+
+bool ListingFieldsSound(std::string_view line, unsigned& dataSum) {
+  const char* p = line.data();
+  const char* sum = p + line.size() - 4;
+  const bool valid = (p[2] == ' ') & (p[7] == ':') & IsHex(p[3]) & IsHex(p[4]) & IsHex(p[5]) &
+                     IsHex(p[6]) & IsHex(sum[0]) & IsHex(sum[1]) & IsHex(sum[2]) & IsHex(sum[3]);
+  dataSum = (ByteAt(sum) << 8) | ByteAt(sum + 2);
+  return valid;
+}
+
+}  // namespace
+
+bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
+  // The common case is checked while it is written; anything that fails is
+  // taken back and looked at again by the plain check, which names the
+  // first fault.
+  bool sound = false;
+  bool ends = false;
+  if (intelToVerovev_) {
+    unsigned type = 0;
+    unsigned fieldSum = 0;
+    if (line.size() >= 11 && line[0] == ':' && IsHex(line[1]) && IsHex(line[2]) &&
+        line.size() == 11 + 2 * ByteAt(line.data() + 1) && IntelFieldsSound(line, type, fieldSum) &&
+        type <= 1) {
+      if (type == 1) {
+        sound = CheckIntelRecord(line).kind == FaultKind::None;
+        ends = true;
+      } else {
+        const std::size_t size = 12 + 3 * ByteAt(line.data() + 1);
+        WriteCheck check;
+        char* o = WriteIntelAsVerovev<true>(line.data(), size, out.Extend(size + 2), &check);
+        o[0] = '\r';
+        o[1] = '\n';
+        sound = check.valid && ((fieldSum + check.dataSum) & 0xFF) == 0;
+        if (!sound) out.Drop(size + 2);
+      }
+    }
+  } else {
+    unsigned dataSum = 0;
+    if (line.size() >= 12 && IsHex(line[0]) && IsHex(line[1]) &&
+        line.size() == 12 + 3 * ByteAt(line.data()) && ListingFieldsSound(line, dataSum)) {
+      const std::size_t size = 11 + 2 * ByteAt(line.data());
+      WriteCheck check;
+      char* o = WriteVerovevAsIntel<true>(line.data(), out.Extend(size + 2), &check);
+      o[0] = '\r';
+      o[1] = '\n';
+      sound = check.valid && (check.dataSum & 0xFFFF) == dataSum;
+      if (!sound) out.Drop(size + 2);
+    }
+  }
+  if (!sound) {
+    state_ = State::Stopped;
+    reason_ = StopReason::FailedCheck;
+    fault_ = intelToVerovev_ ? CheckIntelRecord(line) : CheckVerovevLine(line);
+    return false;
+  }
+  if (ends) {
+    // Any sound end-of-file record ends the records, whatever the case of
+    // its digits.
+    state_ = State::Completed;
+    return false;
+  }
+  ++lineIndex_;
+  return true;
 }
 
 void ConversionPass::Finish(OutputBuffer& out) {

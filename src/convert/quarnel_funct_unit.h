@@ -76,12 +76,52 @@ struct ConvertResult {
 ConvertResult ConvertText(const std::vector<std::string>& lines, Direction direction,
                           std::string_view sourceFileName);
 
+// How closely a pass looks at its source lines.
+enum class Checking {
+  Lenient,  // converts whatever it can read, as the window does
+  Strict,   // verifies each line against its format before converting it
+};
+
+// What a strict check found wrong with one line. Columns count from 1.
+enum class FaultKind {
+  None,
+  NoStartMark,      // an Intel record that does not start with ':'
+  StartsWithColon,  // a listing line that starts with ':', as a record does
+  TooShort,         // length, needed: shorter than the shortest line of its format
+  NotHexDigit,      // column, character: a field read as a number holds a non-digit
+  WrongLength,      // length, needed, count: not as long as its byte count says
+  WrongChecksum,    // found, needed: the record's checksum
+  RecordType,       // found: a record type other than 00 and 01
+  BadSeparator,     // column, character, expected: a listing's blank or colon
+  WrongDataSum,     // found, needed: a listing line's 16-bit data sum
+};
+
+struct LineFault {
+  FaultKind kind = FaultKind::None;
+  std::size_t column = 0;
+  char character = 0;
+  char expected = 0;
+  std::size_t found = 0;
+  std::size_t needed = 0;
+  std::size_t count = 0;
+};
+
+// The first fault of an Intel HEX record, read strictly: start mark, hex
+// digits (either case), exact length, checksum, and a type of 00 or 01.
+LineFault CheckIntelRecord(std::string_view line);
+
+// The first fault of a VEROVEV listing line, read strictly: the blank after
+// the count, the colon after the address, a blank after each data byte, hex
+// digits (either case), exact length, and the data sum.
+LineFault CheckVerovevLine(std::string_view line);
+
 // Why a pass stopped early.
 enum class StopReason {
   None,              // the pass has not stopped, or it completed
   NotIntelRecord,    // an Intel source line that does not start with ":" (or is short)
   MissingEndRecord,  // an Intel source that ran out before ":00000001FF"
   NotVerovevLine,    // a VEROVEV source line that is empty, starts with ":" or is short
+  FailedCheck,       // a strict pass found a fault in a line
 };
 
 // The conversion pass fed one line at a time. Every target line is appended to
@@ -90,8 +130,11 @@ enum class StopReason {
 class ConversionPass {
  public:
   // `linesBefore` source lines have been converted already, by others; the
-  // line index counts on from there.
-  explicit ConversionPass(Direction direction, std::uint64_t linesBefore = 0);
+  // line index counts on from there. A strict pass converts only lines
+  // without a fault, and any record of type 01 ends it as ":00000001FF"
+  // does; for lines without a fault its output is the lenient pass's.
+  explicit ConversionPass(Direction direction, std::uint64_t linesBefore = 0,
+                          Checking checking = Checking::Lenient);
 
   // Converts one source line into `out`. Returns false once the pass has ended
   // (completed or stopped); lines fed after that are ignored.
@@ -104,6 +147,8 @@ class ConversionPass {
   bool Completed() const { return state_ == State::Completed; }
   bool Stopped() const { return state_ == State::Stopped; }
   StopReason Reason() const { return reason_; }
+  // What was wrong with the line, when the reason is FailedCheck.
+  const LineFault& Fault() const { return fault_; }
   // Lines fed so far, or the index of the line at which the pass ended.
   std::uint64_t LineIndex() const { return lineIndex_; }
 
@@ -112,9 +157,13 @@ class ConversionPass {
 
  private:
   enum class State { Running, Completed, Stopped };
+  bool FeedCheckedLine(std::string_view line, OutputBuffer& out);
+
   bool intelToVerovev_;
+  bool strict_;
   State state_ = State::Running;
   StopReason reason_ = StopReason::None;
+  LineFault fault_;
   std::uint64_t lineIndex_ = 0;
 };
 

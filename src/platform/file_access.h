@@ -44,29 +44,22 @@ bool IsFolder(int fd);
 // EINVAL, a folder EISDIR.
 int OpenRegularFileForReading(const std::string& path);
 
-// A regular file of at least a megabyte, mapped into memory for reading; a
-// smaller one, a pipe, a device or a terminal is not mapped and is read as a
-// stream instead.
-class MappedFile {
- public:
-  explicit MappedFile(int fd);
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile();
+// Reads up to `size` bytes from `fd`, going on after interruptions. Returns
+// how many were read, 0 at the end, or -1 (LastError set).
+long long ReadSome(int fd, char* into, std::size_t size);
 
-  bool Mapped() const { return data_ != nullptr; }
-  std::string_view Data() const { return {static_cast<const char*>(data_), size_}; }
-
-  // Tells that the first `done` bytes are read for good: their pages leave
-  // this process (they stay in the page cache), so that a big file does not
-  // count as this program's memory.
-  void Release(std::size_t done);
-
- private:
-  void* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t released_ = 0;
+// What an open file looked like at one moment, to tell whether another
+// program changed it since.
+struct FileStamp {
+  bool regular = false;       // a regular file, which has a size
+  std::uint64_t size = 0;     // its size in bytes
+  std::int64_t modified = 0;  // when it was last written, in the system's units
+  bool operator==(const FileStamp&) const = default;
 };
+
+// The stamp of the open file `fd`; false (LastError set) when it cannot be
+// had.
+bool StampOf(int fd, FileStamp& stamp);
 
 // Writes one file so that nothing is lost and nothing beside it changes:
 //

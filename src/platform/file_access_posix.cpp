@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,30 +135,21 @@ int OpenRegularFileForReading(const std::string& path) {
   return fd;
 }
 
-MappedFile::MappedFile(int fd) {
-  constexpr off_t kSmallest = off_t{1} << 20;
+long long ReadSome(int fd, char* into, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, into, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool StampOf(int fd, FileStamp& stamp) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kSmallest) return;
-  void* data =
-      ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  if (data == MAP_FAILED) return;
-  data_ = data;
-  size_ = static_cast<std::size_t>(info.st_size);
-  // The text is read once from front to back.
-  ::madvise(data_, size_, MADV_SEQUENTIAL);
-}
-
-void MappedFile::Release(std::size_t done) {
-  constexpr std::size_t kStep = std::size_t{2} << 20;
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t upTo = std::min(done, size_) / page * page;
-  if (!data_ || upTo < released_ + kStep) return;
-  ::madvise(static_cast<char*>(data_) + released_, upTo - released_, MADV_DONTNEED);
-  released_ = upTo;
-}
-
-MappedFile::~MappedFile() {
-  if (data_) ::munmap(data_, size_);
+  if (::fstat(fd, &info) != 0) return false;
+  stamp.regular = S_ISREG(info.st_mode);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                   static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  return true;
 }
 
 FileWriter::~FileWriter() { Discard(); }

@@ -122,12 +122,18 @@ int OpenRegularFileForReading(const std::string& path) {
   return fd;
 }
 
-// Files are read as streams on Windows.
-MappedFile::MappedFile(int) {}
+long long ReadSome(int fd, char* into, std::size_t size) {
+  return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
 
-MappedFile::~MappedFile() = default;
-
-void MappedFile::Release(std::size_t) {}
+bool StampOf(int fd, FileStamp& stamp) {
+  struct _stat64 info {};
+  if (::_fstat64(fd, &info) != 0) return false;
+  stamp.regular = (info.st_mode & _S_IFREG) != 0;
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modified = static_cast<std::int64_t>(info.st_mtime);
+  return true;
+}
 
 FileWriter::~FileWriter() { Discard(); }
 

@@ -23,6 +23,8 @@ class OutputBuffer {
   char* Extend(std::size_t extra);
   void Reserve(std::size_t capacity);
   void Clear() { size_ = 0; }
+  // Takes back the last `bytes` bytes written.
+  void Drop(std::size_t bytes) { size_ -= std::min(bytes, size_); }
   std::size_t Size() const { return size_; }
   std::string_view View() const { return {data_.get(), size_}; }
 

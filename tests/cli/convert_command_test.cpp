@@ -7,14 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "quarnel_funct_unit.h"
 #include "quarnel_version.h"
 
 namespace fs = std::filesystem;
@@ -146,17 +150,28 @@ TEST_P(ConvertsTest, WritesExactlyTheExpectedBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Directions, ConvertsTest,
     ::testing::Values(
-        ConversionCase{"IntelFileFoundByFirstLine", {"@data/test.hex"}, nullptr, "test.verovev"},
-        ConversionCase{"IntelFromStandardInput", {}, "test.hex", "test.verovev"},
-        ConversionCase{"IntelFromDash", {"-"}, "test.hex", "test.verovev"},
+        ConversionCase{"IntelFileFoundByFirstLine", {"@data/sound.hex"}, nullptr, "sound.verovev"},
+        ConversionCase{"IntelFromStandardInput", {}, "sound.hex", "sound.verovev"},
+        ConversionCase{"IntelFromDash", {"-"}, "sound.hex", "sound.verovev"},
         ConversionCase{
-            "IntelNamed", {"--to", "verovev", "@data/test.hex"}, nullptr, "test.verovev"},
+            "IntelNamed", {"--to", "verovev", "@data/sound.hex"}, nullptr, "sound.verovev"},
         ConversionCase{"IntelNamedWithEquals",
-                       {"--to=verovev", "-o", "-", "@data/test.hex"},
+                       {"--to=verovev", "-o", "-", "@data/sound.hex"},
                        nullptr,
-                       "test.verovev"},
+                       "sound.verovev"},
         ConversionCase{"ListingFoundByFirstLine", {"@data/test.verovev"}, nullptr, "test.back.hex"},
-        ConversionCase{"ListingNamed", {"--to", "intel"}, "test.verovev", "test.back.hex"}),
+        ConversionCase{"ListingNamed", {"--to", "intel"}, "test.verovev", "test.back.hex"},
+        ConversionCase{"ListingOfSoundRecords", {}, "sound.verovev", "sound.back.hex"},
+        // A byte-order mark is skipped when the direction is found and never copied.
+        ConversionCase{"IntelAfterByteOrderMark", {"@data/bom.hex"}, nullptr, "sound.verovev"},
+        ConversionCase{"IntelAfterByteOrderMarkOnStdin", {}, "bom.hex", "sound.verovev"},
+        ConversionCase{
+            "ListingAfterByteOrderMark", {"@data/bom.verovev"}, nullptr, "sound.back.hex"},
+        // --lenient writes what the window saves: address records become
+        // data lines at their address field.
+        ConversionCase{
+            "LenientListsAddressRecords", {"--lenient", "@data/test.hex"}, nullptr, "test.verovev"},
+        ConversionCase{"LenientOnSoundRecords", {"--lenient"}, "sound.hex", "sound.verovev"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -184,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailsTest,
     ::testing::Values(
         FailureCase{"NoEndRecord",
-                    {"-"},
+                    {"--lenient", "-"},
                     ReadFile(kData / "noend.hex"),
                     1,
                     "-:3: the input ends without the end-of-file record :00000001FF",
@@ -196,19 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "-:1: the input ends without",
                     "00 0000:0000\r\n"},
         FailureCase{"IntelRecordInListing",
-                    {},
+                    {"--lenient"},
                     ReadFile(kData / "bad.verovev"),
                     1,
                     "-:3: not a VEROVEV listing line",
                     ReadFile(kData / "test.back.hex").substr(0, 17 + 45)},
         FailureCase{"ListingReadAsIntel",
-                    {"--to", "verovev"},
+                    {"--lenient", "--to", "verovev"},
                     "03 0030:02 33 7A 00AF\n",
                     1,
                     "-:1: not an Intel HEX record",
                     ""},
         FailureCase{"BinaryReadAsIntel",
-                    {"--to", "verovev"},
+                    {"--lenient", "--to", "verovev"},
                     std::string("\x7F"
                                 "ELF\0\0\x01",
                                 7),
@@ -216,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "-:1: not an Intel HEX record",
                     ""},
         FailureCase{"Utf16WithByteOrderMark",
-                    {},
+                    {"--lenient"},
                     std::string("\xFF\xFE:\0"
                                 "0\0"
                                 "0\0\r\0\n\0",
@@ -231,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\r\n",
                                 13)},
         FailureCase{"OneLineOf10MB",
-                    {},
+                    {"--lenient"},
                     ":" + std::string(10 << 20, 'A'),
                     1,
                     "-:1: the input ends without",
@@ -262,9 +277,209 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TwoInputs", {"a", "b"}, "", 2, "quarnel-convert: only one input", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CommandTest, NulBytesPassThrough) {
-  const Outcome outcome =
-      Run({}, std::string(":0300300002337A1E\0junk\n:02000000\0\0FE\n:00000001FF\n", 49));
+// One bad line after a sound one, for every check in both directions: the
+// default stops at it with its line and what is wrong, having written the
+// sound line; --lenient gives exactly what the window's pass makes of the
+// same lines.
+struct BadLineCase {
+  const char* name;
+  const char* to;
+  std::string line;
+  std::string message;  // all the standard error output, without the line end
+};
+
+void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
+
+class BadLineTest : public CommandTest, public ::testing::WithParamInterface<BadLineCase> {};
+
+TEST_P(BadLineTest, StopsWithFileAndLine) {
+  const BadLineCase& c = GetParam();
+  const bool intel = std::string_view(c.to) == "verovev";
+  const std::vector<std::string> lines =
+      intel ? std::vector<std::string>{":0300300002337A1E", c.line, ":00000001FF"}
+            : std::vector<std::string>{"03 0030:02 33 7A 00AF", c.line};
+  std::string input;
+  for (const std::string& line : lines) input += line + "\r\n";
+  WriteFile(dir_ / "in.txt", input);
+
+  const Outcome checked = Run({"--to", c.to, "in.txt"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.err, "in.txt:2: " + c.message + "\n");
+  EXPECT_EQ(checked.out, intel ? "03 0030:02 33 7A 00AF\r\n" : ":0300300002337A1E\r\n");
+
+  const quarnel::ConvertResult window = quarnel::ConvertText(
+      lines, intel ? quarnel::Direction::IntelToVerovev : quarnel::Direction::VerovevToIntel,
+      "in.txt");
+  std::string saved;
+  for (const std::string& line : window.lines) saved += line + "\r\n";
+  const Outcome lenient = Run({"--lenient", "--to", c.to, "in.txt"});
+  EXPECT_EQ(lenient.status, window.completed ? 0 : 1) << lenient.err;
+  EXPECT_EQ(lenient.out, saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, BadLineTest,
+    ::testing::Values(
+        BadLineCase{"IntelNoStartMark", "verovev", "0300300002337A1E",
+                    "the record starts with '0', not ':'"},
+        BadLineCase{"IntelEmptyLine", "verovev", "",
+                    "the line is empty; an Intel HEX record starts with ':'"},
+        BadLineCase{"IntelBinary", "verovev",
+                    "\x7F"
+                    "ELF",
+                    "the record starts with byte 7F, not ':'"},
+        BadLineCase{"IntelTooShort", "verovev", ":0000000",
+                    "the record is 8 characters long, the shortest record has 11"},
+        BadLineCase{"IntelCountNotHex", "verovev", ":zz00300002337A1E",
+                    "'z' in column 2 is not a hex digit"},
+        BadLineCase{"IntelAddressNotHex", "verovev", ":03003x0002337A1E",
+                    "'x' in column 7 is not a hex digit"},
+        BadLineCase{"IntelDataNotHex", "verovev", ":0300300002337G1E",
+                    "'G' in column 15 is not a hex digit"},
+        BadLineCase{"IntelChecksumNotHex", "verovev", ":0300300002337A1\t",
+                    "byte 09 in column 17 is not a hex digit"},
+        BadLineCase{"IntelShorterThanItsCount", "verovev", ":0300300002331E",
+                    "the record is 15 characters long, its byte count 03 needs 17"},
+        BadLineCase{"IntelLongerThanItsCount", "verovev", ":0300300002337A1E00",
+                    "the record is 19 characters long, its byte count 03 needs 17"},
+        BadLineCase{"IntelWrongChecksum", "verovev", ":0300300002337A00",
+                    "checksum is 00, the record's bytes need 1E"},
+        BadLineCase{"IntelType02", "verovev", ":020000021000EC",
+                    "record type 02 (extended segment address) cannot be carried by a listing, "
+                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
+                    "as data at its address field"},
+        BadLineCase{"IntelType03", "verovev", ":0400000300003800C1",
+                    "record type 03 (start segment address) cannot be carried by a listing, "
+                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
+                    "as data at its address field"},
+        BadLineCase{"IntelType04", "verovev", ":020000040001F9",
+                    "record type 04 (extended linear address) cannot be carried by a listing, "
+                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
+                    "as data at its address field"},
+        BadLineCase{"IntelType05", "verovev", ":0400000500000100F6",
+                    "record type 05 (start linear address) cannot be carried by a listing, "
+                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
+                    "as data at its address field"},
+        BadLineCase{"IntelUnknownType", "verovev", ":00000007F9",
+                    "record type 07 is not an Intel HEX record type"},
+        BadLineCase{"ListingStartsWithColon", "intel", ":0300300002337A1E",
+                    "the line starts with ':' as an Intel HEX record does; a listing line starts "
+                    "with its byte count (--to verovev reads records)"},
+        BadLineCase{"ListingEmptyLine", "intel", "", "the line is empty"},
+        BadLineCase{"ListingTooShort", "intel",
+                    "03 0030:", "the line is 8 characters long, the shortest listing line has 12"},
+        BadLineCase{"ListingCountNotHex", "intel", "zz 0030:02 33 7A 00AF",
+                    "'z' in column 1 is not a hex digit"},
+        BadLineCase{"ListingAddressNotHex", "intel", "03 00g0:02 33 7A 00AF",
+                    "'g' in column 6 is not a hex digit"},
+        BadLineCase{"ListingDataNotHex", "intel", "03 0030:02 3Z 7A 00AF",
+                    "'Z' in column 13 is not a hex digit"},
+        BadLineCase{"ListingSumNotHex", "intel", "03 0030:02 33 7A 00A?",
+                    "'?' in column 21 is not a hex digit"},
+        BadLineCase{"ListingNoBlankAfterCount", "intel", "03-0030:02 33 7A 00AF",
+                    "'-' in column 3 where a listing line has ' '"},
+        BadLineCase{"ListingNoColon", "intel", "03 0030 02 33 7A 00AF",
+                    "' ' in column 8 where a listing line has ':'"},
+        BadLineCase{"ListingNoBlankAfterByte", "intel", "03 0030:02,33 7A 00AF",
+                    "',' in column 11 where a listing line has ' '"},
+        BadLineCase{"ListingShorterThanItsCount", "intel", "03 0030:02 33 00AF",
+                    "the line is 18 characters long, its byte count 03 needs 21"},
+        BadLineCase{"ListingTrailingBlank", "intel", "03 0030:02 33 7A 00AF ",
+                    "the line is 22 characters long, its byte count 03 needs 21"},
+        BadLineCase{"ListingWrongDataSum", "intel", "03 0030:02 33 7A 00AE",
+                    "data sum is 00AE, the data bytes add up to 00AF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A name with control characters in it is shown escaped, so that the
+// message stays one line.
+TEST_F(CommandTest, ControlCharactersInNamesAreEscaped) {
+  WriteFile(dir_ / "a\nb\\c\x1b.hex", ":0300300002337A00\n");
+  const Outcome outcome = Run({"a\nb\\c\x1b.hex"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "a\\nb\\\\c\\033.hex:1: checksum is 00, the record's bytes need 1E\n");
+  const Outcome missing = Run({"-o", "x\ty/out.lst", "a\nb\\c\x1b.hex"});
+  EXPECT_EQ(missing.err, "quarnel-convert: x\\ty/out.lst: No such file or directory\n");
+}
+
+// A file cut short by another program while the command reads it ends the
+// run with a read failure, not a signal, and -o keeps the old file.
+class ChangingInputTest : public CommandTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChangingInputTest, EndsWithAReadFailure) {
+  const bool toFile = GetParam();
+  const std::string record = ":1000000082B70EEE7F1A5039BEF07EC2347F066E84\n";
+  {
+    std::ofstream in(dir_ / "in.hex", std::ios::binary);
+    for (int i = 0; i < (2 << 20); ++i) in << record;  // 90 MB
+    in << ":00000001FF\n";
+  }
+  WriteFile(dir_ / "out.lst", "old");
+  int out[2], err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    if (toFile) {
+      ::execl(QUARNEL_CONVERT_PATH, QUARNEL_CONVERT_PATH, "-o", "out.lst", "in.hex", nullptr);
+    } else {
+      ::execl(QUARNEL_CONVERT_PATH, QUARNEL_CONVERT_PATH, "in.hex", nullptr);
+    }
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  if (toFile) {
+    // Stopped once its temporary file has grown: it is in the middle.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < deadline) {
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        std::error_code error;
+        if (entry.path().filename().string().starts_with(".out.lst.") &&
+            entry.file_size(error) > 0 && !error) {
+          started = true;
+        }
+      }
+    }
+    ASSERT_TRUE(started);
+    ::kill(child, SIGSTOP);
+  } else {
+    // Its output is not read: it waits with a full pipe after its first
+    // block, having read only the start of the file.
+    char first;
+    ASSERT_EQ(::read(out[0], &first, 1), 1);
+  }
+  fs::resize_file(dir_ / "in.hex", 1 << 20);
+  if (toFile) ::kill(child, SIGCONT);
+  char buffer[65536];
+  while (::read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  std::string errors;
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, n);
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(errors, toFile ? "quarnel-convert: in.hex: the file changed while it was read; "
+                             "nothing was written\n"
+                           : "quarnel-convert: in.hex: the file changed while it was read; "
+                             "the output is incomplete\n");
+  EXPECT_EQ(ReadFile(dir_ / "out.lst"), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in.hex", "out.lst"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ChangingInputTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ToFile" : "ToPipe"; });
+
+TEST_F(CommandTest, NulBytesPassThroughLeniently) {
+  const Outcome outcome = Run(
+      {"--lenient"}, std::string(":0300300002337A1E\0junk\n:02000000\0\0FE\n:00000001FF\n", 49));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, std::string("03 0030:02 33 7A 00AF\r\n02 0000:\0\0 FE 00FE\r\n", 43));
 }
@@ -286,10 +501,10 @@ TEST_F(CommandTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST_F(CommandTest, OutputFileIsWrittenQuietly) {
-  const Outcome outcome = Run({"-o", "out.hex", (kData / "test.hex").string()});
+  const Outcome outcome = Run({"-o", "out.hex", (kData / "sound.hex").string()});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out + outcome.err, "");
-  EXPECT_EQ(ReadFile(dir_ / "out.hex"), ReadFile(kData / "test.verovev"));
+  EXPECT_EQ(ReadFile(dir_ / "out.hex"), ReadFile(kData / "sound.verovev"));
   EXPECT_EQ(Names(), (std::vector<std::string>{"out.hex"}));
 }
 
@@ -297,7 +512,7 @@ TEST_F(CommandTest, ReplacedOutputKeepsItsPermissions) {
   WriteFile(dir_ / "out.hex", "old");
   fs::permissions(dir_ / "out.hex",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_EQ(Run({"-o", "out.hex", (kData / "test.hex").string()}).status, 0);
+  ASSERT_EQ(Run({"-o", "out.hex", (kData / "sound.hex").string()}).status, 0);
   EXPECT_EQ(fs::status(dir_ / "out.hex").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -312,7 +527,7 @@ TEST_F(CommandTest, FailedConversionLeavesOutputFileUntouched) {
 
 TEST_F(CommandTest, FullDiskLeavesOutputFileUntouched) {
   WriteFile(dir_ / "out.hex", "precious");
-  const Outcome outcome = Run({"-o", "out.hex", (kData / "test.hex").string()}, "", 100);
+  const Outcome outcome = Run({"-o", "out.hex", (kData / "sound.hex").string()}, "", 100);
   EXPECT_EQ(outcome.status, 3);
   EXPECT_TRUE(outcome.err.starts_with("quarnel-convert: out.hex: File too large")) << outcome.err;
   EXPECT_EQ(ReadFile(dir_ / "out.hex"), "precious");
@@ -385,11 +600,11 @@ TEST_P(OutputTargetTest, KeepsWhatStandsThere) {
     GTEST_SKIP() << skip;
   }
   pipeStdout_ = c.arrives == "<stdout>";
-  const Outcome outcome = Run({"-o", target, (kData / "test.hex").string()});
+  const Outcome outcome = Run({"-o", target, (kData / "sound.hex").string()});
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   EXPECT_TRUE(outcome.err.starts_with(c.errorStart)) << outcome.err;
 
-  const std::string converted = ReadFile(kData / "test.verovev");
+  const std::string converted = ReadFile(kData / "sound.verovev");
   if (c.arrives == "<pipe>") {
     EXPECT_EQ(gPipeReader.get(), converted);
   } else if (c.arrives == "<stdout>") {
@@ -620,7 +835,7 @@ std::string Repeat(const std::string& text, int times) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, LongLineTest,
     ::testing::Values(StreamCase{"IntelRecordOf200MB",
-                                 {"--to", "verovev"},
+                                 {"--lenient", "--to", "verovev"},
                                  ":",
                                  'A',
                                  200 << 20,
@@ -629,7 +844,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "AA AAAA:" + Repeat("AA ", 170) + "70E4\r\n",
                                  ""},
                       StreamCase{"ListingLineOf200MB",
-                                 {"--to", "intel"},
+                                 {"--lenient", "--to", "intel"},
                                  "",
                                  'A',
                                  200 << 20,
@@ -638,7 +853,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ":AAAAAA00" + Repeat("AA", 170) + "1E\r\n:00000001FF\r\n",
                                  ""},
                       StreamCase{"ZerosOf300MBAsListing",
-                                 {},
+                                 {"--lenient"},
                                  "",
                                  '\0',
                                  300 << 20,
@@ -650,14 +865,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  ""},
                       // An endless line that cannot be a record stops the run at once.
                       StreamCase{"EndlessZerosAsIntel",
-                                 {"--to", "verovev"},
+                                 {"--lenient", "--to", "verovev"},
                                  "",
                                  '\0',
                                  0,
                                  "",
                                  1,
                                  "",
-                                 "-:1: not an Intel HEX record"}),
+                                 "-:1: not an Intel HEX record"},
+                      // Checked, a line too long for its format stops the run
+                      // as soon as its start is seen.
+                      StreamCase{"EndlessRecordChecked",
+                                 {"--to", "verovev"},
+                                 ":",
+                                 'A',
+                                 0,
+                                 "",
+                                 1,
+                                 "",
+                                 "-:1: the record is more than 1023 characters long, its byte "
+                                 "count AA needs 351\n"},
+                      StreamCase{"EndlessListingLineChecked",
+                                 {"--to", "intel"},
+                                 "",
+                                 '0',
+                                 0,
+                                 "",
+                                 1,
+                                 "",
+                                 "-:1: the line is more than 1023 characters long, its byte "
+                                 "count 00 needs 12\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,7 +22,15 @@ random_bytes "$seed" 70000 > data.bin   # more than 64 KiB: needs address record
 "$srec_cat" data.bin -binary -o srec.hex -intel
 
 for made in objcopy srec; do
-  "$convert" --to verovev -o "$made.lst" "$made.hex"
+  # By default the address records stop the run: a listing cannot carry
+  # them, and nothing is written.
+  if "$convert" --to verovev -o "$made.lst" "$made.hex" 2> refused; then
+    echo "$made: address records were not refused" >&2
+    exit 1
+  fi
+  grep -q "record type 0[2-5] .*cannot be carried by a listing" refused
+  [ ! -e "$made.lst" ]
+  "$convert" --to verovev --lenient -o "$made.lst" "$made.hex"
   "$convert" --to intel -o "$made.back.hex" "$made.lst"
   # Every record we write must be accepted with its checksum checked. Without
   # its address records the data beyond 64 KiB lands on the same addresses

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "quarnel_funct_unit.h"
+
+namespace quarnel {
+namespace {
+
+struct CheckCase {
+  const char* name;
+  Direction direction;
+  std::string line;
+  FaultKind kind;
+  // The column for faults that name one, otherwise 0.
+  std::size_t column = 0;
+  // Found and needed values for faults that compare two.
+  std::size_t found = 0;
+  std::size_t needed = 0;
+};
+
+// Names the case in gtest's messages instead of its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr Direction kIntel = Direction::IntelToVerovev;
+constexpr Direction kListing = Direction::VerovevToIntel;
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+class LineCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(LineCheckTest, FindsTheFirstFault) {
+  const CheckCase& c = GetParam();
+  const LineFault fault =
+      c.direction == kIntel ? CheckIntelRecord(c.line) : CheckVerovevLine(c.line);
+  EXPECT_EQ(fault.kind, c.kind);
+  if (c.column != 0) {
+    EXPECT_EQ(fault.column, c.column);
+    EXPECT_EQ(fault.character, c.line[c.column - 1]);
+  }
+  if (c.found != 0 || c.needed != 0) {
+    EXPECT_EQ(fault.found, c.found);
+    EXPECT_EQ(fault.needed, c.needed);
+  }
+}
+
+// The pass checks while it writes; whatever it refuses, it refuses for the
+// fault the check names, and what it takes it writes as the lenient pass.
+TEST_P(LineCheckTest, StrictPassAgrees) {
+  const CheckCase& c = GetParam();
+  OutputBuffer strict;
+  ConversionPass pass(c.direction, 0, Checking::Strict);
+  pass.FeedLine(c.line, strict);
+  if (c.kind == FaultKind::None) {
+    EXPECT_FALSE(pass.Stopped());
+    OutputBuffer lenient;
+    ConversionPass plain(c.direction);
+    plain.FeedLine(c.line, lenient);
+    if (!pass.Completed()) {
+      EXPECT_EQ(strict.View(), lenient.View());
+    }
+  } else {
+    EXPECT_EQ(pass.Reason(), StopReason::FailedCheck);
+    EXPECT_EQ(pass.Fault().kind, c.kind);
+    EXPECT_EQ(strict.Size(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineCheckTest,
+    ::testing::Values(
+        CheckCase{"IntelDataRecord", kIntel, ":0300300002337A1E", FaultKind::None},
+        CheckCase{"IntelLowerCase", kIntel, ":03003000023a7a17", FaultKind::None},
+        CheckCase{"IntelSixteenBytes", kIntel, ":10000000" + Repeat("FF", 16) + "00",
+                  FaultKind::None},
+        CheckCase{"IntelEndRecord", kIntel, ":00000001FF", FaultKind::None},
+        CheckCase{"IntelEmptyDataRecord", kIntel, ":0000000000", FaultKind::None},
+        CheckCase{"IntelNoStartMark", kIntel, "0300300002337A1E", FaultKind::NoStartMark, 1},
+        CheckCase{"IntelEmptyLine", kIntel, "", FaultKind::NoStartMark},
+        CheckCase{"IntelTooShort", kIntel, ":0000000", FaultKind::TooShort, 0, 8, 11},
+        CheckCase{"IntelCountNotHex", kIntel, ":z300300002337A1E", FaultKind::NotHexDigit, 2},
+        CheckCase{"IntelShortByOneByte", kIntel, ":0300300002331E", FaultKind::WrongLength, 0, 15,
+                  17},
+        CheckCase{"IntelTrailingBlank", kIntel, ":0300300002337A1E ", FaultKind::WrongLength, 0, 18,
+                  17},
+        CheckCase{"IntelAddressNotHex", kIntel, ":03003x0002337A1E", FaultKind::NotHexDigit, 7},
+        CheckCase{"IntelDataNotHex", kIntel, ":0300300002337G1E", FaultKind::NotHexDigit, 15},
+        CheckCase{"IntelLongDataNotHex", kIntel,
+                  ":10000000" + Repeat("FF", 7) + "F." + Repeat("FF", 8) + "00",
+                  FaultKind::NotHexDigit, 25},
+        CheckCase{"IntelChecksumNotHex", kIntel, ":0300300002337A1-", FaultKind::NotHexDigit, 17},
+        CheckCase{"IntelWrongChecksum", kIntel, ":0300300002337A00", FaultKind::WrongChecksum, 0,
+                  0x00, 0x1E},
+        CheckCase{"IntelType02", kIntel, ":020000021000EC", FaultKind::RecordType, 0, 2, 0},
+        CheckCase{"IntelType04", kIntel, ":020000040001F9", FaultKind::RecordType, 0, 4, 0},
+        CheckCase{"IntelType05", kIntel, ":0400000500000000F7", FaultKind::RecordType, 0, 5, 0},
+        CheckCase{"IntelUnknownType", kIntel, ":00000007F9", FaultKind::RecordType, 0, 7, 0},
+        CheckCase{"ListingLine", kListing, "03 0030:02 33 7A 00AF", FaultKind::None},
+        CheckCase{"ListingLowerCase", kListing, "03 a030:02 33 7a 00af", FaultKind::None},
+        CheckCase{"ListingNoData", kListing, "00 0000:0000", FaultKind::None},
+        CheckCase{"ListingStartsWithColon", kListing, ":0300300002337A1E",
+                  FaultKind::StartsWithColon, 1},
+        CheckCase{"ListingEmpty", kListing, "", FaultKind::TooShort, 0, 0, 12},
+        CheckCase{"ListingTooShort", kListing, "03 0030:", FaultKind::TooShort, 0, 8, 12},
+        CheckCase{"ListingCountNotHex", kListing, "0x 0030:02 33 7A 00AF", FaultKind::NotHexDigit,
+                  2},
+        CheckCase{"ListingShortByOneByte", kListing, "03 0030:02 33 00AF", FaultKind::WrongLength,
+                  0, 18, 21},
+        CheckCase{"ListingNoBlankAfterCount", kListing, "03-0030:02 33 7A 00AF",
+                  FaultKind::BadSeparator, 3},
+        CheckCase{"ListingNoColon", kListing, "03 0030 02 33 7A 00AF", FaultKind::BadSeparator, 8},
+        CheckCase{"ListingNoBlankAfterByte", kListing, "03 0030:02,33 7A 00AF",
+                  FaultKind::BadSeparator, 11},
+        CheckCase{"ListingAddressNotHex", kListing, "03 00g0:02 33 7A 00AF", FaultKind::NotHexDigit,
+                  6},
+        CheckCase{"ListingDataNotHex", kListing, "03 0030:02 3Z 7A 00AF", FaultKind::NotHexDigit,
+                  13},
+        CheckCase{"ListingSumNotHex", kListing, "03 0030:02 33 7A 00A?", FaultKind::NotHexDigit,
+                  21},
+        CheckCase{"ListingLeftmostFaultFirst", kListing, "03 0030:0Z,33 7A 00AF",
+                  FaultKind::NotHexDigit, 10},
+        CheckCase{"ListingWrongSum", kListing, "03 0030:02 33 7A 00AE", FaultKind::WrongDataSum, 0,
+                  0xAE, 0xAF},
+        CheckCase{"ListingSumOfSixteenFF", kListing, "10 0000:" + Repeat("FF ", 16) + "0FF0",
+                  FaultKind::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A strict pass writes for sound lines what the lenient pass writes, stops
+// at the first fault with its index, and ends at any sound type 01 record.
+TEST(StrictPass, StopsAtTheFirstFault) {
+  OutputBuffer out;
+  ConversionPass pass(kIntel, 0, Checking::Strict);
+  EXPECT_TRUE(pass.FeedLine(":0300300002337A1E", out));
+  EXPECT_FALSE(pass.FeedLine(":0300300002337A00", out));
+  EXPECT_TRUE(pass.Stopped());
+  EXPECT_EQ(pass.Reason(), StopReason::FailedCheck);
+  EXPECT_EQ(pass.Fault().kind, FaultKind::WrongChecksum);
+  EXPECT_EQ(pass.LineIndex(), 1u);
+  EXPECT_EQ(out.View(), "03 0030:02 33 7A 00AF\r\n");
+}
+
+TEST(StrictPass, EndsAtALowerCaseEndRecord) {
+  OutputBuffer out;
+  ConversionPass pass(kIntel, 0, Checking::Strict);
+  EXPECT_TRUE(pass.FeedLine(":0300300002337a1e", out));
+  EXPECT_FALSE(pass.FeedLine(":00000001ff", out));
+  EXPECT_TRUE(pass.Completed());
+  EXPECT_EQ(out.View(), "03 0030:02 33 7a 00AF\r\n");
+}
+
+TEST(StrictPass, AddsTheEndRecordToAListing) {
+  OutputBuffer out;
+  ConversionPass pass(kListing, 0, Checking::Strict);
+  EXPECT_TRUE(pass.FeedLine("03 0030:02 33 7A 00AF", out));
+  pass.Finish(out);
+  EXPECT_TRUE(pass.Completed());
+  EXPECT_EQ(out.View(), ":0300300002337A1E\r\n:00000001FF\r\n");
+}
+
+}  // namespace
+}  // namespace quarnel
