@@ -2,7 +2,9 @@
 // and checks that the stream, cut into chunks anywhere and read by a splitter
 // that keeps only the start of long lines, gives exactly what ConvertText
 // gives for the whole lines; and that a splitter keeping even less gives the
-// same lines, cut.
+// same lines, cut. Whatever the checked pass takes as Intel records comes
+// back from its listing as the same records, letter case aside.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -100,6 +102,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (inBlocks != joined || outcome.completed != expected.completed ||
       (!expected.completed && outcome.lineIndex != expected.stopLine)) {
     std::abort();
+  }
+  if (direction == quarnel::Direction::IntelToVerovev) {
+    quarnel::ConversionPass strict(direction, 0, quarnel::Checking::Strict);
+    quarnel::OutputBuffer listing;
+    std::string taken;
+    for (const std::string& line : lines) {
+      if (!strict.FeedLine(line, listing)) break;
+      taken += line + "\r\n";
+    }
+    strict.Finish(listing);
+    if (strict.Completed()) {
+      quarnel::ConversionPass back(quarnel::Direction::VerovevToIntel, 0,
+                                   quarnel::Checking::Strict);
+      quarnel::OutputBuffer records;
+      quarnel::LineSplitter backLines;
+      auto feedBack = [&](std::string_view line) { return back.FeedLine(line, records); };
+      if (backLines.Feed(listing.View(), feedBack)) backLines.Finish(feedBack);
+      back.Finish(records);
+      for (char& c : taken) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (!back.Completed() || records.View() != taken + ":00000001FF\r\n") std::abort();
+    }
   }
   return 0;
 }

@@ -164,11 +164,16 @@ constexpr std::array<bool, 256> kIsHex = MakeHexTable();
 
 inline bool IsHex(char c) { return kIsHex[static_cast<unsigned char>(c)]; }
 
+// The same as 1 or 0, and whether a character is the one wanted, for checks
+// that combine many characters without a branch for each.
+inline unsigned Hex(char c) { return IsHex(c) ? 1u : 0u; }
+inline unsigned Is(char c, char wanted) { return c == wanted ? 1u : 0u; }
+
 // What a checking writer found: whether every character it read as a
 // digit is one (and every blank it passed over a blank), and the sum of the
 // data bytes.
 struct WriteCheck {
-  bool valid = true;
+  unsigned valid = 1;
   unsigned dataSum = 0;
 };
 
@@ -195,7 +200,7 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o, WriteCheck*
       if constexpr (kChecked) {
         __m128i digits;
         sum += SumOfDigitPairs(DigitValues(d, digits));
-        check->valid &= _mm_movemask_epi8(digits) == 0xFFFF;
+        check->valid &= static_cast<unsigned>(_mm_movemask_epi8(digits) == 0xFFFF);
       } else {
         sum += SumOfEightBytes(d);
       }
@@ -207,8 +212,8 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o, WriteCheck*
       SpreadFourBytes(d, o);
       sum += ByteAt(d) + ByteAt(d + 2) + ByteAt(d + 4) + ByteAt(d + 6);
       if constexpr (kChecked) {
-        check->valid &= IsHex(d[0]) & IsHex(d[1]) & IsHex(d[2]) & IsHex(d[3]) & IsHex(d[4]) &
-                        IsHex(d[5]) & IsHex(d[6]) & IsHex(d[7]);
+        check->valid &= Hex(d[0]) & Hex(d[1]) & Hex(d[2]) & Hex(d[3]) & Hex(d[4]) & Hex(d[5]) &
+                        Hex(d[6]) & Hex(d[7]);
       }
     }
   }
@@ -217,7 +222,7 @@ char* WriteIntelAsVerovev(const char* in, std::size_t size, char* o, WriteCheck*
     o[1] = d[1];
     o[2] = ' ';
     sum += ByteAt(d);
-    if constexpr (kChecked) check->valid &= IsHex(d[0]) & IsHex(d[1]);
+    if constexpr (kChecked) check->valid &= Hex(d[0]) & Hex(d[1]);
   }
   if constexpr (kChecked) check->dataSum = sum;
   return PutByte(PutByte(o, (sum >> 8) & 0xFF), sum & 0xFF);
@@ -245,15 +250,15 @@ char* WriteVerovevAsIntel(const char* in, char* o, WriteCheck* check) {
   o += 9;
   unsigned sum = count + ByteAt(in + 3) + ByteAt(in + 5);
   const char* d = in + 8;
-  bool bad = false;
+  unsigned valid = 1;
   for (unsigned i = 0; i < count; ++i, d += 3, o += 2) {
     o[0] = d[0];
     o[1] = d[1];
     sum += ByteAt(d);
-    if constexpr (kChecked) bad |= !IsHex(d[0]) | !IsHex(d[1]) | (d[2] != ' ');
+    if constexpr (kChecked) valid &= Hex(d[0]) & Hex(d[1]) & Is(d[2], ' ');
   }
   if constexpr (kChecked) {
-    check->valid = !bad;
+    check->valid = valid;
     check->dataSum = sum - count - ByteAt(in + 3) - ByteAt(in + 5);
   }
   return PutByte(o, (256 - (sum & 0xFF)) & 0xFF);
@@ -262,20 +267,20 @@ char* WriteVerovevAsIntel(const char* in, char* o, WriteCheck* check) {
 // Adds the bytes whose digits fill [d, d + 2 * pairs) to `sum`; false when a
 // character there is not a hex digit.
 bool AddCheckedBytes(const char* d, std::size_t pairs, unsigned& sum) {
-  bool valid = true;
+  unsigned valid = 1;
   std::size_t i = 0;
 #if defined(QUARNEL_SSE2)
   for (; i + 8 <= pairs; i += 8, d += 16) {
     __m128i digits;
     sum += SumOfDigitPairs(DigitValues(d, digits));
-    valid &= _mm_movemask_epi8(digits) == 0xFFFF;
+    valid &= static_cast<unsigned>(_mm_movemask_epi8(digits) == 0xFFFF);
   }
 #endif
   for (; i < pairs; ++i, d += 2) {
-    valid &= IsHex(d[0]) & IsHex(d[1]);
+    valid &= Hex(d[0]) & Hex(d[1]);
     sum += ByteAt(d);
   }
-  return valid;
+  return valid != 0;
 }
 
 LineFault NotHexAt(std::string_view line, std::size_t index) {
@@ -372,17 +377,11 @@ LineFault CheckVerovevLine(std::string_view line) {
   const std::size_t count = ByteAt(line.data());
   if (line.size() != kShortest + 3 * count)
     return ValueFault(FaultKind::WrongLength, line.size(), kShortest + 3 * count, count);
-  const char* p = line.data();
-  bool bad =
-      p[2] != ' ' || p[7] != ':' || !IsHex(p[3]) || !IsHex(p[4]) || !IsHex(p[5]) || !IsHex(p[6]);
-  const char* d = p + 8;
+  if (const LineFault fault = FirstListingFault(line, count); fault.kind != FaultKind::None)
+    return fault;
+  const char* d = line.data() + 8;
   unsigned sum = 0;
-  for (std::size_t i = 0; i < count; ++i, d += 3) {
-    bad |= !IsHex(d[0]) | !IsHex(d[1]) | (d[2] != ' ');
-    sum += ByteAt(d);
-  }
-  bad |= !IsHex(d[0]) | !IsHex(d[1]) | !IsHex(d[2]) | !IsHex(d[3]);
-  if (bad) return FirstListingFault(line, count);
+  for (std::size_t i = 0; i < count; ++i, d += 3) sum += ByteAt(d);
   const unsigned found = (ByteAt(d) << 8) | ByteAt(d + 2);
   if (found != (sum & 0xFFFF)) return ValueFault(FaultKind::WrongDataSum, found, sum & 0xFFFF);
   return {};
@@ -495,20 +494,20 @@ namespace {
 bool IntelFieldsSound(std::string_view line, unsigned& type, unsigned& fieldSum) {
   const char* p = line.data();
   const char* checksum = p + line.size() - 2;
-  const bool valid = IsHex(p[3]) & IsHex(p[4]) & IsHex(p[5]) & IsHex(p[6]) & IsHex(p[7]) &
-                     IsHex(p[8]) & IsHex(checksum[0]) & IsHex(checksum[1]);
+  const unsigned valid = Hex(p[3]) & Hex(p[4]) & Hex(p[5]) & Hex(p[6]) & Hex(p[7]) & Hex(p[8]) &
+                         Hex(checksum[0]) & Hex(checksum[1]);
   type = ByteAt(p + 7);
   fieldSum = ByteAt(p + 1) + ByteAt(p + 3) + ByteAt(p + 5) + type + ByteAt(checksum);
-  return valid;
+  return valid != 0;
 }
 
 bool ListingFieldsSound(std::string_view line, unsigned& dataSum) {
   const char* p = line.data();
   const char* sum = p + line.size() - 4;
-  const bool valid = (p[2] == ' ') & (p[7] == ':') & IsHex(p[3]) & IsHex(p[4]) & IsHex(p[5]) &
-                     IsHex(p[6]) & IsHex(sum[0]) & IsHex(sum[1]) & IsHex(sum[2]) & IsHex(sum[3]);
+  const unsigned valid = Is(p[2], ' ') & Is(p[7], ':') & Hex(p[3]) & Hex(p[4]) & Hex(p[5]) &
+                         Hex(p[6]) & Hex(sum[0]) & Hex(sum[1]) & Hex(sum[2]) & Hex(sum[3]);
   dataSum = (ByteAt(sum) << 8) | ByteAt(sum + 2);
-  return valid;
+  return valid != 0;
 }
 
 }  // namespace
@@ -534,7 +533,7 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
         char* o = WriteIntelAsVerovev<true>(line.data(), size, out.Extend(size + 2), &check);
         o[0] = '\r';
         o[1] = '\n';
-        sound = check.valid && ((fieldSum + check.dataSum) & 0xFF) == 0;
+        sound = check.valid != 0 && ((fieldSum + check.dataSum) & 0xFF) == 0;
         if (!sound) out.Drop(size + 2);
       }
     }
@@ -547,7 +546,7 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
       char* o = WriteVerovevAsIntel<true>(line.data(), out.Extend(size + 2), &check);
       o[0] = '\r';
       o[1] = '\n';
-      sound = check.valid && (check.dataSum & 0xFFFF) == dataSum;
+      sound = check.valid != 0 && (check.dataSum & 0xFFFF) == dataSum;
       if (!sound) out.Drop(size + 2);
     }
   }
