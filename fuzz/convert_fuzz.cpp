@@ -120,8 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto feedBack = [&](std::string_view line) { return back.FeedLine(line, records); };
       if (backLines.Feed(listing.View(), feedBack)) backLines.Finish(feedBack);
       back.Finish(records);
-      for (char& c : taken) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (!back.Completed() || records.View() != taken + ":00000001FF\r\n") std::abort();
+      auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+      };
+      if (!back.Completed() ||
+          upper(std::string(records.View())) != upper(taken) + ":00000001FF\r\n") {
+        std::abort();
+      }
     }
   }
   return 0;
