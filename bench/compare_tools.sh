@@ -9,12 +9,16 @@ build=${1:-build}
 convert=$build/src/cli/quarnel-convert
 work=${QUARNEL_BENCH_DIR:-/tmp/quarnel-bench}
 mkdir -p "$work"
-hex=$work/in.hex
-lst=$work/in.lst
+full=$work/in.hex
+hex=$work/records.hex
+lst=$work/records.lst
 if [ ! -s "$hex" ]; then
   "$build/bench/make_random_binary" $((64 << 20)) 1 > "$work/in.bin"
   # 16 bytes a record, as objcopy writes them and as most hex files come.
-  srec_cat "$work/in.bin" -binary -o "$hex" -intel -obs=16
+  srec_cat "$work/in.bin" -binary -o "$full" -intel -obs=16
+  # The command converts the data records alone: a listing cannot carry the
+  # address records. The other tools read the whole file.
+  grep -v '^:02000004' "$full" > "$hex"
 fi
 "$convert" "$hex" > "$lst"
 echo "input: $(du -m "$hex" | cut -f1) MB, $(wc -l < "$hex") lines; listing $(du -m "$lst" | cut -f1) MB"
@@ -22,11 +26,13 @@ echo "input: $(du -m "$hex" | cut -f1) MB, $(wc -l < "$hex") lines; listing $(du
 hyperfine --warmup 1 --runs 7 --export-json "$work/times.json" \
   -n wc_hex "wc -l $hex > /dev/null" \
   -n to_verovev "$convert --to verovev $hex > /dev/null" \
+  -n lenient_verovev "$convert --lenient --to verovev $hex > /dev/null" \
   -n wc_lst "wc -l $lst > /dev/null" \
   -n to_intel "$convert --to intel $lst > /dev/null" \
+  -n lenient_intel "$convert --lenient --to intel $lst > /dev/null" \
   -n to_file "$convert --to verovev -o $work/out.lst $hex" \
-  -n srec_cat "srec_cat $hex -intel -o - -intel > /dev/null" \
-  -n objcopy "objcopy -I ihex -O ihex $hex $work/objcopy.out.hex" >/dev/null
+  -n srec_cat "srec_cat $full -intel -o - -intel > /dev/null" \
+  -n objcopy "objcopy -I ihex -O ihex $full $work/objcopy.out.hex" >/dev/null
 
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
 mem_q=$(peak "$convert" "$hex")
@@ -42,6 +48,8 @@ awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '
     printf "| figure | measured | target |\n|---|---|---|\n"
     printf "| quarnel-convert --to verovev vs wc -l of its input | %.2fx (%.3f s vs %.3f s) | <= 1.5x |\n", t["to_verovev"] / t["wc_hex"], t["to_verovev"], t["wc_hex"]
     printf "| quarnel-convert --to intel vs wc -l of its input | %.2fx (%.3f s vs %.3f s) | <= 1.5x |\n", t["to_intel"] / t["wc_lst"], t["to_intel"], t["wc_lst"]
+    printf "| checked vs --lenient, --to verovev | %.2fx | |\n", t["to_verovev"] / t["lenient_verovev"]
+    printf "| checked vs --lenient, --to intel | %.2fx | |\n", t["to_intel"] / t["lenient_intel"]
     printf "| srec_cat intel->intel vs quarnel-convert --to verovev | %.0fx (%.2f s) | >= 100x |\n", t["srec_cat"] / t["to_verovev"], t["srec_cat"]
     printf "| objcopy ihex->ihex vs quarnel-convert --to verovev | %.0fx (%.2f s) | |\n", t["objcopy"] / t["to_verovev"], t["objcopy"]
     printf "| window Open + Convert + Save vs quarnel-convert -o FILE | %.1fx (%.2f s vs %.2f s) | <= 5x |\n", ws / t["to_file"], ws, t["to_file"]
@@ -49,8 +57,12 @@ awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '
     printf "| peak memory of quarnel-convert | %.1f MB (%.1f MB the other way) | <= 16 MB |\n", q / 1024, i / 1024
   }' "$work/times.json"
 
-# Memory stays flat whatever the lines: one line of 200 MB without an end.
+# Memory stays flat whatever the lines: one line of 200 MB without an end,
+# from a pipe and from a regular file, read --lenient to its end.
 long_line() { printf ':'; head -c $((200 << 20)) /dev/zero | tr '\0' 'A'; }
-mem_line=$(long_line | /usr/bin/time -f '%M' "$convert" 2>&1 >/dev/null | tail -n 1)
+long_line > "$work/line.hex"
+mem_pipe=$(long_line | /usr/bin/time -f '%M' "$convert" --lenient 2>&1 >/dev/null | tail -n 1)
+mem_file=$(/usr/bin/time -f '%M' "$convert" --lenient "$work/line.hex" 2>&1 >/dev/null | tail -n 1)
+rm -f "$work/line.hex"
 echo
-echo "peak memory for one line of 200 MB: $((mem_line / 1024)) MB"
+echo "peak memory for one line of 200 MB: $((mem_pipe / 1024)) MB piped, $((mem_file / 1024)) MB from a file"

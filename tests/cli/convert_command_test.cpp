@@ -282,11 +282,33 @@ INSTANTIATE_TEST_SUITE_P(
 // sound line; --lenient gives exactly what the window's pass makes of the
 // same lines.
 struct BadLineCase {
-  const char* name;
-  const char* to;
+  std::string name;
+  std::string to;
   std::string line;
   std::string message;  // all the standard error output, without the line end
 };
+
+// The shared table of checks, one row a line: name|--to|line|message.
+std::vector<BadLineCase> LoadChecks() {
+  std::vector<BadLineCase> cases;
+  std::ifstream table(QUARNEL_CLI_CHECKS);
+  for (std::string row; std::getline(table, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    BadLineCase c;
+    std::istringstream fields(row);
+    std::getline(fields, c.name, '|');
+    std::getline(fields, c.to, '|');
+    std::getline(fields, c.line, '|');
+    std::getline(fields, c.message);
+    cases.push_back(c);
+  }
+  // Bytes that a text table does not hold well.
+  cases.push_back({"IntelBinary", "verovev",
+                   "\x7F"
+                   "ELF",
+                   "the record starts with byte 7F, not ':'"});
+  return cases;
+}
 
 void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
 
@@ -294,7 +316,7 @@ class BadLineTest : public CommandTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadLineTest, StopsWithFileAndLine) {
   const BadLineCase& c = GetParam();
-  const bool intel = std::string_view(c.to) == "verovev";
+  const bool intel = c.to == "verovev";
   const std::vector<std::string> lines =
       intel ? std::vector<std::string>{":0300300002337A1E", c.line, ":00000001FF"}
             : std::vector<std::string>{"03 0030:02 33 7A 00AF", c.line};
@@ -317,78 +339,8 @@ TEST_P(BadLineTest, StopsWithFileAndLine) {
   EXPECT_EQ(lenient.out, saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, BadLineTest,
-    ::testing::Values(
-        BadLineCase{"IntelNoStartMark", "verovev", "0300300002337A1E",
-                    "the record starts with '0', not ':'"},
-        BadLineCase{"IntelEmptyLine", "verovev", "",
-                    "the line is empty; an Intel HEX record starts with ':'"},
-        BadLineCase{"IntelBinary", "verovev",
-                    "\x7F"
-                    "ELF",
-                    "the record starts with byte 7F, not ':'"},
-        BadLineCase{"IntelTooShort", "verovev", ":0000000",
-                    "the record is 8 characters long, the shortest record has 11"},
-        BadLineCase{"IntelCountNotHex", "verovev", ":zz00300002337A1E",
-                    "'z' in column 2 is not a hex digit"},
-        BadLineCase{"IntelAddressNotHex", "verovev", ":03003x0002337A1E",
-                    "'x' in column 7 is not a hex digit"},
-        BadLineCase{"IntelDataNotHex", "verovev", ":0300300002337G1E",
-                    "'G' in column 15 is not a hex digit"},
-        BadLineCase{"IntelChecksumNotHex", "verovev", ":0300300002337A1\t",
-                    "byte 09 in column 17 is not a hex digit"},
-        BadLineCase{"IntelShorterThanItsCount", "verovev", ":0300300002331E",
-                    "the record is 15 characters long, its byte count 03 needs 17"},
-        BadLineCase{"IntelLongerThanItsCount", "verovev", ":0300300002337A1E00",
-                    "the record is 19 characters long, its byte count 03 needs 17"},
-        BadLineCase{"IntelWrongChecksum", "verovev", ":0300300002337A00",
-                    "checksum is 00, the record's bytes need 1E"},
-        BadLineCase{"IntelType02", "verovev", ":020000021000EC",
-                    "record type 02 (extended segment address) cannot be carried by a listing, "
-                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
-                    "as data at its address field"},
-        BadLineCase{"IntelType03", "verovev", ":0400000300003800C1",
-                    "record type 03 (start segment address) cannot be carried by a listing, "
-                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
-                    "as data at its address field"},
-        BadLineCase{"IntelType04", "verovev", ":020000040001F9",
-                    "record type 04 (extended linear address) cannot be carried by a listing, "
-                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
-                    "as data at its address field"},
-        BadLineCase{"IntelType05", "verovev", ":0400000500000100F6",
-                    "record type 05 (start linear address) cannot be carried by a listing, "
-                    "which has 16-bit addresses and no record types; --lenient lists its bytes "
-                    "as data at its address field"},
-        BadLineCase{"IntelUnknownType", "verovev", ":00000007F9",
-                    "record type 07 is not an Intel HEX record type"},
-        BadLineCase{"ListingStartsWithColon", "intel", ":0300300002337A1E",
-                    "the line starts with ':' as an Intel HEX record does; a listing line starts "
-                    "with its byte count (--to verovev reads records)"},
-        BadLineCase{"ListingEmptyLine", "intel", "", "the line is empty"},
-        BadLineCase{"ListingTooShort", "intel",
-                    "03 0030:", "the line is 8 characters long, the shortest listing line has 12"},
-        BadLineCase{"ListingCountNotHex", "intel", "zz 0030:02 33 7A 00AF",
-                    "'z' in column 1 is not a hex digit"},
-        BadLineCase{"ListingAddressNotHex", "intel", "03 00g0:02 33 7A 00AF",
-                    "'g' in column 6 is not a hex digit"},
-        BadLineCase{"ListingDataNotHex", "intel", "03 0030:02 3Z 7A 00AF",
-                    "'Z' in column 13 is not a hex digit"},
-        BadLineCase{"ListingSumNotHex", "intel", "03 0030:02 33 7A 00A?",
-                    "'?' in column 21 is not a hex digit"},
-        BadLineCase{"ListingNoBlankAfterCount", "intel", "03-0030:02 33 7A 00AF",
-                    "'-' in column 3 where a listing line has ' '"},
-        BadLineCase{"ListingNoColon", "intel", "03 0030 02 33 7A 00AF",
-                    "' ' in column 8 where a listing line has ':'"},
-        BadLineCase{"ListingNoBlankAfterByte", "intel", "03 0030:02,33 7A 00AF",
-                    "',' in column 11 where a listing line has ' '"},
-        BadLineCase{"ListingShorterThanItsCount", "intel", "03 0030:02 33 00AF",
-                    "the line is 18 characters long, its byte count 03 needs 21"},
-        BadLineCase{"ListingTrailingBlank", "intel", "03 0030:02 33 7A 00AF ",
-                    "the line is 22 characters long, its byte count 03 needs 21"},
-        BadLineCase{"ListingWrongDataSum", "intel", "03 0030:02 33 7A 00AE",
-                    "data sum is 00AE, the data bytes add up to 00AF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Checks, BadLineTest, ::testing::ValuesIn(LoadChecks()),
+                         [](const auto& info) { return info.param.name; });
 
 // A name with control characters in it is shown escaped, so that the
 // message stays one line.
