@@ -23,6 +23,7 @@ packages=(
   # X11 and Wayland, and listening as a screen reader does
   xvfb xauth xdotool x11-utils imagemagick openbox
   weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
+  acl attr
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "Info_Unit.h"
 #include "application.h"
 #include "application_title.h"
+#include "file_access.h"
 #include "quarnel_unit.h"
 #include "quarnel_version.h"
 
@@ -51,6 +52,8 @@ QString FileArgument() {
 
 int main(int argc, char** argv) {
   if (const int status = AnswerWithoutWindow(argc, argv); status >= 0) return status;
+  // A Save or a settings write cut short by a signal leaves no file behind.
+  quarnel::RemoveTemporaryFilesOnSignals();
   quarnel::TApplication app(argc, argv);
   quarnel::SetApplicationTitle("Quarnel");
   QApplication::setStyle("Fusion");

@@ -1,3 +1,7 @@
 #include "convert_command.h"
+#include "file_access.h"
 
-int main(int argc, char** argv) { return quarnel::RunConvertCommand(argc, argv); }
+int main(int argc, char** argv) {
+  quarnel::RemoveTemporaryFilesOnSignals();
+  return quarnel::RunConvertCommand(argc, argv);
+}

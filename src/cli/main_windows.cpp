@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert_command.h"
+#include "file_access.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::string Utf8(const wchar_t* text) {
 
 int wmain(int argc, wchar_t** argv) {
   for (int fd : {0, 1, 2}) ::_setmode(fd, _O_BINARY);
+  quarnel::RemoveTemporaryFilesOnSignals();
   // Messages are UTF-8; the console shows them so.
   ::SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> arguments;

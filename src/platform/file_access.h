@@ -61,12 +61,22 @@ struct FileStamp {
 // had.
 bool StampOf(int fd, FileStamp& stamp);
 
+// Removes the temporary file of a writer that has not committed when the
+// program is ended by SIGINT, SIGTERM, SIGHUP or SIGPIPE (Ctrl+C, Ctrl+Break
+// and a closed console on Windows), and then ends as the signal would. A
+// signal the program was told to ignore stays ignored.
+void RemoveTemporaryFilesOnSignals();
+
 // Writes one file so that nothing is lost and nothing beside it changes:
 //
 // - A regular file, or no file yet: the text goes to a temporary file in the
-//   same folder, which is synced, takes the old file's permission bits (and
-//   owner and group where the user may set them) and is renamed over the old
-//   name; the folder is synced too. A failure leaves the old file whole.
+//   same folder (".NAME.quarnel-XXXXXX", on Windows "NAME.quarnel-XXXX.tmp"),
+//   which is synced, takes the old file's permission bits, access control
+//   list and other extended attributes (and owner and group where the user
+//   may set them) and is renamed over the old name; the folder is synced
+//   too. A failure, or attributes that cannot be kept, leave the old file
+//   whole. The folder is reached one name at a time, so a path of any
+//   length works.
 // - A symbolic link, also a dangling one or a chain of them: the rule above
 //   applies to the file it finally names; the link stays a link.
 // - A device, a named pipe or a socket: it is opened and written directly;
@@ -101,11 +111,13 @@ class FileWriter {
 
  private:
   int Fail(int error);
+  int OpenInPlace(const std::string& path, bool waitForReader, bool truncate);
 
-  std::string target_;       // the regular file finally named, or the path
-  std::string folder_;       // the target's folder
-  std::string temporary_;    // the temporary file's name, while there is one
-  std::intptr_t file_ = -1;  // the open file: a descriptor, or a handle on Windows
+  std::string target_;         // on Windows: the path
+  std::string name_;           // the name of the file finally written, in its folder
+  std::intptr_t folder_ = -1;  // on POSIX systems: the target's folder, held open
+  std::string temporary_;      // the temporary file's name, while there is one
+  std::intptr_t file_ = -1;    // the open file: a descriptor, or a handle on Windows
   bool inPlace_ = false;
 };
 

@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -20,47 +23,7 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 // Room left in a file name for the temporary file's dot and suffix.
-constexpr std::size_t kNameRoom = NAME_MAX - 8;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file that a chain of symbolic links finally names, whether or not it
-// exists. Relative links count from the folder of the link.
-std::optional<std::string> FollowLinks(std::string path, int& error) {
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-      if (errno == ENOENT) return path;
-      error = errno;
-      return std::nullopt;
-    }
-    if (!S_ISLNK(info.st_mode)) return path;
-    std::vector<char> target(static_cast<std::size_t>(PATH_MAX) + 1);
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
-    if (length < 0) {
-      error = errno;
-      return std::nullopt;
-    }
-    std::string next(target.data(), static_cast<std::size_t>(length));
-    if (next.empty()) {
-      error = ENOENT;
-      return std::nullopt;
-    }
-    path = next[0] == '/' ? next : FolderOf(path) + "/" + next;
-  }
-  error = ELOOP;
-  return std::nullopt;
-}
+constexpr std::size_t kNameRoom = NAME_MAX - 16;
 
 mode_t NewFileMode() {
   // The umask can only be read by setting it; nothing else here runs at the
@@ -70,8 +33,8 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   // Not every file system can sync a folder; the rename has happened anyway.
   ::fsync(fd);
@@ -152,11 +115,184 @@ bool StampOf(int fd, FileStamp& stamp) {
   return true;
 }
 
+namespace {
+
+// The temporary file and its folder, where a signal handler can find them:
+// one writer at a time is committing in this program.
+int gTemporaryFolder = -1;
+char gTemporaryName[NAME_MAX + 1] = {};
+volatile std::sig_atomic_t gHasTemporary = 0;
+
+void RememberTemporary(int folder, const std::string& name) {
+  gHasTemporary = 0;
+  gTemporaryFolder = folder;
+  std::memcpy(gTemporaryName, name.c_str(), std::min(name.size() + 1, sizeof gTemporaryName));
+  gHasTemporary = 1;
+}
+
+void ForgetTemporary() { gHasTemporary = 0; }
+
+void RemoveTemporaryAndDie(int signal) {
+  if (gHasTemporary) ::unlinkat(gTemporaryFolder, gTemporaryName, 0);
+  gHasTemporary = 0;
+  // Ends as the signal would have ended the program.
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// Opens the folder that holds the last name of `path` (looked up from
+// `base` when the path is relative) one name at a time, so that the length
+// of the whole path does not matter. Returns the descriptor, or -1 with
+// errno set; `name` gets the last name.
+int OpenFolderOf(int base, const std::string& path, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  int fd = path.starts_with('/') ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                 : ::openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (slash == std::string::npos) return fd;
+  std::size_t at = 0;
+  while (fd >= 0 && at < slash) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string::npos || end > slash) end = slash;
+    if (end > at) {
+      const std::string part = path.substr(at, end - at);
+      const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      const int error = errno;
+      ::close(fd);
+      fd = next;
+      errno = error;
+    }
+    at = end + 1;
+  }
+  return fd;
+}
+
+// Follows the symbolic links at `name` in `folder` to the name that finally
+// stands for a file, whether or not that file exists. Relative links count
+// from the folder of the link. Returns 0 or an errno value.
+int FollowLinksAt(int& folder, std::string& name) {
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(info.st_size, PATH_MAX)) + 1);
+    const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size() - 1);
+    if (length <= 0) return length == 0 ? ENOENT : errno;
+    const std::string next(target.data(), static_cast<std::size_t>(length));
+    const int nextFolder = OpenFolderOf(folder, next, name);
+    if (nextFolder < 0) return errno;
+    ::close(folder);
+    folder = nextFolder;
+  }
+  return ELOOP;
+}
+
+// True when the user may write the name in `folder` ("." for the folder
+// itself) and it has a write permission bit at all.
+bool MayWriteAt(int folder, const char* name) {
+  struct stat info {};
+  return ::fstatat(folder, name, &info, 0) == 0 && (info.st_mode & 0222) != 0 &&
+         ::faccessat(folder, name, W_OK, 0) == 0;
+}
+
+// Copies every extended attribute of `from` to the open file `to`, the
+// access control list among them. Returns 0 or an errno value.
+int CopyAttributes(int folder, const std::string& name, int to) {
+  int from = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  std::string viaProc;
+  if (from < 0) {
+    // A file the user may write but not read: its attributes are read
+    // through its name.
+    viaProc = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+  }
+  auto list = [&](char* into, std::size_t size) {
+    return from >= 0 ? ::flistxattr(from, into, size) : ::llistxattr(viaProc.c_str(), into, size);
+  };
+  auto get = [&](const char* key, void* into, std::size_t size) {
+    return from >= 0 ? ::fgetxattr(from, key, into, size)
+                     : ::lgetxattr(viaProc.c_str(), key, into, size);
+  };
+  int error = 0;
+  const ssize_t size = list(nullptr, 0);
+  if (size < 0) {
+    // A file system without extended attributes has none to keep.
+    error = errno == ENOTSUP ? 0 : errno;
+  } else if (size > 0) {
+    std::vector<char> keys(static_cast<std::size_t>(size));
+    const ssize_t got = list(keys.data(), keys.size());
+    if (got < 0) error = errno;
+    for (ssize_t at = 0; error == 0 && at < got;) {
+      const char* key = keys.data() + at;
+      at += static_cast<ssize_t>(std::strlen(key)) + 1;
+      const ssize_t valueSize = get(key, nullptr, 0);
+      if (valueSize < 0) {
+        error = errno;
+        break;
+      }
+      std::vector<char> value(static_cast<std::size_t>(valueSize) + 1);
+      const ssize_t valueGot = get(key, value.data(), value.size());
+      if (valueGot < 0 ||
+          ::fsetxattr(to, key, value.data(), static_cast<std::size_t>(valueGot), 0) != 0)
+        error = errno;
+    }
+  }
+  if (from >= 0) ::close(from);
+  return error;
+}
+
+// Makes a new file of a name that says whose it is beside `name`, as
+// ".NAME.quarnel-XXXXXX". Returns the descriptor, or -1 with errno set.
+int MakeTemporaryAt(int folder, const std::string& name, std::string& temporary) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    temporary = "." + name.substr(0, kNameRoom) + ".quarnel-";
+    for (unsigned char r : random) temporary += kLetters[r % (sizeof kLetters - 1)];
+    const int fd =
+        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesOnSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action = {};
+    action.sa_handler = RemoveTemporaryAndDie;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
 FileWriter::~FileWriter() { Discard(); }
 
 int FileWriter::Fail(int error) {
   Discard();
   return error;
+}
+
+int FileWriter::OpenInPlace(const std::string& path, bool waitForReader, bool truncate) {
+  // Devices, pipes and sockets, also /dev/stdout: written where they are.
+  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+  if (!waitForReader) flags |= O_NONBLOCK;
+  if (truncate) flags |= O_TRUNC;
+  file_ = ::open(path.c_str(), flags);
+  if (file_ < 0) return errno;
+  if (!waitForReader) {
+    const int current = ::fcntl(Descriptor(file_), F_GETFL);
+    if (current < 0 || ::fcntl(Descriptor(file_), F_SETFL, current & ~O_NONBLOCK) != 0)
+      return Fail(errno);
+  }
+  inPlace_ = true;
+  return 0;
 }
 
 int FileWriter::Open(const std::string& path, bool waitForReader) {
@@ -165,66 +301,56 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
   if (path.empty()) return ENOENT;
 
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    if (!S_ISREG(info.st_mode)) {
-      // Devices, pipes and sockets, also /dev/stdout: written where they are.
-      int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
-      if (!waitForReader) flags |= O_NONBLOCK;
-      file_ = ::open(path.c_str(), flags);
-      if (file_ < 0) return errno;
-      if (!waitForReader) {
-        const int current = ::fcntl(Descriptor(file_), F_GETFL);
-        if (current < 0 || ::fcntl(Descriptor(file_), F_SETFL, current & ~O_NONBLOCK) != 0)
-          return Fail(errno);
-      }
-      inPlace_ = true;
-      target_ = path;
-      return 0;
-    }
+  const bool known = ::stat(path.c_str(), &info) == 0;
+  if (!known && errno != ENOENT && errno != ENAMETOOLONG) return errno;
+  if (known && S_ISDIR(info.st_mode)) return EISDIR;
+  if (known && !S_ISREG(info.st_mode)) return OpenInPlace(path, waitForReader, false);
+
+  // The regular file, or the name for a new one, that the links finally
+  // lead to, reached one name at a time.
+  std::string name;
+  int folder = OpenFolderOf(AT_FDCWD, path, name);
+  if (folder < 0) return errno;
+  const int followed =
+      name.empty() || name == "." || name == ".." ? EISDIR : FollowLinksAt(folder, name);
+  folder_ = folder;
+  if (followed != 0) return Fail(followed);
+  struct stat target {};
+  const bool exists = ::fstatat(folder, name.c_str(), &target, 0) == 0;
+  if (known && !(exists && target.st_dev == info.st_dev && target.st_ino == info.st_ino)) {
+    // A file that no name leads to any more (one reached through a
+    // descriptor of a process that has since removed it) can only be
+    // written where it is.
+    ::close(folder);
+    folder_ = -1;
     if (!MayWrite(path)) return EACCES;
-    // The regular file a link finally names; a name that the system cannot
-    // spell out (a file reached through a descriptor of a process that has
-    // since removed it) is written in place.
-    std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
-    if (!real) {
-      file_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      if (file_ < 0) return errno;
-      inPlace_ = true;
-      target_ = path;
-      return 0;
-    }
-    target_ = real.get();
-  } else if (errno == ENOENT) {
-    // No file yet, or a dangling link: the file is made where the links end.
-    int error = 0;
-    std::optional<std::string> final = FollowLinks(path, error);
-    if (!final) return error;
-    target_ = *final;
-  } else {
-    return errno;
+    return OpenInPlace(path, true, true);
   }
-
-  folder_ = FolderOf(target_);
-  const std::string& folder = folder_;
-  if (!MayWrite(folder)) {
+  if (exists && S_ISDIR(target.st_mode)) return Fail(EISDIR);
+  if (exists && !MayWriteAt(folder, name.c_str())) return Fail(EACCES);
+  if (!MayWriteAt(folder, ".")) {
     struct stat folderInfo {};
-    return ::stat(folder.c_str(), &folderInfo) == 0 ? EACCES : errno;
+    return Fail(::fstatat(folder, ".", &folderInfo, 0) == 0 ? EACCES : errno);
   }
-  std::string pattern = folder + "/." + NameOf(target_).substr(0, kNameRoom) + ".XXXXXX";
-  file_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (file_ < 0) return errno;
-  temporary_ = pattern;
+  name_ = name;
+  file_ = MakeTemporaryAt(folder, name, temporary_);
+  if (file_ < 0) {
+    temporary_.clear();
+    return Fail(errno);
+  }
+  RememberTemporary(folder, temporary_);
 
-  struct stat old {};
-  if (::stat(target_.c_str(), &old) == 0) {
+  if (exists) {
     // Owner and group first: changing them may clear the set-id bits, which
     // the mode then restores where the user may keep them.
-    if (::fchown(Descriptor(file_), old.st_uid, old.st_gid) != 0) {
+    if (::fchown(Descriptor(file_), target.st_uid, target.st_gid) != 0) {
       // Only the superuser may give a file away; the user's own file stays
       // the user's.
     }
-    if (::fchmod(Descriptor(file_), old.st_mode & 07777) != 0) return Fail(errno);
+    if (::fchmod(Descriptor(file_), target.st_mode & 07777) != 0) return Fail(errno);
+    // The access control list and the other extended attributes: a file
+    // that cannot keep them is not replaced.
+    if (const int error = CopyAttributes(folder, name, Descriptor(file_))) return Fail(error);
   } else if (::fchmod(Descriptor(file_), NewFileMode()) != 0) {
     return Fail(errno);
   }
@@ -248,19 +374,27 @@ int FileWriter::Commit() {
   const int closed = ::close(Descriptor(file_));
   file_ = -1;
   if (closed != 0) return Fail(errno);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
+  const int folder = Descriptor(folder_);
+  if (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) != 0) return Fail(errno);
+  ForgetTemporary();
   temporary_.clear();
-  // Nothing here may fail once the file is in place: the folder's name was
-  // made when the writer opened.
-  SyncFolder(folder_);
+  // Nothing here may fail once the file is in place.
+  SyncFolder(folder);
+  ::close(folder);
+  folder_ = -1;
   return 0;
 }
 
 void FileWriter::Discard() {
   if (file_ >= 0) ::close(Descriptor(file_));
   file_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ForgetTemporary();
+    ::unlinkat(Descriptor(folder_), temporary_.c_str(), 0);
+  }
   temporary_.clear();
+  if (folder_ >= 0) ::close(Descriptor(folder_));
+  folder_ = -1;
 }
 
 }  // namespace quarnel

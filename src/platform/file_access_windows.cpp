@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <string>
 
 #include "file_access.h"
@@ -41,11 +44,6 @@ std::string Narrow(const std::wstring& text) {
 }
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = LastSeparator(path);
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
 
 // NUL, CON, PRN, AUX, COM1-9 and LPT1-9 (with any extension) and paths that
 // begin with two backslashes, a dot and a backslash name devices, which are
@@ -135,6 +133,22 @@ bool StampOf(int fd, FileStamp& stamp) {
   return true;
 }
 
+namespace {
+
+// The temporary file, where the console's control handler can find it.
+wchar_t gTemporary[32768] = {};
+volatile LONG gHasTemporary = 0;
+
+BOOL WINAPI RemoveTemporaryOnControl(DWORD) {
+  if (::InterlockedExchange(&gHasTemporary, 0)) ::DeleteFileW(gTemporary);
+  // The default handler then ends the program as it would have.
+  return FALSE;
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesOnSignals() { ::SetConsoleCtrlHandler(RemoveTemporaryOnControl, TRUE); }
+
 FileWriter::~FileWriter() { Discard(); }
 
 int FileWriter::Fail(int error) {
@@ -161,14 +175,30 @@ int FileWriter::Open(const std::string& path, bool) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
     if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
   }
-  folder_ = FolderOf(path);
-  wchar_t name[MAX_PATH + 1] = {};
-  if (::GetTempFileNameW(Wide(folder_).c_str(), L"qc", 0, name) == 0) return SystemError();
-  temporary_ = Narrow(name);
-  const HANDLE file =
-      ::CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail(SystemError());
+  // "NAME.quarnel-XXXX.tmp" beside the target, so that one left by a power
+  // cut can be told whose it is.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    const unsigned tag =
+        (::GetTickCount() * 2654435761u + ::GetCurrentProcessId() * 40503u + attempt) & 0xFFFF;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".quarnel-%04X.tmp", tag);
+    temporary_ = path + suffix;
+    file = ::CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    const int error = SystemError();
+    temporary_.clear();
+    return error;
+  }
   file_ = reinterpret_cast<std::intptr_t>(file);
+  const std::wstring wide = Wide(temporary_);
+  if (wide.size() < std::size(gTemporary)) {
+    std::wmemcpy(gTemporary, wide.c_str(), wide.size() + 1);
+    ::InterlockedExchange(&gHasTemporary, 1);
+  }
   return 0;
 }
 
@@ -199,6 +229,7 @@ int FileWriter::Commit() {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return Fail(SystemError());
   }
+  ::InterlockedExchange(&gHasTemporary, 0);
   temporary_.clear();
   return 0;
 }
@@ -206,7 +237,10 @@ int FileWriter::Commit() {
 void FileWriter::Discard() {
   if (file_ != -1) ::CloseHandle(Handle(file_));
   file_ = -1;
-  if (!temporary_.empty()) ::DeleteFileW(Wide(temporary_).c_str());
+  if (!temporary_.empty()) {
+    ::InterlockedExchange(&gHasTemporary, 0);
+    ::DeleteFileW(Wide(temporary_).c_str());
+  }
   temporary_.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -54,7 +55,19 @@ TRegistry::TRegistry(QString fileName) : fileName_(std::move(fileName)) {}
 
 QString TRegistry::DefaultFileName() {
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (config.isEmpty() || QDir::isRelativePath(config)) config = QDir::homePath() + "/.config";
+  if (config.isEmpty() || QDir::isRelativePath(config)) {
+    // Without HOME the user database names the home folder; without either
+    // there is no place for settings, rather than one at the top of the
+    // file system.
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || QDir::isRelativePath(home)) {
+      const passwd* user = ::getpwuid(::getuid());
+      home = user && user->pw_dir && user->pw_dir[0] == '/' ? QFile::decodeName(user->pw_dir)
+                                                            : QString();
+    }
+    if (home.isEmpty()) return QString();
+    config = home + "/.config";
+  }
   return config + "/Velmor/Quarnel.reg";
 }
 
@@ -65,6 +78,7 @@ QString TRegistry::Resolve(const QString& path) const {
 }
 
 bool TRegistry::Writable() const {
+  if (fileName_.isEmpty()) return false;
   const QFileInfo file(fileName_);
   if (file.exists()) return MayWrite(fileName_) && MayWrite(file.absolutePath());
   // No file yet: the nearest folder that exists must let us make the rest.
@@ -98,9 +112,13 @@ bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value
   } else {
     contents->EnsureKey(key);
   }
+  // A file that the next start would refuse as too large is not written:
+  // the store fails as any failed write does, and the file stays readable.
+  const std::string text = contents->Serialize().toStdString();
+  if (static_cast<qint64>(text.size()) > kLargestFile) return false;
   FileWriter out;
-  return out.Open(QFile::encodeName(fileName_).toStdString(), false) == 0 &&
-         out.Write(contents->Serialize().toStdString()) == 0 && out.Commit() == 0;
+  return out.Open(QFile::encodeName(fileName_).toStdString(), false) == 0 && out.Write(text) == 0 &&
+         out.Commit() == 0;
 }
 
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {

@@ -47,5 +47,5 @@ sleep 1
 xdotool key ctrl+q                           # Beenden
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 
-"$convert" TEST.HEX | cmp - VEROVEV.HEX
+"$convert" --lenient TEST.HEX | cmp - VEROVEV.HEX
 echo "saved file matches quarnel-convert"

@@ -31,5 +31,5 @@ sleep 1
 xdotool key ctrl+q
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 
-"$convert" "$work/TEST.HEX" | cmp - "$work/VEROVEV.HEX"
+"$convert" --lenient "$work/TEST.HEX" | cmp - "$work/VEROVEV.HEX"
 echo "the file given on the command line was opened, converted and saved"

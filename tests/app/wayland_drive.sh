@@ -88,7 +88,7 @@ step ctrl+s saved                            # Save, beside the opened file
 keys ctrl+q
 wait_until 20 bash -c "! kill -0 $app 2>/dev/null" || { echo "the window did not close" >&2; exit 1; }
 
-"$convert" "$work/TEST.HEX" | cmp - "$work/VEROVEV.HEX"
+"$convert" --lenient "$work/TEST.HEX" | cmp - "$work/VEROVEV.HEX"
 grep -q '"WindowTop"=dword:00000064' "$settings" && grep -q '"WindowLeft"=dword:000000c8' "$settings" ||
   { echo "the close stored a place the window was not given:" >&2; grep Window "$settings" >&2; exit 1; }
 echo "under Wayland the file was converted and saved, and the stored place kept"

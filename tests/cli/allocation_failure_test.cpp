@@ -53,7 +53,7 @@ TEST(AllocationFailure, EndsWithAMessageAtEveryAllocation) {
   std::string pattern = (fs::temp_directory_path() / "quarnel-alloc-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
-  const fs::path input = fs::path(QUARNEL_CLI_DATA) / "test.hex";
+  const fs::path input = fs::path(QUARNEL_CLI_DATA) / "sound.hex";
   const fs::path output = dir / "out.lst";
   const fs::path errors = dir / "errors";
   const std::string args[] = {"quarnel-convert", "-o", output.string(), input.string()};
@@ -78,7 +78,7 @@ TEST(AllocationFailure, EndsWithAMessageAtEveryAllocation) {
     }
   }
   EXPECT_GT(failingAt, 1) << "the run allocates";
-  EXPECT_EQ(ReadFile(output), ReadFile(fs::path(QUARNEL_CLI_DATA) / "test.verovev"));
+  EXPECT_EQ(ReadFile(output), ReadFile(fs::path(QUARNEL_CLI_DATA) / "sound.verovev"));
   fs::remove_all(dir);
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -428,6 +430,110 @@ TEST_P(ChangingInputTest, EndsWithAReadFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ChangingInputTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ToFile" : "ToPipe"; });
+
+// The temporary file goes when the command is ended by a signal while it
+// waits for more input, and the command ends as that signal ends it.
+class SignalTest : public CommandTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalTest, RemovesTheTemporaryFile) {
+  const int signal = GetParam();
+  WriteFile(dir_ / "out.lst", "old");
+  int in[2];
+  ASSERT_EQ(::pipe(in), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], 0);
+    ::close(in[0]);
+    ::close(in[1]);
+    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    ::execl(QUARNEL_CONVERT_PATH, QUARNEL_CONVERT_PATH, "-o", "out.lst", nullptr);
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  const std::string line = ":0300300002337A1E\n";
+  ASSERT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  // Its temporary file, named as the command's own, shows that it runs.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool seen = false;
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      seen |= entry.path().filename().string().starts_with(".out.lst.quarnel-");
+  }
+  ASSERT_TRUE(seen) << "no temporary file .out.lst.quarnel-XXXXXX";
+  ::kill(child, signal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(in[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_EQ(ReadFile(dir_ / "out.lst"), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"out.lst"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+                         [](const auto& info) { return std::string(::sigabbrev_np(info.param)); });
+
+// A target deeper than the system's longest path is still replaced whole:
+// a failed run leaves it as it was, a good one replaces it.
+TEST_F(CommandTest, PathsLongerThanTheSystemTakes) {
+  std::string deep = dir_.string();
+  const std::string part(200, 'd');
+  int folder = ::open(dir_.c_str(), O_PATH | O_DIRECTORY);
+  while (deep.size() <= 5000) {
+    ASSERT_EQ(::mkdirat(folder, part.c_str(), 0700), 0);
+    const int next = ::openat(folder, part.c_str(), O_PATH | O_DIRECTORY);
+    ::close(folder);
+    folder = next;
+    deep += "/" + part;
+  }
+  const int old = ::openat(folder, "out.lst", O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::write(old, "old", 3), 3);
+  ::close(old);
+  const std::string target = deep + "/out.lst";
+  std::string records;
+  for (int i = 0; i < 10; ++i) records += ":0300300002337A1E\n";
+  const Outcome failed = Run({"-o", target}, records + ":0300300002337A00\n:00000001FF\n");
+  EXPECT_EQ(failed.status, 1) << failed.err;
+  auto readDeep = [&] {
+    std::string text;
+    const int fd = ::openat(folder, "out.lst", O_RDONLY);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(fd);
+    return text;
+  };
+  EXPECT_EQ(readDeep(), "old");
+  const Outcome good = Run({"-o", target}, records + ":00000001FF\n");
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(readDeep().size(), 10u * 23u);
+  ::close(folder);
+  // rm walks a tree of any depth, which the test's own clean-up cannot.
+  EXPECT_EQ(std::system(("rm -rf '" + (dir_ / part).string() + "'").c_str()), 0);
+}
+
+// The replacement keeps the old file's access control list and extended
+// attributes.
+TEST_F(CommandTest, ReplacementKeepsAccessListAndAttributes) {
+  WriteFile(dir_ / "out.lst", "old");
+  fs::permissions(dir_ / "out.lst", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string file = (dir_ / "out.lst").string();
+  auto shell = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+  if (!shell("setfacl -m u:1000:rw '" + file + "' 2>/dev/null") ||
+      !shell("setfattr -n user.origin -v build-42 '" + file + "' 2>/dev/null")) {
+    GTEST_SKIP() << "no access control lists or user attributes on this file system";
+  }
+  const std::string before = dir_ / "acl.before";
+  ASSERT_TRUE(shell("getfacl -cn '" + file + "' > '" + before + "' 2>/dev/null"));
+  const Outcome outcome = Run({"-o", "out.lst", (kData / "sound.hex").string()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(ReadFile(dir_ / "out.lst"), ReadFile(kData / "sound.verovev"));
+  const std::string after = dir_ / "acl.after";
+  ASSERT_TRUE(shell("getfacl -cn '" + file + "' > '" + after + "' 2>/dev/null"));
+  EXPECT_EQ(ReadFile(after), ReadFile(before));
+  EXPECT_NE(ReadFile(after).find("user:1000:rw-"), std::string::npos) << ReadFile(after);
+  EXPECT_TRUE(shell("getfattr --only-values -n user.origin '" + file +
+                    "' 2>/dev/null | grep -qx build-42"));
+}
 
 TEST_F(CommandTest, NulBytesPassThroughLeniently) {
   const Outcome outcome = Run(

@@ -1,3 +1,6 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -345,6 +348,35 @@ class SettingsTest : public QObject {
     QCOMPARE(store.ReadInteger("WindowLeft"), maximised.left() + 10);
     QCOMPARE(store.ReadInteger("WindowHeight"), maximised.height() - 20);
     QCOMPARE(store.ReadInteger("WindowWidth"), maximised.width() - 20);
+  }
+
+  // Without HOME the user database names the home folder; nothing is ever
+  // looked for at the top of the file system.
+  void homeComesFromTheUserDatabase() {
+    const QByteArray home = qgetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("HOME");
+    const passwd* user = ::getpwuid(::getuid());
+    const QString expected = QFile::decodeName(user->pw_dir) + "/.config/Velmor/Quarnel.reg";
+    const QString got = TRegistry::DefaultFileName();
+    qputenv("HOME", home);
+    QCOMPARE(got, expected);
+    QVERIFY(!TRegistry(QString()).KeyExists("\\Software"));
+  }
+
+  // A value that would carry the file past the largest one read is not
+  // written: the store fails and the file stays as it was.
+  void neverWritesAFileTooLargeToRead() {
+    QByteArray text = SettingsFile(FiveValues(2, 40, 60, 420, 610));
+    text.append(QByteArray((64 << 20) - text.size() - 2, ';'));
+    text.append("\r\n");
+    Write(text);
+    TRegistry store(FileName());
+    QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+    QVERIFY_THROWS_EXCEPTION(ERegistryException, store.WriteInteger("Another", 1));
+    QFile file(FileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.size(), qint64{64} << 20);
   }
 
   // Starting and closing again and again keeps the same five values.
