@@ -54,6 +54,7 @@ struct FileStamp {
   bool regular = false;       // a regular file, which has a size
   std::uint64_t size = 0;     // its size in bytes
   std::int64_t modified = 0;  // when it was last written, in the system's units
+  std::uint64_t id = 0;       // which file it is (its inode), where the system tells
   bool operator==(const FileStamp&) const = default;
 };
 

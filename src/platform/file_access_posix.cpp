@@ -110,6 +110,7 @@ bool StampOf(int fd, FileStamp& stamp) {
   if (::fstat(fd, &info) != 0) return false;
   stamp.regular = S_ISREG(info.st_mode);
   stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.id = static_cast<std::uint64_t>(info.st_ino);
   stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                    static_cast<std::int64_t>(info.st_mtim.tv_nsec);
   return true;

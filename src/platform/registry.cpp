@@ -12,7 +12,6 @@
 
 #include "exceptions.h"
 #include "file_access.h"
-#include "reg_file.h"
 
 namespace quarnel {
 namespace {
@@ -26,16 +25,24 @@ bool MayWrite(const QString& path) {
   return quarnel::MayWrite(QFile::encodeName(path).toStdString());
 }
 
-// The file's keys and values: empty when there is no file yet, nothing when
-// there is one that cannot be read whole (not a regular file, unreadable, or
-// too big), so that it is never rewritten from a part of it.
-std::optional<RegFile> Load(const QString& fileName) {
-  const std::string name = QFile::encodeName(fileName).toStdString();
+}  // namespace
+
+TRegistry::TRegistry() : TRegistry(DefaultFileName()) {}
+
+std::optional<RegFile> TRegistry::Load() const {
+  const std::string name = QFile::encodeName(fileName_).toStdString();
   const int fd = OpenRegularFileForReading(name);
   if (fd < 0) {
+    read_.reset();
     if (errno == ENOENT) return RegFile();
     return std::nullopt;
   }
+  FileStamp stamp;
+  if (StampOf(fd, stamp) && read_ && stamp == readStamp_) {
+    ::close(fd);
+    return read_;
+  }
+  read_.reset();
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
@@ -44,12 +51,10 @@ std::optional<RegFile> Load(const QString& fileName) {
   if (file.size() > kLargestFile) return std::nullopt;
   const QByteArray text = file.readAll();
   if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return RegFile::Parse(text);
+  read_ = RegFile::Parse(text);
+  readStamp_ = stamp;
+  return read_;
 }
-
-}  // namespace
-
-TRegistry::TRegistry() : TRegistry(DefaultFileName()) {}
 
 TRegistry::TRegistry(QString fileName) : fileName_(std::move(fileName)) {}
 
@@ -95,7 +100,7 @@ bool TRegistry::KeyExists(const QString& path) const { return Stands(Resolve(pat
 
 bool TRegistry::Stands(const QString& key) const {
   if (!Writable()) return false;
-  const std::optional<RegFile> contents = Load(fileName_);
+  const std::optional<RegFile> contents = Load();
   return contents && contents->Exists(key);
 }
 
@@ -105,7 +110,7 @@ bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value
   if (!QDir().mkpath(file.absolutePath())) return false;
   QLockFile lock(fileName_ + ".lock");
   if (!lock.tryLock(10000)) return false;
-  std::optional<RegFile> contents = Load(fileName_);
+  std::optional<RegFile> contents = Load();
   if (!contents) return false;
   if (valueName) {
     contents->SetDword(key, *valueName, value);
@@ -114,11 +119,22 @@ bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value
   }
   // A file that the next start would refuse as too large is not written:
   // the store fails as any failed write does, and the file stays readable.
-  const std::string text = contents->Serialize().toStdString();
-  if (static_cast<qint64>(text.size()) > kLargestFile) return false;
+  if (contents->SerializedSize() > kLargestFile) return false;
   FileWriter out;
-  return out.Open(QFile::encodeName(fileName_).toStdString(), false) == 0 && out.Write(text) == 0 &&
-         out.Commit() == 0;
+  const std::string name = QFile::encodeName(fileName_).toStdString();
+  if (out.Open(name, false) != 0) return false;
+  int error = 0;
+  contents->WriteTo([&](QByteArrayView piece) {
+    if (error == 0)
+      error = out.Write(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
+  });
+  if (error != 0 || out.Commit() != 0) return false;
+  // Still under the lock: the file is the one just written.
+  read_.reset();
+  const int fd = OpenRegularFileForReading(name);
+  if (fd >= 0 && StampOf(fd, readStamp_)) read_ = std::move(contents);
+  if (fd >= 0) ::close(fd);
+  return true;
 }
 
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {
@@ -142,7 +158,7 @@ qint32 TRegistry::ReadInteger(const QString& name) const {
     return ERegistryException(QString("Konnte Daten für '%1' nicht holen").arg(name));
   };
   if (currentKey_.isEmpty()) throw cannotGet();
-  const std::optional<RegFile> contents = Load(fileName_);
+  const std::optional<RegFile> contents = Load();
   const RegValue* value = contents ? contents->FindValue(currentKey_, name) : nullptr;
   // The query has room for four bytes of data.
   if (!value || value->data.size() > 4) throw cannotGet();

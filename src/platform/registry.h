@@ -6,10 +6,16 @@
 //
 // Every write reads the file afresh under a lock, changes the one value and
 // replaces the whole file at once, so two running programs never lose each
-// other's writes and a broken-off write never leaves half a file.
+// other's writes and a broken-off write never leaves half a file. What was
+// read is kept for as long as the file stays as it was (same file, size and
+// time of writing), so that the reads of a start cost one pass over it.
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "file_access.h"
+#include "reg_file.h"
 
 namespace quarnel {
 
@@ -49,8 +55,13 @@ class TRegistry {
   // file that may be written.
   bool Stands(const QString& key) const;
   bool Store(const QString& key, const QString* valueName, qint32 value);
+  // The file's keys and values: empty when there is no file yet, nothing
+  // when there is one that cannot be read whole.
+  std::optional<RegFile> Load() const;
 
   QString fileName_;
+  mutable std::optional<RegFile> read_;  // the file as last read or written
+  mutable FileStamp readStamp_;
   QString currentKey_;  // the open key's full path, or empty
 };
 

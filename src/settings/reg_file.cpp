@@ -1,6 +1,7 @@
 #include "reg_file.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace quarnel {
@@ -95,14 +96,41 @@ std::optional<RegValue> ParseValue(const QString& line) {
 // A line ending in "\" goes on in the next one, unless it is a key header.
 bool GoesOn(const QString& line) { return line.endsWith('\\') && !line.startsWith('['); }
 
-// Ends the text's last line, and keeps the line before from joining the
-// next one, before a new line is written after it.
-void StartLine(QByteArray& out) {
-  if (out.isEmpty()) return;
-  if (!out.endsWith('\n')) out += "\r\n";
-  qsizetype begin = out.lastIndexOf('\n', out.size() - 2) + 1;
-  if (GoesOn(QString::fromUtf8(out.mid(begin)).trimmed())) out += "\r\n";
-}
+// Hands the text on in pieces and remembers its last line, so that a new
+// line can be started properly after it without the whole text at hand.
+class PieceWriter {
+ public:
+  explicit PieceWriter(const std::function<void(QByteArrayView)>& sink) : sink_(sink) {}
+
+  void Put(QByteArrayView piece) {
+    if (piece.isEmpty()) return;
+    sink_(piece);
+    empty_ = false;
+    // The last line begins behind the last line end that is not the
+    // text's final character.
+    const qsizetype inner = piece.first(piece.size() - 1).lastIndexOf('\n');
+    if (inner >= 0) {
+      lastLine_ = piece.sliced(inner + 1).toByteArray();
+    } else if (lastLine_.endsWith('\n')) {
+      lastLine_ = piece.toByteArray();
+    } else {
+      lastLine_ += piece;
+    }
+  }
+
+  // Ends the text's last line, and keeps it from joining the next one,
+  // before a new line is written after it.
+  void StartLine() {
+    if (empty_) return;
+    if (!lastLine_.endsWith('\n')) Put("\r\n");
+    if (GoesOn(QString::fromUtf8(lastLine_).trimmed())) Put("\r\n");
+  }
+
+ private:
+  const std::function<void(QByteArrayView)>& sink_;
+  bool empty_ = true;
+  QByteArray lastLine_;
+};
 
 QString Formatted(const RegValue& value) {
   return (value.name.isEmpty() ? QString("@") : Quote(value.name)) + '=' + value.text;
@@ -115,18 +143,69 @@ RegValue KeptLine(const QByteArray& raw) {
   return kept;
 }
 
-bool IsBlank(const RegValue& value) { return !value.isValue && value.raw.trimmed().isEmpty(); }
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// A kept piece holds lines of one kind, so its first line tells.
+bool IsBlank(const RegValue& value) {
+  if (value.isValue) return false;
+  for (const char c : value.raw) {
+    if (c == '\n') return true;
+    if (!IsAsciiSpace(c)) return false;
+  }
+  return true;
+}
+
+// What a line of plain ASCII is, read from its bytes alone: a blank line, a
+// comment that does not go on in the next line, or something that needs the
+// full reading. Comments and blank lines are most of a large file, and this
+// spares them the conversion to text.
+enum class LineKind { Blank, Comment, Other };
+
+LineKind KindOf(const char* begin, const char* end) {
+  const char* first = begin;
+  while (first != end && IsAsciiSpace(*first)) ++first;
+  if (first == end) return LineKind::Blank;
+  if (*first != ';') return LineKind::Other;
+  const char* last = end;
+  while (last != first && IsAsciiSpace(last[-1])) --last;
+  if (last[-1] == '\\') return LineKind::Other;
+  for (const char* p = first; p != last; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return LineKind::Other;
+  }
+  return LineKind::Comment;
+}
+
+// The kind of the line at `begin` and where the next one begins, in one pass
+// over its bytes: lines of a few characters are the common case in a large
+// file, where a search call for each line end costs more than the line.
+LineKind ScanLine(const char* begin, const char* end, const char*& next) {
+  const char* p = begin;
+  while (p != end && *p != '\n') ++p;
+  next = p == end ? end : p + 1;
+  return KindOf(begin, next);
+}
 }  // namespace
 
 RegFile RegFile::Parse(const QByteArray& text) {
   RegFile file;
   if (text.isEmpty()) return file;
+  file.read_ = text;
   file.head.clear();
   file.tail.clear();
   RegKey* key = nullptr;
   QString pending;
   QByteArray pendingRaw;
+  // Lines that are kept but not read go on the key's last kept line while
+  // they are of the same kind (blank or not), so that a file of many
+  // comments holds a few long pieces rather than an object for each line.
+  auto keep = [&](const QByteArray& raw, bool blank) {
+    QList<RegValue>& values = key->values;
+    if (!values.isEmpty() && !values.last().isValue && IsBlank(values.last()) == blank) {
+      values.last().raw.append(raw);
+    } else {
+      values.append(KeptLine(raw));
+    }
+  };
   auto take = [&](const QString& line, const QByteArray& raw) {
     if (line.startsWith('[') && line.endsWith(']')) {
       const QString path = line.mid(1, line.size() - 2);
@@ -139,13 +218,36 @@ RegFile RegFile::Parse(const QByteArray& text) {
     if (value) value->raw = raw;
     if (!key) {
       file.head += raw;
+    } else if (value) {
+      key->values.append(*value);
     } else {
-      key->values.append(value ? *value : KeptLine(raw));
+      keep(raw, line.isEmpty());
     }
   };
+  const char* const bytes = text.constData();
   for (qsizetype begin = 0; begin < text.size();) {
     qsizetype end = text.indexOf('\n', begin);
     end = end < 0 ? text.size() : end + 1;
+    const LineKind kind =
+        pendingRaw.isEmpty() ? KindOf(bytes + begin, bytes + end) : LineKind::Other;
+    if (kind != LineKind::Other) {
+      // The whole run of lines of this kind is taken in one piece.
+      qsizetype runEnd = end;
+      const char* const textEnd = bytes + text.size();
+      while (runEnd < text.size()) {
+        const char* next = nullptr;
+        if (ScanLine(bytes + runEnd, textEnd, next) != kind) break;
+        runEnd = next - bytes;
+      }
+      const QByteArray run = QByteArray::fromRawData(bytes + begin, runEnd - begin);
+      if (key) {
+        keep(run, kind == LineKind::Blank);
+      } else {
+        file.head.append(run);
+      }
+      begin = runEnd;
+      continue;
+    }
     const QByteArray raw = text.mid(begin, end - begin);
     begin = end;
     const QString line = QString::fromUtf8(raw).trimmed();
@@ -171,26 +273,39 @@ RegFile RegFile::Parse(const QByteArray& text) {
   return file;
 }
 
-QByteArray RegFile::Serialize() const {
-  QByteArray out = head;
+void RegFile::WriteTo(const std::function<void(QByteArrayView)>& sink) const {
+  PieceWriter out(sink);
+  out.Put(head);
   for (const RegKey& key : keys) {
     if (key.raw.isEmpty()) {
-      StartLine(out);
-      out += ("\r\n[" + key.path + "]\r\n").toUtf8();
+      out.StartLine();
+      out.Put(("\r\n[" + key.path + "]\r\n").toUtf8());
     } else {
-      out += key.raw;
+      out.Put(key.raw);
     }
     for (const RegValue& value : key.values) {
       if (value.raw.isEmpty()) {
-        StartLine(out);
-        out += (Formatted(value) + "\r\n").toUtf8();
+        out.StartLine();
+        out.Put((Formatted(value) + "\r\n").toUtf8());
       } else {
-        out += value.raw;
+        out.Put(value.raw);
       }
     }
   }
-  out += tail;
-  return out;
+  out.Put(tail);
+}
+
+qsizetype RegFile::SerializedSize() const {
+  qsizetype size = 0;
+  WriteTo([&](QByteArrayView piece) { size += piece.size(); });
+  return size;
+}
+
+QByteArray RegFile::Serialize() const {
+  QByteArray text;
+  text.reserve(SerializedSize());
+  WriteTo([&](QByteArrayView piece) { text.append(piece); });
+  return text;
 }
 
 namespace {

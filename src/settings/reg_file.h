@@ -14,8 +14,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace quarnel {
 
@@ -55,6 +57,10 @@ class RegFile {
  public:
   static RegFile Parse(const QByteArray& text);
   QByteArray Serialize() const;
+  // The same text handed on in pieces, in order, so that a large file can
+  // be written without being put together in memory first.
+  void WriteTo(const std::function<void(QByteArrayView)>& sink) const;
+  qsizetype SerializedSize() const;
 
   // Key paths and value names compare without regard to case, as the
   // registry's do. Where a value stands more than once, the last one counts,
@@ -72,6 +78,10 @@ class RegFile {
 
  private:
   RegKey* LastSection(const QString& path);
+
+  // The text read: long runs of lines kept as they stood point into it
+  // rather than holding a copy.
+  QByteArray read_;
 };
 
 }  // namespace quarnel

@@ -364,6 +364,28 @@ class SettingsTest : public QObject {
     QVERIFY(!TRegistry(QString()).KeyExists("\\Software"));
   }
 
+  // What a store has read is kept only while the file stays as it was: a
+  // value another program wrote since is read, and a write of this store
+  // keeps the other's value.
+  void readsWhatAnotherProgramWrote() {
+    Write(SettingsFile(FiveValues(2, 40, 60, 420, 610)));
+    TRegistry ours(FileName());
+    TRegistry theirs(FileName());
+    QVERIFY(ours.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+    QVERIFY(theirs.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
+    QCOMPARE(ours.ReadInteger("WindowTop"), 40);
+    theirs.WriteInteger("WindowTop", 41);
+    QCOMPARE(ours.ReadInteger("WindowTop"), 41);
+    ours.WriteInteger("WindowLeft", 61);
+    QCOMPARE(theirs.ReadInteger("WindowTop"), 41);
+    QCOMPARE(theirs.ReadInteger("WindowLeft"), 61);
+    // Replaced by hand with a text of the same size.
+    QByteArray text = SettingsFile(FiveValues(2, 41, 61, 420, 610));
+    text.replace("00000029", "0000002a");
+    Write(text);
+    QCOMPARE(ours.ReadInteger("WindowTop"), 42);
+  }
+
   // A value that would carry the file past the largest one read is not
   // written: the store fails and the file stays as it was.
   void neverWritesAFileTooLargeToRead() {
