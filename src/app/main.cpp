@@ -72,11 +72,7 @@ int main(int argc, char** argv) {
   if (const QString file = FileArgument(); !file.isEmpty()) {
     // Once the window stands, so that a warning or error box has its owner.
     QTimer::singleShot(0, &frmConverter, [&frmConverter, file] {
-      try {
-        frmConverter.OpenFile(QFileInfo(file).absoluteFilePath());
-      } catch (...) {
-        quarnel::ShowCurrentFailure();
-      }
+      quarnel::RunGuarded([&] { frmConverter.OpenFile(QFileInfo(file).absoluteFilePath()); });
     });
   }
   return app.exec();

@@ -43,10 +43,14 @@ void RegisterAppComponents() {
   (void)registered;
 }
 
-QString NamePart(const QString& fullName) { return QFileInfo(fullName).fileName(); }
+// Where the file's own name begins in a full name: the folder part is what
+// stands before, slash included.
+qsizetype NameStart(const QString& fullName) { return fullName.lastIndexOf('/') + 1; }
 
-// The wait cursor while a pane loads, takes or writes a text, which takes a
-// few seconds for files of hundreds of megabytes.
+QString NamePart(const QString& fullName) { return fullName.mid(NameStart(fullName)); }
+
+QString FolderPart(const QString& fullName) { return fullName.left(NameStart(fullName)); }
+
 // Rows of the string table that tell how far long work has come.
 constexpr int kOpeningText = 820;
 constexpr int kConvertingText = 821;
@@ -55,11 +59,6 @@ constexpr int kSavingText = 822;
 void SaveBusy(TRichEdit* pane, QStatusBar* bar, const QString& fileName) {
   LongWork work(bar, kSavingText);
   pane->SaveToFile(fileName, [&](qint64 done, qint64 total) { work.Report(done, total); });
-}
-
-QString FolderPart(const QString& fullName) {
-  const qsizetype slash = fullName.lastIndexOf('/');
-  return slash < 0 ? QString() : fullName.left(slash + 1);
 }
 
 }  // namespace
@@ -81,11 +80,7 @@ TfrmConverter::TfrmConverter(QWidget* parent)
   RichEdit2->viewport()->setAcceptDrops(false);
   // The creation handler runs under a guard: a failure shows the error box,
   // skips the rest of the handler, and the window is made all the same.
-  try {
-    FormCreate();
-  } catch (...) {
-    ShowCurrentFailure();
-  }
+  RunGuarded([this] { FormCreate(); });
 }
 
 TfrmConverter::~TfrmConverter() = default;
@@ -260,11 +255,7 @@ void TfrmConverter::closeEvent(QCloseEvent* event) {
   // Closing ends the program even when storing the settings failed: the
   // error box has told the user, and a store that cannot be written must
   // not keep the window open.
-  try {
-    FormClose();
-  } catch (...) {
-    ShowCurrentFailure();
-  }
+  RunGuarded([this] { FormClose(); });
   event->accept();
 }
 
@@ -317,11 +308,7 @@ void TfrmConverter::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile() || LongWork::Running()) return;
   event->acceptProposedAction();
-  try {
-    OpenFile(urls.first().toLocalFile());
-  } catch (...) {
-    ShowCurrentFailure();
-  }
+  RunGuarded([&] { OpenFile(urls.first().toLocalFile()); });
 }
 
 void TfrmConverter::mnuConvertClick() {

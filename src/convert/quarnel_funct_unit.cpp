@@ -11,10 +11,7 @@
 #include <thread>
 #include <utility>
 
-#if defined(__SSE2__) && !defined(QUARNEL_PORTABLE)
-#define QUARNEL_SSE2 1
-#include <emmintrin.h>
-#endif
+#include "simd.h"
 
 namespace quarnel {
 namespace {
@@ -572,8 +569,10 @@ void ConversionPass::Finish(OutputBuffer& out) {
     state_ = State::Stopped;
     reason_ = StopReason::MissingEndRecord;
   } else {
-    const std::string_view end = ":00000001FF\r\n";
-    std::memcpy(out.Extend(end.size()), end.data(), end.size());
+    char* o = out.Extend(kEndOfFileRecord.size() + 2);
+    std::memcpy(o, kEndOfFileRecord.data(), kEndOfFileRecord.size());
+    o[kEndOfFileRecord.size()] = '\r';
+    o[kEndOfFileRecord.size() + 1] = '\n';
     state_ = State::Completed;
   }
 }

@@ -22,12 +22,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   // stopped where it failed, what it changed before stays, and the user is
   // told. The bindings of the layouts catch their handlers' failures before
   // they reach Qt's frames; this catches whatever else escapes.
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (...) {
-    ShowCurrentFailure();
-    return true;
-  }
+  bool handled = true;
+  RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
 }
 
 void ShowCurrentFailure() {

@@ -33,4 +33,15 @@ QList<FormComponents> ApplicationForms();
 // catch block.
 void ShowCurrentFailure();
 
+// Runs `handler` as the application runs an event handler: a failure inside
+// it shows the error box and ends the handler there.
+template <typename Handler>
+void RunGuarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    ShowCurrentFailure();
+  }
+}
+
 }  // namespace quarnel

@@ -20,6 +20,10 @@ namespace quarnel {
 // the superuser, who could otherwise write anything.
 bool MayWrite(const std::string& path);
 
+// Where the last name of a path begins: behind its last separator ("/", on
+// Windows also "\\"), or at 0.
+std::size_t NameStart(std::string_view path);
+
 // The system's words for an error code of this file layer.
 std::string ErrorText(int error);
 

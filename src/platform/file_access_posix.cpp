@@ -45,6 +45,11 @@ int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
 
 }  // namespace
 
+std::size_t NameStart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 std::string ErrorText(int error) { return std::strerror(error); }
 
 int LastError() { return errno; }
@@ -146,8 +151,9 @@ void RemoveTemporaryAndDie(int signal) {
 // of the whole path does not matter. Returns the descriptor, or -1 with
 // errno set; `name` gets the last name.
 int OpenFolderOf(int base, const std::string& path, std::string& name) {
-  const std::size_t slash = path.rfind('/');
-  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t start = NameStart(path);
+  const std::size_t slash = start == 0 ? std::string::npos : start - 1;
+  name = path.substr(start);
   int fd = path.starts_with('/') ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
                                  : ::openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (slash == std::string::npos) return fd;

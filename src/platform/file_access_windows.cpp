@@ -43,15 +43,12 @@ std::string Narrow(const std::wstring& text) {
   return narrow;
 }
 
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
-
 // NUL, CON, PRN, AUX, COM1-9 and LPT1-9 (with any extension) and paths that
 // begin with two backslashes, a dot and a backslash name devices, which are
 // written where they are.
 bool IsDevice(const std::string& path) {
   if (path.rfind("\\\\.\\", 0) == 0) return true;
-  const std::size_t slash = LastSeparator(path);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = path.substr(NameStart(path));
   name = name.substr(0, name.find('.'));
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -63,6 +60,11 @@ bool IsDevice(const std::string& path) {
 HANDLE Handle(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
 
 }  // namespace
+
+std::size_t NameStart(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
 
 std::string ErrorText(int error) {
   if (error >= 0) return std::strerror(error);

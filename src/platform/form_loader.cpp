@@ -222,11 +222,7 @@ void BindClick(QWidget* form, QObject* component, const Entry& entry) {
   // Qt's own frames (which are not written for exceptions and would leak or
   // be left half-way), and goes to the application's error box.
   auto call = [form, handler] {
-    try {
-      QMetaObject::invokeMethod(form, handler.constData());
-    } catch (...) {
-      ShowCurrentFailure();
-    }
+    RunGuarded([&] { QMetaObject::invokeMethod(form, handler.constData()); });
   };
   if (auto* item = qobject_cast<QAction*>(component)) {
     QObject::connect(item, &QAction::triggered, form, call);

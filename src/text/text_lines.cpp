@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(QUARNEL_PORTABLE)
-#define QUARNEL_SSE2 1
-#include <emmintrin.h>
-#endif
+#include "simd.h"
 
 namespace quarnel {
 
