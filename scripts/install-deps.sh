@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Quarnel
-# need. Quick when everything is there already: apt is asked only for what
-# is missing.
+# Installs the Debian packages that Quarnel needs: `install-deps.sh run` what
+# building and running it needs, `install-deps.sh test` (the default) that
+# and what its tests need too. Quick when everything is there already: apt
+# is asked only for what is missing.
 set -euo pipefail
+purpose=${1:-test}
+case $purpose in
+  run | test) ;;
+  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  # window
+  # window, on X11 and Wayland desktops
   qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libjpeg62-turbo-dev libxcb1-dev
-  qt6-translations-l10n
+  qt6-translations-l10n qt6-wayland
   # fonts metrically compatible with the ones the layouts were designed for
   fonts-liberation2 fonts-liberation fonts-dejavu-core
+  # starting the window without a display, with a screenshot of it
+  xvfb xauth x11-utils imagemagick
+)
+test_packages=(
   # tests, fuzzing and benchmarks
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
   srecord binutils hyperfine time
@@ -19,12 +29,13 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64
   # installing and packaging
   desktop-file-utils appstream dpkg-dev file man-db groff-base lintian zip unzip
-  # running the window without a screen, looking at it and driving it, on
-  # X11 and Wayland, and listening as a screen reader does
-  xvfb xauth xdotool x11-utils imagemagick openbox
-  weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
+  # driving the window on a virtual screen, on X11 and Wayland, and
+  # listening as a screen reader does
+  xdotool openbox weston dbus-daemon at-spi2-core python3-pyatspi
+  # access control lists and extended attributes kept by file replacement
   acl attr
 )
+[ "$purpose" = run ] || packages+=("${test_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the window program. Without a
-# display it starts the window on a virtual one, takes a screenshot after a
-# few seconds, closes it, and says where the screenshot is.
+# display it starts the window on a virtual one, takes a screenshot once the
+# window shows, closes it, and says where the screenshot is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+bash scripts/install-deps.sh run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TESTS=OFF \
+  -DQUARNEL_BENCH=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target quarnel quarnel-convert
 
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/quarnel-runtime-XXXXXX)}
-chmod 700 "$XDG_RUNTIME_DIR"
+# A runtime folder of the run's own where the session gives none, removed
+# when the program ends.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/quarnel-runtime-XXXXXX)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/src/app/quarnel
+  build/src/app/quarnel
+  exit
 fi
 echo "No display: starting Quarnel on a virtual one."
 shot=$PWD/build/quarnel-started.png
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   build/src/app/quarnel & app=$!
-  sleep 3
+  # The screenshot once the window is on the screen and has drawn itself.
+  for _ in $(seq 300); do
+    xwininfo -root -tree 2>/dev/null | grep -q "\"Quarnel\"" && break
+    sleep 0.05
+  done
+  sleep 0.5
   import -window root "$1"
   kill $app' _ "$shot"
 echo "Quarnel started; its window is in $shot"

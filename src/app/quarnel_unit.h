@@ -96,6 +96,8 @@ class TfrmConverter : public QWidget {
   // the smallest outer size the settings may give it (see WindowPlacement).
   QRect OuterBounds() const;
   QSize MinimumOuterSize() const;
+  // True once the window stands as its frame lets it (see WindowPlacement).
+  bool PlacementSettled() const { return placement_.Settled(); }
 
   // Opens a file as Open does once the dialog has given its name.
   void OpenFile(const QString& fullName);

@@ -45,6 +45,10 @@ class WindowPlacement {
   // Called by the window's show event before the base class's.
   void Showing(bool spontaneous);
 
+  // True once the window has been fitted to its frame, or it is known that
+  // it will not be: what is stored from then on is final.
+  bool Settled() const { return framed_; }
+
  private:
   QMargins FrameMargins() const;
   void Change(const std::function<void(StoredBounds&)>& change);

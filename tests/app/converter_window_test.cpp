@@ -460,8 +460,9 @@ class ConverterWindowTest : public QObject {
       placesShown = files->findChild<QWidget*>("sidebar")->isVisible();
       auto* model = files->findChild<QFileSystemModel*>();
       const QModelIndex root = model->index(folder.path());
-      QTRY_VERIFY(model->rowCount(root) > 0);
-      QTest::qWait(200);
+      // The folder is read in the background; the filter shows its names
+      // as they come.
+      QTRY_COMPARE(model->rowCount(root), names.size());
       for (int row = 0; row < model->rowCount(root); ++row) {
         shown.append(model->index(row, 0, root).data().toString());
       }

@@ -5,25 +5,18 @@
 # manager minimises it, the main window with it.
 set -euo pipefail
 quarnel=$1
+source "$(dirname "$0")/wait_helpers.sh"
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-wait_until() {  # wait_until SECONDS COMMAND...: until the command succeeds
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
-}
-visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-shown() { [ -n "$(visible "$1")" ]; }
-gone() { [ -z "$(visible "$1")" ]; }
 normal() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
 list_dropped() { [ "$(xdotool search --onlyvisible --pid "$app" | wc -l)" -gt 1 ]; }
-has_frame() { xwininfo -id "$1" | grep -q 'Relative upper-left Y:  *[1-9]'; }
 
 openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
-wait_until 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+wait_until 10 wm_ready
 "$quarnel" & app=$!; pids+=($app)
 wait_until 30 shown Quarnel || { echo "no window" >&2; exit 1; }
 window=$(visible Quarnel)
@@ -49,7 +42,7 @@ show_info() {
   xdotool key Down Return                    # Hilfe, Info...
   wait_until 10 shown Information || { echo "no information dialog" >&2; exit 1; }
   dialog=$(visible Information)
-  wait_until 10 has_frame "$dialog"
+  wait_until 10 framed "$dialog"
 }
 
 for showing in first second; do

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include "MenuBar.h"
 #include "components.h"
@@ -23,44 +22,36 @@ QStringList Captions(const TMenuBar& bar) {
   return captions;
 }
 
-// Follows the drop-down lists as keys move between them: each step sees the
-// open list, records it, and sends its key.
+// Follows the drop-down lists as keys move between them: each list that
+// shows is recorded, once it has taken the keyboard, and gets the next key.
 class ListWalk : public QObject {
  public:
-  explicit ListWalk(QList<int> keys) : keys_(std::move(keys)) {
-    QTimer::singleShot(50, this, [this] { Step(); });
-  }
+  explicit ListWalk(QList<int> keys) : keys_(std::move(keys)) { qApp->installEventFilter(this); }
+  ~ListWalk() override { qApp->removeEventFilter(this); }
   QStringList lists;
   QStringList highlighted;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* list = qobject_cast<QMenu*>(watched); list && event->type() == QEvent::Show) {
+      QMetaObject::invokeMethod(
+          this, [this, list] { Step(list); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
  private:
-  void Step() {
-    auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!list) {
-      if (++idle_ < 40) QTimer::singleShot(50, this, [this] { Step(); });
-      return;
-    }
-    if (list == last_) {
-      QTimer::singleShot(50, this, [this] { Step(); });
-      return;
-    }
-    idle_ = 0;
-    last_ = list;
+  void Step(QMenu* list) {
     lists.append(list->objectName());
     highlighted.append(list->activeAction() ? list->activeAction()->objectName() : QString());
     if (keys_.isEmpty()) {
       list->close();
       return;
     }
-    const int key = keys_.takeFirst();
-    // The next step may find the neighbouring list, or none after Esc.
-    if (key != Qt::Key_Escape) QTimer::singleShot(50, this, [this] { Step(); });
-    QTest::keyClick(list, static_cast<Qt::Key>(key));
+    QTest::keyClick(list, static_cast<Qt::Key>(keys_.takeFirst()));
   }
 
   QList<int> keys_;
-  QMenu* last_ = nullptr;
-  int idle_ = 0;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 # command-line converter writes.
 set -euo pipefail
 quarnel=$1 convert=$2 sample=$3
+source "$(dirname "$0")/wait_helpers.sh"
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 export QT_QPA_PLATFORM=xcb
@@ -14,22 +15,19 @@ cd /
 "$quarnel" "$work/TEST.HEX" & app=$!
 trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
 
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Quarnel$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window" >&2; exit 1; }
-sleep 1                                      # the file opens once the window stands
+wait_until 30 shown Quarnel || { echo "no window" >&2; exit 1; }
+window=$(visible Quarnel)
+# The file opens once the window stands; keys pressed meanwhile wait their
+# turn behind it.
 xdotool windowfocus --sync "$window"
+before=$(windows_of $app)
 xdotool key alt+d                            # the Datei list
-sleep 0.5
+wait_until 30 more_windows_than $app "$before" || { echo "the Datei list did not open" >&2; exit 1; }
 xdotool key o                                # K&onvertieren
-sleep 1
 xdotool key ctrl+s                           # Save, beside the opened file
-sleep 1
+wait_until 60 test -e "$work/VEROVEV.HEX" || { echo "nothing was saved" >&2; exit 1; }
 xdotool key ctrl+q
-for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+wait_until 30 ended $app || { echo "the window did not close" >&2; exit 1; }
 
 "$convert" --lenient "$work/TEST.HEX" | cmp - "$work/VEROVEV.HEX"
 echo "the file given on the command line was opened, converted and saved"

@@ -8,6 +8,7 @@
 # and the settings count the desktop's own.
 set -euo pipefail
 quarnel=$1
+source "$(dirname "$0")/wait_helpers.sh"
 scale=${2:-1}
 dpi=
 case $scale in
@@ -24,21 +25,10 @@ mkdir -p "$XDG_CONFIG_HOME/Velmor"
 settings=$XDG_CONFIG_HOME/Velmor/Quarnel.reg
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"Sprache"=dword:00000001\r\n"WindowTop"=dword:00000064\r\n"WindowLeft"=dword:000000c8\r\n"WindowHeight"=dword:000001c2\r\n"WindowWidth"=dword:00000258\r\n\r\n' > "$settings"
 stored=$(grep Window "$settings")
-# Polls a condition until it holds or SECONDS seconds have passed; a loaded
-# machine may take long, a quiet one goes on at once.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.02
-  done
-}
 openbox --sm-disable >/dev/null 2>&1 & wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 # The window manager is ready once it has named itself on the root window.
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 30 wm_ready || { echo "openbox did not start" >&2; exit 1; }
+wait_until 30 wm_ready || { echo "openbox did not start" >&2; exit 1; }
 # Set while the window manager holds the display open: a server left by its
 # last client starts afresh and forgets the resource.
 [ -z "$dpi" ] || xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
@@ -52,17 +42,12 @@ frame_and_size() {
     END { print ax - rx "," ay - ry " " w "x" h }'
 }
 
-find_window() {
-  window=$(xdotool search --onlyvisible --name '^Quarnel$' 2>/dev/null | head -n 1) && [ -n "$window" ]
-}
-framed() { xwininfo -id "$window" | grep -q 'Relative upper-left Y:  *[1-9]'; }
-
 for run in 1 2 3; do
   "$quarnel" & app=$!
-  window=
-  wait_for 30 find_window || { echo "run $run: no window" >&2; exit 1; }
+  wait_until 30 shown Quarnel || { echo "run $run: no window" >&2; exit 1; }
+  window=$(visible Quarnel)
   # Sampled once the window manager has put its frame round the window.
-  wait_for 30 framed || { echo "run $run: the window manager never framed the window" >&2; exit 1; }
+  wait_until 30 framed "$window" || { echo "run $run: the window manager never framed the window" >&2; exit 1; }
   seen=$(for _ in $(seq 30); do frame_and_size "$window"; sleep 0.05; done | sort -u)
   if [ "$(echo "$seen" | wc -l)" != 1 ]; then
     echo "run $run: the window moved or resized itself after it showed:" >&2
@@ -78,7 +63,7 @@ for run in 1 2 3; do
     { echo "run $run: the frame stands at $frame, not $expected" >&2; exit 1; }
   xdotool windowfocus --sync "$window"
   xdotool key ctrl+q
-  wait_for 30 eval '! kill -0 $app 2>/dev/null' || { echo "run $run: the window did not close" >&2; exit 1; }
+  wait_until 30 ended $app || { echo "run $run: the window did not close" >&2; exit 1; }
   now=$(grep Window "$settings")
   [ "$now" = "$stored" ] || { echo "run $run: stored $now" >&2; exit 1; }
 done

@@ -7,6 +7,7 @@
 # the place read at start: a Wayland client cannot learn where it is.
 set -euo pipefail
 quarnel=$1 convert=$2 sample=$3
+source "$(dirname "$0")/wait_helpers.sh"
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -16,16 +17,6 @@ printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"
 cp "$sample" "$work/TEST.HEX"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# Waits until the command succeeds, at most SECONDS seconds.
-wait_until() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
 
 weston --backend=x11-backend.so --use-pixman --socket=quarnel --width=1024 --height=768 \
   --idle-time=0 > "$work/weston.log" 2>&1 & pids+=($!)
@@ -56,6 +47,7 @@ popup_open() { popup_event | grep -v discarded | grep -q '\.configure('; }
 popup_closed() { popup_event | grep -q 'destroy()'; }
 list_stays() {  # the list shows, and its grab is not taken away a moment later
   wait_until 4 popup_open || return 1
+  # Watched a moment longer: a grab taken away comes at once.
   sleep 0.3
   popup_open
 }

@@ -134,6 +134,9 @@ struct ConversionCase {
   const char* expectedFile;
 };
 
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertsTest : public CommandTest, public ::testing::WithParamInterface<ConversionCase> {};
 
 TEST_P(ConvertsTest, WritesExactlyTheExpectedBytes) {
@@ -184,6 +187,9 @@ struct FailureCase {
   std::string errorStart;  // the standard error output begins with this
   std::string out;         // what standard output holds
 };
+
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailsTest : public CommandTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -621,6 +627,9 @@ struct TargetCase {
   std::string untouched;
 };
 
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
 std::future<std::string> gPipeReader;
 
 std::string MakePipeWithReader(const fs::path& dir, std::string& skip) {
@@ -807,6 +816,9 @@ struct StreamCase {
   std::string out;
   std::string errorStart;
 };
+
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 struct StreamOutcome {
   Outcome outcome;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "quarnel_funct_unit.h"
@@ -37,6 +38,9 @@ struct PassCase {
   bool completed;
   std::size_t stopLine;  // checked only when the pass stopped
 };
+
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 class ConvertTextTest : public ::testing::TestWithParam<PassCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "quarnel_funct_unit.h"
 
 namespace quarnel {
@@ -9,6 +11,11 @@ struct DigitCase {
   char c;
   int value;
 };
+
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const DigitCase& c, std::ostream* os) {
+  *os << "character " << static_cast<int>(static_cast<unsigned char>(c.c));
+}
 
 class HexDigitValueTest : public ::testing::TestWithParam<DigitCase> {};
 
@@ -30,6 +37,9 @@ struct ByteCase {
   const char* text;
   int value;
 };
+
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const ByteCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class HexByteValueTest : public ::testing::TestWithParam<ByteCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "quarnel_funct_unit.h"
@@ -12,6 +13,9 @@ struct LineCase {
   std::string input;
   std::string expected;
 };
+
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Repeat(const std::string& piece, int times) {
   std::string text;

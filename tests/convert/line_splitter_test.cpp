@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "quarnel_funct_unit.h"
 
 namespace quarnel {
@@ -27,6 +29,9 @@ struct SplitCase {
   std::string text;
   Lines lines;
 };
+
+// Names the case in test names and messages, the same on every run.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class LineSplitterTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -337,7 +337,7 @@ class SettingsTest : public QObject {
       TfrmConverter window;
       window.showMaximized();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
-      QTest::qWait(400);
+      QTRY_VERIFY(window.PlacementSettled());
       QVERIFY(window.isMaximized());
       maximised = window.OuterBounds();
       window.close();
@@ -408,7 +408,7 @@ class SettingsTest : public QObject {
       TfrmConverter window;
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
-      QTest::qWait(400);
+      QTRY_VERIFY(window.PlacementSettled());
       window.close();
       TRegistry store(FileName());
       QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));

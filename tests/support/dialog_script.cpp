@@ -1,18 +1,70 @@
 #include "dialog_script.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include "message_dialogs.h"
 
 namespace quarnel::testing {
+namespace {
+
+// While it lives, closes a message box that the file dialog raises over
+// itself as the box shows, and then the file dialog, saying what the box
+// said.
+class ObjectionCloser : public QObject {
+ public:
+  explicit ObjectionCloser(QFileDialog* files) : files_(files) { qApp->installEventFilter(this); }
+  ~ObjectionCloser() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (event->type() == QEvent::Show && box && box->parentWidget() == files_) {
+      qWarning("file dialog objected: %s", qPrintable(box->text()));
+      QMetaObject::invokeMethod(box, &QMessageBox::reject, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(files_, &QFileDialog::reject, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QFileDialog* files_;
+};
+
+// Acts once on the first pop-up that shows, as soon as it has taken the
+// keyboard, and then goes.
+class PopupWatch : public QObject {
+ public:
+  explicit PopupWatch(std::function<void(QWidget*)> act) : QObject(qApp), act_(std::move(act)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* popup = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && popup && popup->windowType() == Qt::Popup) {
+      qApp->removeEventFilter(this);
+      QMetaObject::invokeMethod(
+          this,
+          [this, popup] {
+            act_(popup);
+            deleteLater();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> act_;
+};
+
+}  // namespace
 
 DialogScript::DialogScript() {
   SetDialogObserver([this](QDialog* dialog) {
@@ -62,36 +114,12 @@ DialogScript::Answer ChooseFile(const QString& path) {
     files->setDirectory(info.absolutePath());
     files->selectFile(info.fileName());
     // Should the dialog object to the name, its message box must not hang
-    // the test: close it and say what it said.
-    QTimer::singleShot(500, files, [files] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        qWarning("file dialog objected: %s", qPrintable(box->text()));
-        box->reject();
-        files->reject();
-      }
-    });
+    // the test: it is closed as it shows, with what it said told.
+    ObjectionCloser closer(files);
     QMetaObject::invokeMethod(files, "accept");
   };
 }
 
-void OnPopup(std::function<void(QWidget* popup)> act) {
-  auto* poll = new QTimer;
-  auto* waited = new QElapsedTimer;
-  waited->start();
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, waited, act] {
-    QWidget* popup = QApplication::activePopupWidget();
-    if (!popup && waited->elapsed() < 5000) return;
-    poll->stop();
-    poll->deleteLater();
-    delete waited;
-    if (popup) {
-      act(popup);
-    } else {
-      qWarning("no pop-up list showed within five seconds");
-    }
-  });
-  poll->start();
-}
+void OnPopup(std::function<void(QWidget* popup)> act) { new PopupWatch(std::move(act)); }
 
 }  // namespace quarnel::testing

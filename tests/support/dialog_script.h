@@ -42,9 +42,8 @@ DialogScript::Answer CloseBox();
 DialogScript::Answer ChooseFile(const QString& path);
 
 // Acts on the pop-up list that is about to open (a menu's list opened by a
-// call that waits until it closes) as soon as it shows. Should none show
-// within five seconds, it warns and does nothing, so that the test fails at
-// once instead of waiting for the whole test's time-out.
+// call that waits until it closes) as soon as it shows and has taken the
+// keyboard.
 void OnPopup(std::function<void(QWidget* popup)> act);
 
 }  // namespace quarnel::testing

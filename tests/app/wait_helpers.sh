@@ -1,0 +1,25 @@
+# Waiting on what the window shows, for the scripts that drive it: sourced,
+# not run. Every wait has a deadline and polls often, so that a quiet machine
+# goes on at once and a loaded one is given time.
+
+# wait_until SECONDS COMMAND...: until the command succeeds; fails after the
+# deadline.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.02
+  done
+}
+
+# The id of the visible window titled exactly NAME, or nothing.
+visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+shown() { [ -n "$(visible "$1")" ]; }
+gone() { [ -z "$(visible "$1")" ]; }
+# How many windows of the process PID are on the screen (a menu's list adds one).
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(windows_of "$1")" -gt "$2" ]; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+framed() { xwininfo -id "$1" | grep -q 'Relative upper-left Y:  *[1-9]'; }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
