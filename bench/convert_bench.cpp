@@ -21,7 +21,7 @@ std::string MakeIntelHex(std::size_t bytes) {
       text += ":02000004" + quarnel::WordToHex(static_cast<std::uint16_t>(segment)) +
               quarnel::ByteToHex(static_cast<std::uint8_t>(-sum)) + "\n";
     }
-    unsigned sum = 16 + ((address >> 8) & 0xFF) + (address & 0xFF);
+    unsigned sum = 16 + static_cast<unsigned>(((address >> 8) & 0xFF) + (address & 0xFF));
     text += ":10" + quarnel::WordToHex(static_cast<std::uint16_t>(address)) + "00";
     for (int i = 0; i < 16; ++i) {
       const auto b = static_cast<std::uint8_t>(random());
@@ -57,7 +57,8 @@ void BM_IntelToVerovev(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(Convert(text, true, out));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_IntelToVerovev)->Unit(benchmark::kMillisecond);
 
@@ -70,7 +71,8 @@ void BM_VerovevToIntel(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(Convert(listing, false, out));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * listing.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(listing.size()));
 }
 BENCHMARK(BM_VerovevToIntel)->Unit(benchmark::kMillisecond);
 
@@ -82,7 +84,8 @@ void BM_SplitLines(benchmark::State& state) {
     splitter.Feed(text, [&](std::string_view) { return ++lines, true; });
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
 

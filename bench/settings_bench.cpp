@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
       store.ReadInteger(value);
   }
   std::printf("| start: read the language and the place | %.2f | %.1f times the file |\n",
-              clock.elapsed() / 1000.0, (PeakKilobytes() - before) / 1024.0 / megabytes);
+              static_cast<double>(clock.elapsed()) / 1000.0,
+              static_cast<double>(PeakKilobytes() - before) / 1024.0 / megabytes);
   clock.restart();
   {
     quarnel::TRegistry store(name);
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
       store.WriteInteger(value, 500 + step++);
   }
   std::printf("| close: write all five values, each changed | %.2f | %.1f times the file |\n",
-              clock.elapsed() / 1000.0, (PeakKilobytes() - before) / 1024.0 / megabytes);
+              static_cast<double>(clock.elapsed()) / 1000.0,
+              static_cast<double>(PeakKilobytes() - before) / 1024.0 / megabytes);
   return 0;
 }

@@ -49,32 +49,32 @@ int main(int argc, char** argv) {
   timer.start();
   window.mnuOpen->Click();
   QApplication::processEvents();
-  const double open = timer.nsecsElapsed() / 1e9;
+  const double open = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
   timer.restart();
   window.mnuConvert->Click();
   QApplication::processEvents();
-  const double convert = timer.nsecsElapsed() / 1e9;
+  const double convert = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
   window.LastFolder = out.path() + '/';
   timer.restart();
   QTest::mouseClick(window.tbnSave, Qt::LeftButton);
-  const double save = timer.nsecsElapsed() / 1e9;
+  const double save = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   const QFileInfo saved(out.filePath("VEROVEV.HEX"));
-  const double savedMb = saved.size() / 1e6;
+  const double savedMb = static_cast<double>(saved.size()) / 1e6;
 
   // A second Convert appends the result again, now with the target page in
   // view and the first result in the pane; it must cost what the first did.
   timer.restart();
   window.mnuConvert->Click();
   QApplication::processEvents();
-  const double convertAgain = timer.nsecsElapsed() / 1e9;
+  const double convertAgain = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
-  const double sourceMb = window.RichEdit1->Text().size() / 1e6;
-  const double targetMb = window.RichEdit2->Text().size() / 1e6;
+  const double sourceMb = static_cast<double>(window.RichEdit1->Text().size()) / 1e6;
+  const double targetMb = static_cast<double>(window.RichEdit2->Text().size()) / 1e6;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const double peakMb = usage.ru_maxrss / 1024.0 * 1.048576;
+  const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0 * 1.048576;
   std::printf("| step | seconds |\n|---|---|\n");
   std::printf("| open (%d lines) | %.2f |\n", window.RichEdit1->Count(), open);
   std::printf("| convert | %.2f |\n", convert);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "quarnel_funct_unit.h"
+#include "quarnel_funct_detail.h"
 
 namespace {
 

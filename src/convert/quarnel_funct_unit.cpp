@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "quarnel_funct_detail.h"
 #include "simd.h"
 
 namespace quarnel {

@@ -1,9 +1,10 @@
 // Conversion between Intel HEX records and VEROVEV hex listing lines.
 //
-// Pure standard C++: no files, no windows, no languages. The six line routines
-// work on single lines; ConvertText runs the conversion over a whole list of
-// lines; LineSplitter and ConversionPass do the same work over a byte stream
-// without an allocation per line, for big files and the command-line tool.
+// Pure standard C++: no files, no windows, no languages. The line routines
+// work on single lines; ConversionPass does the work over a byte stream
+// without an allocation per line, for big files, the window and the
+// command-line tool. quarnel_funct_detail.h holds the forms only the tests
+// and fuzz targets use.
 #pragma once
 
 #include <algorithm>
@@ -51,30 +52,6 @@ std::string IntelLineToVerovev(std::string_view line);
 
 // A VEROVEV line to an Intel HEX data record (type 00), or to "ERROR".
 std::string VerovevLineToIntel(std::string_view line);
-
-// The same conversions, appending the converted line to `out` instead of
-// returning it. They return false (and leave `out` as it was) where the
-// functions above return "ERROR".
-bool AppendIntelLineAsVerovev(std::string_view line, std::string& out);
-bool AppendVerovevLineAsIntel(std::string_view line, std::string& out);
-
-struct ConvertResult {
-  // The target lines produced, in order.
-  std::vector<std::string> lines;
-  // True when the pass reached its regular end.
-  bool completed = false;
-  // Empty when completed; otherwise the message to show the user.
-  std::string message;
-  // The index of the source line at which the pass stopped: the bad line, or
-  // the number of source lines when an Intel source ran out before its
-  // end-of-file record. Meaningless when completed.
-  std::size_t stopLine = 0;
-};
-
-// Converts the source lines in the direction given. `sourceFileName` is used
-// only in the message.
-ConvertResult ConvertText(const std::vector<std::string>& lines, Direction direction,
-                          std::string_view sourceFileName);
 
 // How closely a pass looks at its source lines.
 enum class Checking {

@@ -46,7 +46,8 @@ bool Run(Decoding& d, const QByteArray& bytes) {
   // A picture far larger than any dialog shows is not decoded.
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
   d.image = QImage(width, height, QImage::Format_RGB32);
-  d.row.assign(static_cast<std::size_t>(width) * d.info.output_components, 0);
+  d.row.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(d.info.output_components),
+               0);
   while (d.info.output_scanline < d.info.output_height) {
     const int y = static_cast<int>(d.info.output_scanline);
     unsigned char* rows[] = {d.row.data()};
@@ -54,7 +55,8 @@ bool Run(Decoding& d, const QByteArray& bytes) {
     auto* out = reinterpret_cast<QRgb*>(d.image.scanLine(y));
     for (int x = 0; x < width; ++x) {
       const unsigned char* p =
-          d.row.data() + static_cast<std::size_t>(x) * d.info.output_components;
+          d.row.data() +
+          static_cast<std::size_t>(x) * static_cast<std::size_t>(d.info.output_components);
       if (cmyk) {
         // Adobe writes CMYK inverted; the channels then multiply out as RGB.
         out[x] = qRgb(p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255);

@@ -76,10 +76,8 @@ std::optional<FileVersion> FindVersionNote(std::string_view image) {
     if (note.bytes.size() < 12 + 8 + 8) return std::nullopt;
     if (note.bytes.substr(12, kNoteName.size()) != kNoteName) return std::nullopt;
     FileVersion version{};
-    for (int part = 0; part < 4; ++part) {
-      version[static_cast<std::size_t>(part)] =
-          static_cast<std::uint16_t>(note.Get(20 + 2 * part, 2));
-    }
+    for (std::size_t part = 0; part < 4; ++part)
+      version[part] = static_cast<std::uint16_t>(note.Get(20 + 2 * part, 2));
     if (!note.ok) return std::nullopt;
     return version;
   }

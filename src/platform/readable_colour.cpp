@@ -31,7 +31,8 @@ QColor ReadableOn(const QColor& wanted, const QColor& background, double minimum
   const QColor hsl = wanted.toHsl();
   const double step = lighten ? 0.01 : -0.01;
   for (double lightness = hsl.lightnessF(); lightness >= 0 && lightness <= 1; lightness += step) {
-    const QColor candidate = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness);
+    const QColor candidate =
+        QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), static_cast<float>(lightness));
     if (ContrastRatio(candidate, background) >= minimum) return candidate.toRgb();
   }
   return lighten ? QColor(Qt::white) : QColor(Qt::black);

@@ -42,8 +42,11 @@ void TRichEditAccessible::Install() {
 
 TRichEdit* TRichEditAccessible::Pane() const { return static_cast<TRichEdit*>(widget()); }
 
-qint64 TRichEditAccessible::Send(unsigned int message, unsigned long wParam, long lParam) const {
-  return static_cast<qint64>(Pane()->SendScintilla(message, wParam, lParam));
+qint64 TRichEditAccessible::Send(unsigned int message, qint64 wParam, qint64 lParam) const {
+  // Positions and lines are never negative here; Scintilla takes them in
+  // the types of its message interface.
+  return static_cast<qint64>(Pane()->SendScintilla(message, static_cast<unsigned long>(wParam),
+                                                   static_cast<long>(lParam)));
 }
 
 void* TRichEditAccessible::interface_cast(QAccessible::InterfaceType type) {
@@ -105,8 +108,10 @@ void TRichEditAccessible::setCursorPosition(int position) {
 
 QString TRichEditAccessible::text(int startOffset, int endOffset) const {
   const std::string_view all = Pane()->Text();
-  const auto start = static_cast<std::size_t>(std::clamp<qint64>(startOffset, 0, all.size()));
-  const auto end = static_cast<std::size_t>(std::clamp<qint64>(endOffset, start, all.size()));
+  const auto size = static_cast<qint64>(all.size());
+  const qint64 first = std::clamp<qint64>(startOffset, 0, size);
+  const auto start = static_cast<std::size_t>(first);
+  const auto end = static_cast<std::size_t>(std::clamp<qint64>(endOffset, first, size));
   const std::string_view piece = all.substr(start, end - start);
   return QString::fromLatin1(piece.data(), static_cast<qsizetype>(piece.size()));
 }
@@ -205,13 +210,12 @@ QRect TRichEditAccessible::characterRect(int offset) const {
 
 int TRichEditAccessible::offsetAtPoint(const QPoint& point) const {
   const QPoint inside = Pane()->viewport()->mapFromGlobal(point);
-  return static_cast<int>(Send(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
-                               static_cast<unsigned long>(inside.x()), inside.y()));
+  return static_cast<int>(
+      Send(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, inside.x(), inside.y()));
 }
 
 void TRichEditAccessible::scrollToSubstring(int startIndex, int endIndex) {
-  Send(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(std::max(0, endIndex)),
-       std::max(0, startIndex));
+  Send(QsciScintillaBase::SCI_SCROLLRANGE, std::max(0, endIndex), std::max(0, startIndex));
 }
 
 QString TRichEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

@@ -44,7 +44,7 @@ class TRichEditAccessible : public QAccessibleWidget, public QAccessibleTextInte
 
  private:
   TRichEdit* Pane() const;
-  qint64 Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+  qint64 Send(unsigned int message, qint64 wParam = 0, qint64 lParam = 0) const;
   // The piece of the given kind around `position`: [start, end).
   bool Boundaries(qint64 position, QAccessible::TextBoundaryType kind, qint64* start,
                   qint64* end) const;

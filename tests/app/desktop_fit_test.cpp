@@ -314,7 +314,8 @@ class DesktopFitTest : public QObject {
     pane.resize(400, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
-    pane.AppendLines("short\r\n" + std::string(lineLength, 'x') + "\r\nshort\r\n");
+    pane.AppendLines("short\r\n" + std::string(static_cast<std::size_t>(lineLength), 'x') +
+                     "\r\nshort\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(pane.horizontalScrollBar()->isVisible(), shown, 5000);
     pane.Clear();
     QTRY_VERIFY_WITH_TIMEOUT(!pane.horizontalScrollBar()->isVisible(), 5000);

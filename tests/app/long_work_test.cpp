@@ -98,7 +98,7 @@ class LongWorkTest : public QObject {
   void closeWaitsForTheWork() {
     QTemporaryDir dir;
     const QByteArray record = ":1000000082B70EEE7F1A5039BEF07EC2347F066E0E\r\n";
-    const int records = (8 << 20) / record.size();
+    const auto records = static_cast<int>((8 << 20) / record.size());
     WriteAll(dir.filePath("big.hex"), record.repeated(records) + ":00000001FF\r\n");
     TfrmConverter window;
     window.show();

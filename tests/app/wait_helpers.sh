@@ -9,7 +9,7 @@ wait_until() {
   shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.02
+    sleep 0.05
   done
 }
 

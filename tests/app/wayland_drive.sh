@@ -36,6 +36,21 @@ wait_until 30 grep -q 'xdg_toplevel@[0-9]*\.configure' "$work/client.log" ||
 wait_until 10 grep -q 'wl_keyboard@[0-9]*\.enter' "$work/client.log" ||
   { echo "the window never had the keyboard" >&2; exit 1; }
 
+# The window has the keyboard when the client's last keyboard event is an
+# enter. Weston passes the keyboard on as the X focus of its own window
+# comes and goes, which a fresh server may move once at the start.
+has_keyboard() {
+  grep -E 'wl_keyboard@[0-9]+\.(enter|leave)' "$work/client.log" | tail -n 1 | grep -q '\.enter('
+}
+focus_window() {
+  has_keyboard && return
+  # Focus handed from the output to itself changes nothing: it goes to the
+  # root window first, so that weston sees it arrive.
+  xdotool windowfocus --sync "$root" 2>/dev/null || true
+  xdotool windowfocus --sync "$output" 2>/dev/null || true
+  wait_until 4 has_keyboard
+}
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 xdotool windowfocus --sync "$output" 2>/dev/null || true
 keys() { xdotool key --window "$output" "$@"; }
 # Keys that come before the window is ready for them are pressed again:
@@ -55,6 +70,7 @@ saved() { test -s "$work/VEROVEV.HEX"; }
 step() {  # step KEY CONDITION: KEY until CONDITION holds
   local key=$1 condition=$2
   for _ in 1 2 3 4 5; do
+    focus_window || true
     keys "$key"
     wait_until 4 "$condition" && return
   done
@@ -65,13 +81,15 @@ step() {  # step KEY CONDITION: KEY until CONDITION holds
 # client asks for the list's grab makes the compositor refuse the grab.
 datei() {
   for _ in 1 2 3 4 5; do
+    focus_window || true
     xdotool keydown --window "$output" alt
     xdotool key --window "$output" d
     wait_until 4 popup_open || true
     xdotool keyup --window "$output" alt
     list_stays && return
   done
-  echo "the Datei list did not stay open" >&2
+  echo "the Datei list did not stay open; the client's last pop-up and keyboard events:" >&2
+  grep -E 'xdg_popup|wl_keyboard@[0-9]+\.(enter|leave)' "$work/client.log" | tail -n 20 >&2
   exit 1
 }
 datei

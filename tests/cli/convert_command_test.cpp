@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quarnel_funct_unit.h"
+#include "quarnel_funct_detail.h"
 #include "quarnel_version.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +100,7 @@ class CommandTest : public ::testing::Test {
       ::close(pipeEnds[1]);
       char buffer[4096];
       for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        piped.append(buffer, n);
+        piped.append(buffer, static_cast<std::size_t>(n));
       ::close(pipeEnds[0]);
     }
     int status = 0;
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{
             "LenientListsAddressRecords", {"--lenient", "@data/test.hex"}, nullptr, "test.verovev"},
         ConversionCase{"LenientOnSoundRecords", {"--lenient"}, "sound.hex", "sound.verovev"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct FailureCase {
   const char* name;
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OutputNameMissing", {"-o"}, "", 2, "quarnel-convert: -o needs", ""},
         FailureCase{"UnknownOption", {"-x"}, "", 2, "quarnel-convert: unknown option '-x'", ""},
         FailureCase{"TwoInputs", {"a", "b"}, "", 2, "quarnel-convert: only one input", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // One bad line after a sound one, for every check in both directions: the
 // default stops at it with its line and what is wrong, having written the
@@ -348,7 +348,7 @@ TEST_P(BadLineTest, StopsWithFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, BadLineTest, ::testing::ValuesIn(LoadChecks()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 // A name with control characters in it is shown escaped, so that the
 // message stays one line.
@@ -419,7 +419,8 @@ TEST_P(ChangingInputTest, EndsWithAReadFailure) {
   while (::read(out[0], buffer, sizeof buffer) > 0) {
   }
   std::string errors;
-  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, n);
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+    errors.append(buffer, static_cast<std::size_t>(n));
   ::close(out[0]);
   ::close(err[0]);
   int status = 0;
@@ -435,7 +436,7 @@ TEST_P(ChangingInputTest, EndsWithAReadFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ChangingInputTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "ToFile" : "ToPipe"; });
+                         [](const auto& testCase) { return testCase.param ? "ToFile" : "ToPipe"; });
 
 // The temporary file goes when the command is ended by a signal while it
 // waits for more input, and the command ends as that signal ends it.
@@ -477,7 +478,9 @@ TEST_P(SignalTest, RemovesTheTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
-                         [](const auto& info) { return std::string(::sigabbrev_np(info.param)); });
+                         [](const auto& testCase) {
+                           return std::string(::sigabbrev_np(testCase.param));
+                         });
 
 // A target deeper than the system's longest path is still replaced whole:
 // a failed run leaves it as it was, a good one replaces it.
@@ -504,7 +507,8 @@ TEST_F(CommandTest, PathsLongerThanTheSystemTakes) {
     std::string text;
     const int fd = ::openat(folder, "out.lst", O_RDONLY);
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     return text;
   };
@@ -641,7 +645,8 @@ std::string MakePipeWithReader(const fs::path& dir, std::string& skip) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     std::string got;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     return got;
   });
@@ -800,7 +805,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"sub", kFolder}},
                    "",
                    "sub/out.lst"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Lines of any length, an endless one included, cost the same little memory.
 // The input comes through a pipe from a writer that stops when the command
@@ -864,7 +869,8 @@ StreamOutcome RunOnStream(const std::vector<std::string>& args, const std::strin
   auto drain = [](int fd) {
     std::string text;
     char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     return text;
   };
@@ -965,6 +971,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "",
                                  "-:1: the line is more than 1023 characters long, its byte "
                                  "count 00 needs 12\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <random>
 
-#include "quarnel_funct_unit.h"
+#include "quarnel_funct_detail.h"
 
 namespace quarnel {
 namespace {
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {":0000000000"},
                  false,
                  1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Data characters are copied as they stand, line ends too: such a target line
 // stays one line instead of being split at its CR LF.
@@ -142,7 +142,8 @@ TEST_P(ConvertTextTest, BlocksGiveTheSame) {
     std::string joined;
     for (const std::string& line : expected.lines) joined += line + "\r\n";
     for (unsigned threads : {1u, 2u}) {
-      for (std::size_t block : {1, 3, 16, 1 << 20}) {
+      for (std::size_t block :
+           {std::size_t{1}, std::size_t{3}, std::size_t{16}, std::size_t{1} << 20}) {
         std::string converted;
         std::size_t lastDone = 0;
         const PassOutcome outcome = ConvertInBlocks(

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0xAE, 0xAF},
         CheckCase{"ListingSumOfSixteenFF", kListing, "10 0000:" + Repeat("FF ", 16) + "0FF0",
                   FaultKind::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A strict pass writes for sound lines what the lenient pass writes, stops
 // at the first fault with its index, and ends at any sound type 01 record.

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <random>
 
-#include "quarnel_funct_unit.h"
+#include "quarnel_funct_detail.h"
 
 namespace quarnel {
 namespace {
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShorterThanFixedFields", ":0000000", "ERROR"},
         LineCase{"FewerBytesThanAnnounced", ":0A00000001020304", "ERROR"},
         LineCase{"OneDigitMissing", ":0300300002337", "ERROR"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class VerovevLineToIntelTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"EndOfFileRecord", ":00000001FF", "ERROR"},
                       LineCase{"ShorterThanFixedFields", "00 000", "ERROR"},
                       LineCase{"FewerBytesThanAnnounced", "03 0030:02 33", "ERROR"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A well-formed data record survives the way there and back unchanged.
 TEST(LineRoundTrip, DataRecordsComeBackUnchanged) {

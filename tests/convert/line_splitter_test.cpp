@@ -59,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LongLine",
                   std::string(100, 'x') + "\r\n" + std::string(37, 'y'),
                   {std::string(100, 'x'), std::string(37, 'y')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A splitter that keeps fewer characters gives the same lines, each cut to
 // what it keeps, wherever the chunks end.
 TEST_P(LineSplitterTest, KeepsTheStartOfLongLines) {
   const SplitCase& c = GetParam();
-  for (std::size_t kept : {1, 2, 3, 5, 36, 100}) {
+  for (std::size_t kept : std::initializer_list<std::size_t>{1, 2, 3, 5, 36, 100}) {
     Lines cut;
     for (const std::string& line : c.lines) cut.push_back(line.substr(0, kept));
     for (std::size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {

@@ -173,13 +173,14 @@ class InfoTest : public QObject {
     // safely: a version or nothing.
     const QByteArray program = ReadAll(QUARNEL_CONVERT_PATH);
     for (qsizetype size : {0, 4, 16, 63, 64, 200, 4096}) {
-      QVERIFY(!FindVersionNote(std::string_view(program.constData(), size)));
+      QVERIFY(
+          !FindVersionNote(std::string_view(program.constData(), static_cast<std::size_t>(size))));
     }
     for (int at = 0; at < 64; ++at) {
       QByteArray damaged = program;
       damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
-      const std::optional<FileVersion> read =
-          FindVersionNote(std::string_view(damaged.constData(), damaged.size()));
+      const std::optional<FileVersion> read = FindVersionNote(
+          std::string_view(damaged.constData(), static_cast<std::size_t>(damaged.size())));
       QVERIFY2(!read || FormatFileVersion(*read) == QUARNEL_VERSION,
                qPrintable(QString::number(at)));
       // Without the magic number it is no program of ours.

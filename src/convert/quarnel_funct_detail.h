@@ -1,0 +1,39 @@
+// The conversion in forms that only the tests and the fuzz targets use: a
+// whole list of lines at once, and the line conversions appending to a
+// string. They state what the streaming pass must give, which the pass is
+// checked against; the programs use the pass.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quarnel_funct_unit.h"
+
+namespace quarnel {
+
+// The line conversions IntelLineToVerovev and VerovevLineToIntel, appending
+// the converted line to `out` instead of returning it. They return false
+// (and leave `out` as it was) where those return "ERROR".
+bool AppendIntelLineAsVerovev(std::string_view line, std::string& out);
+bool AppendVerovevLineAsIntel(std::string_view line, std::string& out);
+
+struct ConvertResult {
+  // The target lines produced, in order.
+  std::vector<std::string> lines;
+  // True when the pass reached its regular end.
+  bool completed = false;
+  // Empty when completed; otherwise the message to show the user.
+  std::string message;
+  // The index of the source line at which the pass stopped: the bad line, or
+  // the number of source lines when an Intel source ran out before its
+  // end-of-file record. Meaningless when completed.
+  std::size_t stopLine = 0;
+};
+
+// Converts the source lines in the direction given. `sourceFileName` is used
+// only in the message.
+ConvertResult ConvertText(const std::vector<std::string>& lines, Direction direction,
+                          std::string_view sourceFileName);
+
+}  // namespace quarnel
