@@ -258,7 +258,7 @@ class Streams {
  public:
   Streams(int inFd, int outFd) : in_(inFd), out_(outFd) {}
   ~Streams() {
-    if (ownInput_) ::close(in_);
+    if (ownInput_) CloseFile(in_);
   }
 
   // Returns the error text, or nothing.
@@ -270,17 +270,16 @@ class Streams {
       ownInput_ = true;
     }
     if (IsFolder(in_)) return Shown(name) + ": " + ErrorText(EISDIR);
-    if (!StampOf(in_, stamp_)) stamp_.regular = false;
+    if (StampOf(in_, stamp_) != 0) stamp_.regular = false;
     return std::nullopt;
   }
 
-  // Adds `n` to the bytes read; a regular file that has changed since it
-  // was opened counts as a read failure, since what was converted may be
-  // half old and half new.
+  // A regular file that has changed since it was opened counts as a read
+  // failure, since what was converted may be half old and half new.
   bool CheckUnchanged(bool readToTheEnd) {
     if (error_ || !stamp_.regular) return !error_;
     FileStamp now;
-    if (!StampOf(in_, now) || !(now == stamp_) || (readToTheEnd && bytesRead_ != stamp_.size)) {
+    if (StampOf(in_, now) != 0 || !(now == stamp_) || (readToTheEnd && bytesRead_ != stamp_.size)) {
       error_ = Shown(inputName_) + ": the file changed while it was read" +
                (file_ ? "; nothing was written" : "; the output is incomplete");
     }
@@ -302,8 +301,8 @@ class Streams {
     if (error_) return false;
     if (file_) {
       if (const int error = file_->Write(data)) error_ = outputName_ + ": " + ErrorText(error);
-    } else if (!WriteAll(out_, data)) {
-      error_ = outputName_ + ": " + ErrorText(LastError());
+    } else if (const int error = WriteAll(out_, data)) {
+      error_ = outputName_ + ": " + ErrorText(error);
     }
     return !error_;
   }
@@ -413,10 +412,10 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     return kExitUsage;
   }
   if (options.help) {
-    return WriteAll(outFd, std::string(kUsage) + std::string(kHelp)) ? kExitOk : kExitIo;
+    return WriteAll(outFd, std::string(kUsage) + std::string(kHelp)) == 0 ? kExitOk : kExitIo;
   }
   if (options.version) {
-    return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n") ? kExitOk : kExitIo;
+    return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n") == 0 ? kExitOk : kExitIo;
   }
 
   Streams streams(inFd, outFd);

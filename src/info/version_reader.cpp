@@ -1,11 +1,8 @@
 #include "version_reader.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
+
+#include "file_access.h"
 
 namespace quarnel {
 namespace {
@@ -85,22 +82,15 @@ std::optional<FileVersion> FindVersionNote(std::string_view image) {
 }
 
 std::optional<FileVersion> ReadFileVersion(const std::string& fileName) {
-  // Mapped rather than read: only the headers and the note are touched, not
-  // the whole program file.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // A program of a few megabytes is read whole, once, when the dialog asks.
+  constexpr std::size_t kLargestProgram = std::size_t{256} << 20;
+  const int fd = OpenRegularFileForReading(fileName);
   if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<FileVersion> version;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* image = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (image != MAP_FAILED) {
-      version = FindVersionNote(std::string_view(static_cast<const char*>(image), size));
-      ::munmap(image, size);
-    }
-  }
-  ::close(fd);
-  return version;
+  std::string image;
+  const int error = ReadRest(fd, image, kLargestProgram);
+  CloseFile(fd);
+  if (error != 0 || image.empty()) return std::nullopt;
+  return FindVersionNote(image);
 }
 
 std::string FormatFileVersion(const FileVersion& version) {

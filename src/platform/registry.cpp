@@ -34,26 +34,26 @@ std::optional<RegFile> TRegistry::Load() const {
   const int fd = OpenRegularFileForReading(name);
   if (fd < 0) {
     read_.reset();
-    if (errno == ENOENT) return RegFile();
+    if (LastError() == ENOENT) return RegFile();
     return std::nullopt;
   }
   FileStamp stamp;
-  if (StampOf(fd, stamp) && read_ && stamp == readStamp_) {
-    ::close(fd);
+  const bool stamped = StampOf(fd, stamp) == 0;
+  if (stamped && read_ && stamp == readStamp_) {
+    CloseFile(fd);
     return read_;
   }
   read_.reset();
-  QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return std::nullopt;
+  QByteArray text;
+  const int error = ReadRest(fd, text, static_cast<std::size_t>(kLargestFile));
+  CloseFile(fd);
+  if (error != 0) return std::nullopt;
+  RegFile contents = RegFile::Parse(text);
+  if (stamped) {
+    read_ = contents;
+    readStamp_ = stamp;
   }
-  if (file.size() > kLargestFile) return std::nullopt;
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  read_ = RegFile::Parse(text);
-  readStamp_ = stamp;
-  return read_;
+  return contents;
 }
 
 TRegistry::TRegistry(QString fileName) : fileName_(std::move(fileName)) {}
@@ -132,8 +132,8 @@ bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value
   // Still under the lock: the file is the one just written.
   read_.reset();
   const int fd = OpenRegularFileForReading(name);
-  if (fd >= 0 && StampOf(fd, readStamp_)) read_ = std::move(contents);
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0 && StampOf(fd, readStamp_) == 0) read_ = std::move(contents);
+  if (fd >= 0) CloseFile(fd);
   return true;
 }
 

@@ -1,16 +1,11 @@
 #include "rich_edit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QAccessible>
 #include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QPalette>
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 
 #include "exceptions.h"
@@ -126,17 +121,18 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
   // Only a regular file is read: a named pipe would block the window and a
   // device could pour out text without end.
   const int fd = OpenRegularFileForReading(QFile::encodeName(fileName).toStdString());
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0) {
-    if (fd >= 0) ::close(fd);
+  FileStamp info;
+  if (fd < 0 || StampOf(fd, info) != 0) {
+    if (fd >= 0) CloseFile(fd);
     throw EFOpenError(QString("Datei %1 kann nicht geöffnet werden").arg(fileName));
   }
+  const auto size = static_cast<qint64>(info.size);
 
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_CLEARALL);
-  if (info.st_size > 0) {
+  if (size > 0) {
     // Room for the text and a few extra line ends, allocated once.
-    Send(SCI_ALLOCATE, static_cast<unsigned long>(info.st_size + info.st_size / 16 + 1024));
+    Send(SCI_ALLOCATE, static_cast<unsigned long>(size + size / 16 + 1024));
   }
   std::unique_ptr<char[]> piece(new char[kPiece]);
   CrLfNormalizer normaliser;
@@ -145,8 +141,7 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
   bool stored = true;
   qint64 done = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, piece.get(), kPiece);
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = ReadSome(fd, piece.get(), kPiece);
     if (n <= 0) break;  // the end, or a read failure: keep what was read
     done += n;
     normalised.Clear();
@@ -157,9 +152,9 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
       stored = false;
       break;
     }
-    if (progress) progress(done, info.st_size);
+    if (progress) progress(done, size);
   }
-  ::close(fd);
+  CloseFile(fd);
   Send(SCI_EMPTYUNDOBUFFER);
   Send(SCI_SETUNDOCOLLECTION, 1);
   Send(SCI_SETSAVEPOINT);

@@ -1,13 +1,20 @@
 // Reading and writing the user's files the way trusted command-line tools do.
 //
 // Plain C++ over the operating system's own calls, without Qt, so that the
-// command-line converter, the text panes and the settings store share it.
+// command-line converter, the text panes, the settings store and the
+// information dialog share it and nothing else calls the system for a file.
 // There is one source file for each system (file_access_posix.cpp,
-// file_access_windows.cpp). Paths are UTF-8. Errors are reported as error
-// codes that ErrorText puts into words: errno values, and on Windows also
-// the system's own error codes.
+// file_access_windows.cpp). Paths are UTF-8.
+//
+// One convention for failures: a call that gives a descriptor or a count
+// returns it, or -1, and LastError() then tells why; every other call that
+// can fail returns 0 or the error code. Error codes are errno values, and
+// from FileWriter on Windows also the system's own codes (as negative
+// numbers); ErrorText puts either into words. MayWrite, IsFolder and
+// NameStart answer questions and do not fail.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,30 +34,39 @@ std::size_t NameStart(std::string_view path);
 // The system's words for an error code of this file layer.
 std::string ErrorText(int error);
 
-// The error code of the last failed call of this layer that returned false
-// or -1 (errno, on Windows also the system's code).
+// Why the last call of this layer that returned -1 failed: an errno value,
+// on every system.
 int LastError();
 
 // Writes all of `data` to the open file `fd`, going on after interruptions
-// and partial writes. False (LastError set) when writing fails.
-bool WriteAll(int fd, std::string_view data);
+// and partial writes. Returns 0 or the error code.
+int WriteAll(int fd, std::string_view data);
 
 // Opens a file for reading as a stream of bytes: a file, a pipe, a device.
-// Returns the descriptor, or -1 (LastError set).
+// Returns the descriptor, or -1.
 int OpenForReading(const std::string& path);
+
+// Closes a descriptor this layer gave. Returns 0 or the error code.
+int CloseFile(int fd);
 
 // True when the open file `fd` is a folder.
 bool IsFolder(int fd);
 
 // Opens a file for reading when it is a regular file (also through a
 // symbolic link), without ever waiting on a named pipe. Returns the file
-// descriptor, or -1 with errno set; anything that is not a regular file gives
-// EINVAL, a folder EISDIR.
+// descriptor, or -1; anything that is not a regular file fails with EINVAL,
+// a folder with EISDIR.
 int OpenRegularFileForReading(const std::string& path);
 
 // Reads up to `size` bytes from `fd`, going on after interruptions. Returns
-// how many were read, 0 at the end, or -1 (LastError set).
+// how many were read, 0 at the end, or -1.
 long long ReadSome(int fd, char* into, std::size_t size);
+
+// Reads the rest of `fd` into `bytes` (a std::string, a QByteArray),
+// replacing what it held, when that is at most `limit` bytes. Returns 0 or
+// the error code (EFBIG beyond the limit).
+template <typename Bytes>
+int ReadRest(int fd, Bytes& bytes, std::size_t limit);
 
 // What an open file looked like at one moment, to tell whether another
 // program changed it since.
@@ -62,9 +78,34 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the open file `fd`; false (LastError set) when it cannot be
-// had.
-bool StampOf(int fd, FileStamp& stamp);
+// The stamp of the open file `fd`. Returns 0 or the error code.
+int StampOf(int fd, FileStamp& stamp);
+
+template <typename Bytes>
+int ReadRest(int fd, Bytes& bytes, std::size_t limit) {
+  // A regular file says how much there is: the room is made once, and more
+  // only if the file grows meanwhile.
+  FileStamp stamp;
+  std::size_t room = 1 << 16;
+  if (StampOf(fd, stamp) == 0 && stamp.regular) {
+    if (stamp.size > limit) return EFBIG;
+    room = static_cast<std::size_t>(stamp.size) + 1;
+  }
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == room) room *= 2;
+    if (room > limit + 1) room = limit + 1;
+    bytes.resize(static_cast<decltype(bytes.size())>(room));
+    const long long n = ReadSome(fd, bytes.data() + filled, room - filled);
+    if (n < 0) return LastError();
+    filled += static_cast<std::size_t>(n);
+    if (filled > limit) return EFBIG;
+    if (n == 0) {
+      bytes.resize(static_cast<decltype(bytes.size())>(filled));
+      return 0;
+    }
+  }
+}
 
 // Removes the temporary file of a writer that has not committed when the
 // program is ended by SIGINT, SIGTERM, SIGHUP or SIGPIPE (Ctrl+C, Ctrl+Break

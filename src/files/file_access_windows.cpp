@@ -85,15 +85,17 @@ std::string ErrorText(int error) {
 
 int LastError() { return errno; }
 
-bool WriteAll(int fd, std::string_view data) {
+int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(data.size(), 1u << 30));
     const int n = ::_write(fd, data.data(), piece);
-    if (n < 0) return false;
+    if (n < 0) return errno;
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return 0;
 }
+
+int CloseFile(int fd) { return ::_close(fd) == 0 ? 0 : errno; }
 
 int OpenForReading(const std::string& path) {
   return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
@@ -126,13 +128,13 @@ long long ReadSome(int fd, char* into, std::size_t size) {
   return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 
-bool StampOf(int fd, FileStamp& stamp) {
+int StampOf(int fd, FileStamp& stamp) {
   struct _stat64 info {};
-  if (::_fstat64(fd, &info) != 0) return false;
+  if (::_fstat64(fd, &info) != 0) return errno;
   stamp.regular = (info.st_mode & _S_IFREG) != 0;
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.modified = static_cast<std::int64_t>(info.st_mtime);
-  return true;
+  return 0;
 }
 
 namespace {

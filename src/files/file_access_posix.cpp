@@ -61,17 +61,19 @@ bool IsFolder(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool WriteAll(int fd, std::string_view data) {
+int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return 0;
 }
+
+int CloseFile(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 bool MayWrite(const std::string& path) {
   struct stat info {};
@@ -110,15 +112,15 @@ long long ReadSome(int fd, char* into, std::size_t size) {
   }
 }
 
-bool StampOf(int fd, FileStamp& stamp) {
+int StampOf(int fd, FileStamp& stamp) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
+  if (::fstat(fd, &info) != 0) return errno;
   stamp.regular = S_ISREG(info.st_mode);
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.id = static_cast<std::uint64_t>(info.st_ino);
   stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                    static_cast<std::int64_t>(info.st_mtim.tv_nsec);
-  return true;
+  return 0;
 }
 
 namespace {
@@ -366,7 +368,7 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
 
 int FileWriter::Write(std::string_view data) {
   if (file_ < 0) return EBADF;
-  if (!WriteAll(Descriptor(file_), data)) return Fail(errno);
+  if (const int error = WriteAll(Descriptor(file_), data)) return Fail(error);
   return 0;
 }
 

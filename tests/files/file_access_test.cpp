@@ -1,0 +1,111 @@
+#include "file_access.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NameCase {
+  const char* path;
+  std::size_t start;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+
+class NameStartTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameStartTest, FindsWhereTheLastNameBegins) {
+  EXPECT_EQ(NameStart(GetParam().path), GetParam().start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NameStartTest,
+                         ::testing::Values(NameCase{"out.lst", 0}, NameCase{"a/out.lst", 2},
+                                           NameCase{"/out.lst", 1}, NameCase{"/a/b/", 5},
+                                           NameCase{"", 0}, NameCase{"a//b", 3}));
+
+class FileLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quarnel-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Make(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_EQ(WriteAll(fd, text), 0);
+    EXPECT_EQ(CloseFile(fd), 0);
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+// The rest of a file up to a limit, a file exactly at it, one past it, and
+// a pipe, which tells no size.
+TEST_F(FileLayerTest, ReadsTheRestUpToALimit) {
+  const std::string path = Make("text", std::string(100000, 'x'));
+  for (const auto& [limit, error] :
+       {std::pair<std::size_t, int>{200000, 0}, {100000, 0}, {99999, EFBIG}}) {
+    const int fd = OpenRegularFileForReading(path);
+    ASSERT_GE(fd, 0);
+    std::string text = "old";
+    EXPECT_EQ(ReadRest(fd, text, limit), error) << limit;
+    if (error == 0) {
+      EXPECT_EQ(text, std::string(100000, 'x'));
+    }
+    CloseFile(fd);
+  }
+  // Less than a pipe holds, so that the write does not wait for the read.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(WriteAll(ends[1], std::string(60000, 'y')), 0);
+  CloseFile(ends[1]);
+  std::string piped;
+  EXPECT_EQ(ReadRest(ends[0], piped, 1 << 20), 0);
+  EXPECT_EQ(piped, std::string(60000, 'y'));
+  CloseFile(ends[0]);
+}
+
+TEST_F(FileLayerTest, StampChangesWithTheFile) {
+  const std::string path = Make("text", "first");
+  const int fd = OpenForReading(path);
+  FileStamp before;
+  ASSERT_EQ(StampOf(fd, before), 0);
+  EXPECT_TRUE(before.regular);
+  EXPECT_EQ(before.size, 5u);
+  FileStamp again;
+  ASSERT_EQ(StampOf(fd, again), 0);
+  EXPECT_EQ(before, again);
+  ::truncate(path.c_str(), 2);
+  FileStamp after;
+  ASSERT_EQ(StampOf(fd, after), 0);
+  EXPECT_FALSE(before == after);
+  CloseFile(fd);
+}
+
+TEST_F(FileLayerTest, FailuresComeAsCodes) {
+  EXPECT_EQ(OpenForReading((dir_ / "missing").string()), -1);
+  EXPECT_EQ(LastError(), ENOENT);
+  EXPECT_EQ(OpenRegularFileForReading(dir_.string()), -1);
+  EXPECT_EQ(LastError(), EISDIR);
+  EXPECT_EQ(WriteAll(-1, "x"), EBADF);
+  EXPECT_EQ(CloseFile(-1), EBADF);
+  FileStamp stamp;
+  EXPECT_EQ(StampOf(-1, stamp), EBADF);
+  EXPECT_FALSE(ErrorText(ENOENT).empty());
+}
+
+}  // namespace
+}  // namespace quarnel
