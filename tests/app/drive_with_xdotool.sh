@@ -27,13 +27,23 @@ window=$(visible Quarnel)
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+o                           # Open
 wait_until 30 open_dialog || fail "no open dialog"
-xdotool type --delay 20 "$work/TEST.HEX"
-xdotool key Return
-# The first Return may only have taken the name the completer offered.
-if ! wait_until 2 no_open_dialog; then
+dialog=$(visible Open)
+[ -n "$dialog" ] || dialog=$(visible Öffnen)
+# Keys go where the focus is: typing waits until the dialog has it.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+wait_until 30 has_focus "$dialog" || fail "the open dialog never had the focus"
+opened=
+for _ in 1 2 3; do
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$work/TEST.HEX"
   xdotool key Return
-  wait_until 30 no_open_dialog || fail "the open dialog stayed"
-fi
+  # The first Return may only have taken the name the completer offered.
+  if wait_until 5 no_open_dialog || { xdotool key Return && wait_until 10 no_open_dialog; }; then
+    opened=1
+    break
+  fi
+done
+[ -n "$opened" ] || fail "the open dialog stayed"
 xdotool windowfocus --sync "$window"       # no window manager gives it back
 before=$(windows_of $app)
 xdotool key alt+d                            # the Datei list
