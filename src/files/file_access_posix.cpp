@@ -1,12 +1,15 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -126,23 +129,48 @@ int StampOf(int fd, FileStamp& stamp) {
 namespace {
 
 // The temporary file and its folder, where a signal handler can find them:
-// one writer at a time is committing in this program.
+// one writer at a time is committing in this program. The state is
+// kChanging while a writer makes, renames or removes the file, so that a
+// handler never acts on a file that exists but is not yet recorded, or one
+// that is recorded but already gone.
+constexpr int kNoTemporary = 0;
+constexpr int kChanging = 1;
+constexpr int kHasTemporary = 2;
 int gTemporaryFolder = -1;
 char gTemporaryName[NAME_MAX + 1] = {};
-volatile std::sig_atomic_t gHasTemporary = 0;
+std::atomic<int> gTemporaryState{kNoTemporary};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the state");
 
-void RememberTemporary(int folder, const std::string& name) {
-  gHasTemporary = 0;
-  gTemporaryFolder = folder;
-  std::memcpy(gTemporaryName, name.c_str(), std::min(name.size() + 1, sizeof gTemporaryName));
-  gHasTemporary = 1;
-}
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-void ForgetTemporary() { gHasTemporary = 0; }
+// Holds the handled signals back from the calling thread while it changes
+// the temporary file, so that its own handler cannot run in the middle;
+// another thread's handler waits for the change to end instead.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kHandledSignals) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 void RemoveTemporaryAndDie(int signal) {
-  if (gHasTemporary) ::unlinkat(gTemporaryFolder, gTemporaryName, 0);
-  gHasTemporary = 0;
+  // A change in another thread takes a system call or two; a file system
+  // that hangs does not keep the program from ending.
+  for (int wait = 0; gTemporaryState.load() == kChanging && wait < 2000; ++wait) {
+    const timespec millisecond{0, 1000000};
+    ::nanosleep(&millisecond, nullptr);
+  }
+  if (gTemporaryState.exchange(kNoTemporary) == kHasTemporary)
+    ::unlinkat(gTemporaryFolder, gTemporaryName, 0);
   // Ends as the signal would have ended the program.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -271,7 +299,7 @@ int MakeTemporaryAt(int folder, const std::string& name, std::string& temporary)
 }  // namespace
 
 void RemoveTemporaryFilesOnSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  for (const int signal : kHandledSignals) {
     struct sigaction action {};
     if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
     action = {};
@@ -342,12 +370,21 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
     return Fail(::fstatat(folder, ".", &folderInfo, 0) == 0 ? EACCES : errno);
   }
   name_ = name;
-  file_ = MakeTemporaryAt(folder, name, temporary_);
-  if (file_ < 0) {
-    temporary_.clear();
-    return Fail(errno);
+  {
+    HeldSignals held;
+    gTemporaryState = kChanging;
+    file_ = MakeTemporaryAt(folder, name, temporary_);
+    if (file_ < 0) {
+      const int error = errno;
+      gTemporaryState = kNoTemporary;
+      temporary_.clear();
+      return Fail(error);
+    }
+    gTemporaryFolder = folder;
+    std::memcpy(gTemporaryName, temporary_.c_str(),
+                std::min(temporary_.size() + 1, sizeof gTemporaryName));
+    gTemporaryState = kHasTemporary;
   }
-  RememberTemporary(folder, temporary_);
 
   if (exists) {
     // Owner and group first: changing them may clear the set-id bits, which
@@ -384,8 +421,16 @@ int FileWriter::Commit() {
   file_ = -1;
   if (closed != 0) return Fail(errno);
   const int folder = Descriptor(folder_);
-  if (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) != 0) return Fail(errno);
-  ForgetTemporary();
+  {
+    HeldSignals held;
+    gTemporaryState = kChanging;
+    if (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) != 0) {
+      const int error = errno;
+      gTemporaryState = kHasTemporary;
+      return Fail(error);
+    }
+    gTemporaryState = kNoTemporary;
+  }
   temporary_.clear();
   // Nothing here may fail once the file is in place.
   SyncFolder(folder);
@@ -398,8 +443,10 @@ void FileWriter::Discard() {
   if (file_ >= 0) ::close(Descriptor(file_));
   file_ = -1;
   if (!temporary_.empty()) {
-    ForgetTemporary();
+    HeldSignals held;
+    gTemporaryState = kChanging;
     ::unlinkat(Descriptor(folder_), temporary_.c_str(), 0);
+    gTemporaryState = kNoTemporary;
   }
   temporary_.clear();
   if (folder_ >= 0) ::close(Descriptor(folder_));

@@ -139,12 +139,22 @@ int StampOf(int fd, FileStamp& stamp) {
 
 namespace {
 
-// The temporary file, where the console's control handler can find it.
+// The temporary file, where the console's control handler (which runs in a
+// thread of its own) can find it. The state is kChanging while the writer
+// makes, moves or deletes the file, and the handler waits for that to end,
+// so that it never misses a file that exists but is not yet recorded.
+constexpr LONG kNoTemporary = 0;
+constexpr LONG kChanging = 1;
+constexpr LONG kHasTemporary = 2;
 wchar_t gTemporary[32768] = {};
-volatile LONG gHasTemporary = 0;
+volatile LONG gTemporaryState = kNoTemporary;
+
+void SetTemporaryState(LONG state) { ::InterlockedExchange(&gTemporaryState, state); }
 
 BOOL WINAPI RemoveTemporaryOnControl(DWORD) {
-  if (::InterlockedExchange(&gHasTemporary, 0)) ::DeleteFileW(gTemporary);
+  for (int wait = 0; gTemporaryState == kChanging && wait < 2000; ++wait) ::Sleep(1);
+  if (::InterlockedExchange(&gTemporaryState, kNoTemporary) == kHasTemporary)
+    ::DeleteFileW(gTemporary);
   // The default handler then ends the program as it would have.
   return FALSE;
 }
@@ -182,6 +192,7 @@ int FileWriter::Open(const std::string& path, bool) {
   // "NAME.quarnel-XXXX.tmp" beside the target, so that one left by a power
   // cut can be told whose it is.
   HANDLE file = INVALID_HANDLE_VALUE;
+  SetTemporaryState(kChanging);
   for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
     const unsigned tag =
         (::GetTickCount() * 2654435761u + ::GetCurrentProcessId() * 40503u + attempt) & 0xFFFF;
@@ -194,15 +205,15 @@ int FileWriter::Open(const std::string& path, bool) {
   }
   if (file == INVALID_HANDLE_VALUE) {
     const int error = SystemError();
+    SetTemporaryState(kNoTemporary);
     temporary_.clear();
     return error;
   }
   file_ = reinterpret_cast<std::intptr_t>(file);
   const std::wstring wide = Wide(temporary_);
-  if (wide.size() < std::size(gTemporary)) {
-    std::wmemcpy(gTemporary, wide.c_str(), wide.size() + 1);
-    ::InterlockedExchange(&gHasTemporary, 1);
-  }
+  const bool fits = wide.size() < std::size(gTemporary);
+  if (fits) std::wmemcpy(gTemporary, wide.c_str(), wide.size() + 1);
+  SetTemporaryState(fits ? kHasTemporary : kNoTemporary);
   return 0;
 }
 
@@ -229,11 +240,15 @@ int FileWriter::Commit() {
   if (!::FlushFileBuffers(Handle(file_))) return Fail(SystemError());
   ::CloseHandle(Handle(file_));
   file_ = -1;
+  const LONG before = gTemporaryState;
+  SetTemporaryState(kChanging);
   if (!::MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return Fail(SystemError());
+    const int error = SystemError();
+    SetTemporaryState(before);
+    return Fail(error);
   }
-  ::InterlockedExchange(&gHasTemporary, 0);
+  SetTemporaryState(kNoTemporary);
   temporary_.clear();
   return 0;
 }
@@ -242,8 +257,9 @@ void FileWriter::Discard() {
   if (file_ != -1) ::CloseHandle(Handle(file_));
   file_ = -1;
   if (!temporary_.empty()) {
-    ::InterlockedExchange(&gHasTemporary, 0);
+    SetTemporaryState(kChanging);
     ::DeleteFileW(Wide(temporary_).c_str());
+    SetTemporaryState(kNoTemporary);
   }
   temporary_.clear();
 }
