@@ -235,7 +235,7 @@ struct RunOutcome {
   bool intel = false;  // Intel HEX in
 };
 
-std::string StopText(const RunOutcome& outcome, bool intel) {
+std::string StopText(const RunOutcome& outcome) {
   switch (outcome.reason) {
     case StopReason::NotIntelRecord:
       return "not an Intel HEX record (it must start with ':' and hold the data bytes its "
@@ -246,7 +246,7 @@ std::string StopText(const RunOutcome& outcome, bool intel) {
       return "not a VEROVEV listing line (it is empty, starts with ':', or is shorter than its "
              "byte count announces)";
     case StopReason::FailedCheck:
-      return FaultText(outcome.fault, intel);
+      return FaultText(outcome.fault, outcome.intel);
     case StopReason::None:
       break;
   }
@@ -435,7 +435,7 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
   }
   if (!outcome.completed) {
     Say(errFd, streams.InputName() + ":" + std::to_string(StopLine(outcome)) + ": " +
-                   StopText(outcome, outcome.intel) + "\n");
+                   StopText(outcome) + "\n");
     return kExitStopped;
   }
   if (!streams.Commit()) {
