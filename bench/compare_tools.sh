@@ -58,11 +58,12 @@ awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '
   }' "$work/times.json"
 
 # Memory stays flat whatever the lines: one line of 200 MB without an end,
-# from a pipe and from a regular file, read --lenient to its end.
+# from a pipe and from a regular file, read --lenient to its end. Having no
+# end record, it ends with status 1; only the memory counts here.
 long_line() { printf ':'; head -c $((200 << 20)) /dev/zero | tr '\0' 'A'; }
 long_line > "$work/line.hex"
-mem_pipe=$(long_line | /usr/bin/time -f '%M' "$convert" --lenient 2>&1 >/dev/null | tail -n 1)
-mem_file=$(/usr/bin/time -f '%M' "$convert" --lenient "$work/line.hex" 2>&1 >/dev/null | tail -n 1)
+mem_pipe=$(long_line | peak "$convert" --lenient || true)
+mem_file=$(peak "$convert" --lenient "$work/line.hex" || true)
 rm -f "$work/line.hex"
 echo
 echo "peak memory for one line of 200 MB: $((mem_pipe / 1024)) MB piped, $((mem_file / 1024)) MB from a file"
