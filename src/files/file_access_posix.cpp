@@ -143,23 +143,31 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// Holds the handled signals back from the calling thread while it changes
-// the temporary file, so that its own handler cannot run in the middle;
-// another thread's handler waits for the change to end instead.
-class HeldSignals {
+// A change to the temporary file: for its length the handled signals are
+// held back from the calling thread, so that its own handler cannot run in
+// the middle (another thread's handler waits for the change to end), and
+// the state says kChanging; at its end the state is what `Leaves` set.
+class TemporaryChange {
  public:
-  HeldSignals() {
+  TemporaryChange() {
     sigset_t held;
     sigemptyset(&held);
     for (const int signal : kHandledSignals) sigaddset(&held, signal);
     ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+    gTemporaryState = kChanging;
   }
-  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
+  ~TemporaryChange() {
+    gTemporaryState = after_;
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  TemporaryChange(const TemporaryChange&) = delete;
+  TemporaryChange& operator=(const TemporaryChange&) = delete;
+
+  void Leaves(int state) { after_ = state; }
 
  private:
   sigset_t before_;
+  int after_ = kNoTemporary;
 };
 
 void RemoveTemporaryAndDie(int signal) {
@@ -370,21 +378,21 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
     return Fail(::fstatat(folder, ".", &folderInfo, 0) == 0 ? EACCES : errno);
   }
   name_ = name;
+  int notMade = 0;
   {
-    HeldSignals held;
-    gTemporaryState = kChanging;
+    TemporaryChange change;
     file_ = MakeTemporaryAt(folder, name, temporary_);
-    if (file_ < 0) {
-      const int error = errno;
-      gTemporaryState = kNoTemporary;
+    if (file_ >= 0) {
+      gTemporaryFolder = folder;
+      std::memcpy(gTemporaryName, temporary_.c_str(),
+                  std::min(temporary_.size() + 1, sizeof gTemporaryName));
+      change.Leaves(kHasTemporary);
+    } else {
+      notMade = errno;
       temporary_.clear();
-      return Fail(error);
     }
-    gTemporaryFolder = folder;
-    std::memcpy(gTemporaryName, temporary_.c_str(),
-                std::min(temporary_.size() + 1, sizeof gTemporaryName));
-    gTemporaryState = kHasTemporary;
   }
+  if (notMade != 0) return Fail(notMade);
 
   if (exists) {
     // Owner and group first: changing them may clear the set-id bits, which
@@ -421,16 +429,15 @@ int FileWriter::Commit() {
   file_ = -1;
   if (closed != 0) return Fail(errno);
   const int folder = Descriptor(folder_);
+  int error = 0;
   {
-    HeldSignals held;
-    gTemporaryState = kChanging;
+    TemporaryChange change;
     if (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) != 0) {
-      const int error = errno;
-      gTemporaryState = kHasTemporary;
-      return Fail(error);
+      error = errno;
+      change.Leaves(kHasTemporary);
     }
-    gTemporaryState = kNoTemporary;
   }
+  if (error != 0) return Fail(error);
   temporary_.clear();
   // Nothing here may fail once the file is in place.
   SyncFolder(folder);
@@ -443,10 +450,8 @@ void FileWriter::Discard() {
   if (file_ >= 0) ::close(Descriptor(file_));
   file_ = -1;
   if (!temporary_.empty()) {
-    HeldSignals held;
-    gTemporaryState = kChanging;
+    TemporaryChange change;
     ::unlinkat(Descriptor(folder_), temporary_.c_str(), 0);
-    gTemporaryState = kNoTemporary;
   }
   temporary_.clear();
   if (folder_ >= 0) ::close(Descriptor(folder_));
