@@ -2,8 +2,9 @@
 // and checks that the stream, cut into chunks anywhere and read by a splitter
 // that keeps only the start of long lines, gives exactly what ConvertText
 // gives for the whole lines; and that a splitter keeping even less gives the
-// same lines, cut. Whatever the checked pass takes as Intel records comes
-// back from its listing as the same records, letter case aside.
+// same lines, cut. Whatever Intel records the checked pass lists come back
+// from their listing as the same records, letter case aside (address
+// records of base 0 and start address records give no line).
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -108,8 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quarnel::OutputBuffer listing;
     std::string taken;
     for (const std::string& line : lines) {
+      const std::size_t before = listing.Size();
       if (!strict.FeedLine(line, listing)) break;
-      taken += line + "\r\n";
+      // Address records of base 0 and start address records give no line
+      // and do not come back.
+      if (listing.Size() != before) taken += line + "\r\n";
     }
     strict.Finish(listing);
     if (strict.Completed()) {

@@ -31,7 +31,8 @@ constexpr std::string_view kHelp =
     "  --to verovev   read Intel HEX, write a VEROVEV listing\n"
     "  --to intel     read a VEROVEV listing, write Intel HEX\n"
     "                 (without --to, a first line starting with ':' means Intel HEX in)\n"
-    "  --lenient      convert what can be read, unchecked, as the window does\n"
+    "  --lenient      convert what can be read, unchecked, byte for byte as the\n"
+    "                 window does (address records become data lines)\n"
     "  -o FILE        write to FILE instead of standard output; FILE is replaced\n"
     "                 only when the whole input converted\n"
     "  --help         show this help\n"
@@ -39,8 +40,10 @@ constexpr std::string_view kHelp =
     "\n"
     "FILE - or no FILE reads standard input. Every line written ends in CR LF.\n"
     "Every line is checked first: hex digits, length, checksum or data sum, and\n"
-    "record types 00 and 01 only, since a listing has 16-bit addresses and no\n"
-    "record types. The first bad line stops the run as FILE:LINE: message.\n"
+    "the record type. A listing has 16-bit addresses and no record types:\n"
+    "address records (02, 04) that set a base of 0 are passed over, any other\n"
+    "base stops the run, and a start address record (03, 05) is left out with\n"
+    "a note. The first bad line stops the run as FILE:LINE: message.\n"
     "Exit status: 0 converted, 1 the input is not of its format,\n"
     "2 wrong usage, 3 a file could not be read or written.\n";
 
@@ -101,11 +104,39 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
   return std::nullopt;
 }
 
-// A name as it can be shown on one line: control characters and the
-// backslash are escaped as ls -b escapes them.
+void Escape(std::string& shown, unsigned char byte) {
+  shown += '\\';
+  shown += static_cast<char>('0' + (byte >> 6));
+  shown += static_cast<char>('0' + ((byte >> 3) & 7));
+  shown += static_cast<char>('0' + (byte & 7));
+}
+
+// How many continuation bytes follow the lead byte at `at` in a well-formed
+// UTF-8 sequence; 0 when there is none.
+std::size_t Utf8Continuations(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t count = lead >= 0xF0 && lead <= 0xF4   ? 3
+                            : lead >= 0xE0 && lead <= 0xEF ? 2
+                            : lead >= 0xC2 && lead <= 0xDF ? 1
+                                                           : 0;
+  if (count == 0 || at + count >= text.size()) return 0;
+  // The second byte's range leaves out overlong forms and surrogates.
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (second < low || second > high) return 0;
+  for (std::size_t k = 2; k <= count; ++k) {
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return count;
+}
+
+// A name as it can be shown on one line: control characters, C0 and C1,
+// and the backslash are escaped as ls -b escapes them.
 std::string Shown(std::string_view name) {
   std::string shown;
-  for (const char c : name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '\a':
@@ -136,13 +167,21 @@ std::string Shown(std::string_view name) {
         break;
 #endif
       default:
-        if (byte < 0x20 || byte == 0x7F) {
-          shown += '\\';
-          shown += static_cast<char>('0' + (byte >> 6));
-          shown += static_cast<char>('0' + ((byte >> 3) & 7));
-          shown += static_cast<char>('0' + (byte & 7));
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) {
+          // A lone byte 0x80-0x9F is a C1 control character to a terminal
+          // that reads 8-bit codes (0x9B starts a control sequence).
+          Escape(shown, byte);
+        } else if (byte == 0xC2 && i + 1 < name.size() &&
+                   static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+          // The same characters written in UTF-8, U+0080-U+009F.
+          Escape(shown, byte);
+          Escape(shown, static_cast<unsigned char>(name[++i]));
         } else {
           shown += c;
+          // The rest of a well-formed UTF-8 sequence is passed on whole, so
+          // that its continuation bytes are not taken for C1 characters.
+          for (std::size_t rest = Utf8Continuations(name, i); rest > 0; --rest) shown += name[++i];
         }
     }
   }
@@ -169,19 +208,28 @@ std::string LengthOf(std::size_t length) {
                                              : std::to_string(length);
 }
 
-const char* TypeName(std::size_t type) {
+const char* TypeName(unsigned type) {
   switch (type) {
-    case 2:
+    case kDataRecord:
+      return "data";
+    case kEndRecord:
+      return "end of file";
+    case kSegmentBaseRecord:
       return "extended segment address";
-    case 3:
+    case kStartSegmentRecord:
       return "start segment address";
-    case 4:
+    case kLinearBaseRecord:
       return "extended linear address";
-    case 5:
+    case kStartLinearRecord:
       return "start linear address";
     default:
-      return nullptr;
+      return "unknown";
   }
+}
+
+// A record's type as messages name it: "record type 04 (extended linear address)".
+std::string TypeText(unsigned type) {
+  return "record type " + Hex(type, 2) + " (" + TypeName(type) + ")";
 }
 
 std::string FaultText(const LineFault& fault, bool intel) {
@@ -207,12 +255,13 @@ std::string FaultText(const LineFault& fault, bool intel) {
       return "checksum is " + Hex(fault.found, 2) + ", the record's bytes need " +
              Hex(fault.needed, 2);
     case FaultKind::RecordType:
-      if (const char* name = TypeName(fault.found)) {
-        return "record type " + Hex(fault.found, 2) + " (" + name +
-               ") cannot be carried by a listing, which has 16-bit addresses and no record "
-               "types; --lenient lists its bytes as data at its address field";
-      }
-      return "record type " + Hex(fault.found, 2) + " is not an Intel HEX record type";
+      return "record type " + Hex(fault.type, 2) + " is not an Intel HEX record type";
+    case FaultKind::RecordCount:
+      return TypeText(fault.type) + " holds " + Hex(fault.found, 2) + " data bytes, it must hold " +
+             Hex(fault.needed, 2);
+    case FaultKind::BaseAboveListing:
+      return TypeText(fault.type) + " sets the base address " + Hex(fault.found, 8) +
+             ", which a listing cannot carry: it has 16-bit addresses only";
     case FaultKind::BadSeparator:
       return Quoted(fault.character) + " in column " + std::to_string(fault.column) +
              " where a listing line has " + Quoted(fault.expected);
@@ -231,31 +280,66 @@ struct RunOutcome {
   StopReason reason = StopReason::None;
   std::uint64_t lineIndex = 0;
   LineFault fault;
-  bool intel = false;  // Intel HEX in
+  bool intel = false;    // Intel HEX in
+  bool guessed = false;  // the direction came from the first line, not from --to
+  StartAddress start;    // a start address record the listing does not carry
+  // A fault of the whole input rather than of a line, and the line it names
+  // (0 for none).
+  std::string inputFault;
+  std::uint64_t inputFaultLine = 0;
 };
 
 std::string StopText(const RunOutcome& outcome) {
+  std::string text;
   switch (outcome.reason) {
     case StopReason::NotIntelRecord:
-      return "not an Intel HEX record (it must start with ':' and hold the data bytes its "
-             "byte count announces)";
+      text =
+          "not an Intel HEX record (it must start with ':' and hold the data bytes its "
+          "byte count announces)";
+      break;
     case StopReason::MissingEndRecord:
-      return "the input ends without the end-of-file record :00000001FF";
+      text = "the input ends without the end-of-file record :00000001FF";
+      break;
     case StopReason::NotVerovevLine:
-      return "not a VEROVEV listing line (it is empty, starts with ':', or is shorter than its "
-             "byte count announces)";
+      text =
+          "not a VEROVEV listing line (it is empty, starts with ':', or is shorter than its "
+          "byte count announces)";
+      break;
     case StopReason::FailedCheck:
-      return FaultText(outcome.fault, outcome.intel);
+      text = FaultText(outcome.fault, outcome.intel);
+      break;
     case StopReason::None:
+      text = "stopped";
       break;
   }
-  return "stopped";
+  // A first line that is not a listing line either is most often a file of
+  // another kind, or Intel HEX behind something else: say what was assumed.
+  if (outcome.guessed && !outcome.intel && outcome.lineIndex == 0) {
+    text +=
+        " (read as a VEROVEV listing, since the first line does not start with ':'; "
+        "--to verovev reads Intel HEX, --to intel a listing)";
+  }
+  return text;
+}
+
+// The note for a start address record, which the run went past.
+std::string StartText(const StartAddress& start) {
+  std::string address = start.type == kStartSegmentRecord
+                            ? Hex(start.value >> 16, 4) + ":" + Hex(start.value & 0xFFFF, 4)
+                            : Hex(start.value, 8);
+  std::string text = "note: " + TypeText(start.type) + ": the start address " + address +
+                     " is not carried by the listing, which has no place for it";
+  if (start.others > 0) {
+    text += "; " + std::to_string(start.others) + " more start address record" +
+            (start.others > 1 ? "s" : "") + " after it";
+  }
+  return text;
 }
 
 // The run's input and output, and the first failure to read or write them.
 class Streams {
  public:
-  Streams(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+  Streams(int inFd, int outFd, int errFd) : in_(inFd), out_(outFd), given_{inFd, outFd, errFd} {}
   ~Streams() {
     if (ownInput_) CloseFile(in_);
   }
@@ -270,6 +354,12 @@ class Streams {
     }
     if (IsFolder(in_)) return Shown(name) + ": " + ErrorText(EISDIR);
     if (StampOf(in_, stamp_) != 0) stamp_.regular = false;
+    // Standard input may be a file the shell has already read a part of;
+    // what is left is what this run reads.
+    if (stamp_.regular) {
+      const long long position = PositionOf(in_);
+      if (position > 0) startedAt_ = static_cast<std::uint64_t>(position);
+    }
     return std::nullopt;
   }
 
@@ -278,7 +368,8 @@ class Streams {
   bool CheckUnchanged(bool readToTheEnd) {
     if (error_ || !stamp_.regular) return !error_;
     FileStamp now;
-    if (StampOf(in_, now) != 0 || !(now == stamp_) || (readToTheEnd && bytesRead_ != stamp_.size)) {
+    if (StampOf(in_, now) != 0 || !(now == stamp_) ||
+        (readToTheEnd && startedAt_ + bytesRead_ != stamp_.size)) {
       error_ = Shown(inputName_) + ": the file changed while it was read" +
                (file_ ? "; nothing was written" : "; the output is incomplete");
     }
@@ -288,6 +379,13 @@ class Streams {
   std::optional<std::string> OpenOutput(const std::optional<std::string>& name) {
     if (!name) return std::nullopt;
     outputName_ = Shown(*name);
+    // A name for one of the descriptors the run was given, as in
+    // "-o /dev/stdout >> log", writes where that descriptor stands: a new
+    // file in its place would lose what the shell meant to keep.
+    if (const int fd = DescriptorNamed(*name); fd >= 0) {
+      out_ = fd <= 2 ? given_[fd] : fd;
+      return std::nullopt;
+    }
     file_ = std::make_unique<FileWriter>();
     if (const int error = file_->Open(*name)) return outputName_ + ": " + ErrorText(error);
     return std::nullopt;
@@ -326,6 +424,7 @@ class Streams {
  private:
   int in_;
   int out_;
+  int given_[3];  // the run's standard input, output and error
   bool ownInput_ = false;
   std::string inputName_ = "-";
   std::string outputName_ = "standard output";
@@ -333,16 +432,16 @@ class Streams {
   std::optional<std::string> error_;
   FileStamp stamp_;
   std::uint64_t bytesRead_ = 0;
+  std::uint64_t startedAt_ = 0;  // where in a regular file reading began
 };
-
-// Without --to, a first line starting with ':' means Intel HEX in.
-Direction DirectionFor(std::optional<Direction> given, std::string_view start) {
-  if (given) return *given;
-  return !start.empty() && start[0] == ':' ? Direction::IntelToVerovev : Direction::VerovevToIntel;
-}
 
 // Editors on Windows put it before UTF-8 text; it is no part of the data.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The marks that begin UTF-16 text, little and big end first.
+bool IsUtf16(std::string_view start) {
+  return start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+}
 
 // The input is read in large blocks, a file as well as a pipe: memory stays
 // flat, and a file cut short by another program ends the read instead of
@@ -366,10 +465,30 @@ RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToT
   } while (n > 0 && filled < kByteOrderMark.size());
   if (n < 0) return {};
   std::string_view first(chunk.get(), filled);
-  if (first.starts_with(kByteOrderMark)) first.remove_prefix(kByteOrderMark.size());
+  // The direction is found behind a UTF-8 mark. The checked reading skips
+  // the mark; --lenient reads every byte as the window does.
+  const std::string_view afterMark =
+      first.starts_with(kByteOrderMark) ? first.substr(kByteOrderMark.size()) : first;
+  if (!options.lenient) first = afterMark;
 
-  const Direction direction = DirectionFor(options.direction, first);
   RunOutcome outcome;
+  if (!options.direction && afterMark.empty()) {
+    outcome.inputFault =
+        "the input is empty, so nothing tells whether it is Intel HEX or a listing; with "
+        "--to intel an empty listing gives the end-of-file record";
+    return outcome;
+  }
+  if (!options.lenient && IsUtf16(first)) {
+    outcome.inputFault = "the input is UTF-16 text (it starts with the byte-order mark " +
+                         Hex(static_cast<unsigned char>(first[0]), 2) + " " +
+                         Hex(static_cast<unsigned char>(first[1]), 2) +
+                         "); save it as ASCII or UTF-8 and convert that";
+    outcome.inputFaultLine = 1;
+    return outcome;
+  }
+  // Without --to, a first line starting with ':' means Intel HEX in.
+  const Direction direction = options.direction.value_or(
+      afterMark.starts_with(':') ? Direction::IntelToVerovev : Direction::VerovevToIntel);
   ConversionPass pass(direction, 0, options.lenient ? Checking::Lenient : Checking::Strict);
   LineSplitter splitter;
   auto sink = [&](std::string_view line) {
@@ -392,6 +511,8 @@ RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToT
   outcome.lineIndex = pass.LineIndex();
   outcome.fault = pass.Fault();
   outcome.intel = direction == Direction::IntelToVerovev;
+  outcome.guessed = !options.direction;
+  outcome.start = pass.Start();
   return outcome;
 }
 
@@ -417,7 +538,7 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n") == 0 ? kExitOk : kExitIo;
   }
 
-  Streams streams(inFd, outFd);
+  Streams streams(inFd, outFd, errFd);
   std::optional<std::string> error = streams.OpenInput(options.input);
   if (!error) error = streams.OpenOutput(options.output);
   if (error) {
@@ -432,6 +553,12 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;
   }
+  if (!outcome.inputFault.empty()) {
+    const std::string line =
+        outcome.inputFaultLine > 0 ? ":" + std::to_string(outcome.inputFaultLine) : "";
+    Say(errFd, streams.InputName() + line + ": " + outcome.inputFault + "\n");
+    return kExitStopped;
+  }
   if (!outcome.completed) {
     Say(errFd, streams.InputName() + ":" + std::to_string(StopLine(outcome)) + ": " +
                    StopText(outcome) + "\n");
@@ -440,6 +567,10 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
   if (!streams.Commit()) {
     Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;
+  }
+  if (outcome.start.type != 0) {
+    Say(errFd, streams.InputName() + ":" + std::to_string(outcome.start.line) + ": " +
+                   StartText(outcome.start) + "\n");
   }
   return kExitOk;
 }

@@ -331,6 +331,23 @@ LineFault FirstListingFault(std::string_view line, std::size_t count) {
   return {};
 }
 
+// How many data bytes a record of each type holds; a data record may hold
+// any number.
+std::size_t RecordCountOf(unsigned type) {
+  switch (type) {
+    case kEndRecord:
+      return 0;
+    case kSegmentBaseRecord:
+    case kLinearBaseRecord:
+      return 2;
+    case kStartSegmentRecord:
+    case kStartLinearRecord:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 LineFault CheckIntelRecord(std::string_view line) {
@@ -352,11 +369,27 @@ LineFault CheckIntelRecord(std::string_view line) {
     const unsigned found = ByteAt(line.data() + line.size() - 2);
     return ValueFault(FaultKind::WrongChecksum, found, (found - sum) & 0xFF);
   }
-  if (const unsigned type = ByteAt(line.data() + 7); type > 1) {
+  const unsigned type = ByteAt(line.data() + 7);
+  if (type > kStartLinearRecord) {
     LineFault fault;
     fault.kind = FaultKind::RecordType;
-    fault.found = type;
+    fault.type = type;
     return fault;
+  }
+  if (type != kDataRecord && count != RecordCountOf(type)) {
+    LineFault fault = ValueFault(FaultKind::RecordCount, count, RecordCountOf(type));
+    fault.type = type;
+    return fault;
+  }
+  if (type == kSegmentBaseRecord || type == kLinearBaseRecord) {
+    const std::size_t value = (ByteAt(line.data() + 9) << 8) | ByteAt(line.data() + 11);
+    if (value != 0) {
+      LineFault fault;
+      fault.kind = FaultKind::BaseAboveListing;
+      fault.type = type;
+      fault.found = type == kSegmentBaseRecord ? value << 4 : value << 16;
+      return fault;
+    }
   }
   return {};
 }
@@ -511,20 +544,18 @@ bool ListingFieldsSound(std::string_view line, unsigned& dataSum) {
 }  // namespace
 
 bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
-  // The common case is checked while it is written; anything that fails is
-  // taken back and looked at again by the plain check, which names the
-  // first fault.
+  // Data records and listing lines are checked while they are written;
+  // anything that fails is taken back and looked at again by the plain
+  // check, which names the first fault. Records of other types are rare and
+  // go through the plain check alone.
   bool sound = false;
-  bool ends = false;
+  unsigned type = kDataRecord;
   if (intelToVerovev_) {
-    unsigned type = 0;
     unsigned fieldSum = 0;
     if (line.size() >= 11 && line[0] == ':' && IsHex(line[1]) && IsHex(line[2]) &&
-        line.size() == 11 + 2 * ByteAt(line.data() + 1) && IntelFieldsSound(line, type, fieldSum) &&
-        type <= 1) {
-      if (type == 1) {
+        line.size() == 11 + 2 * ByteAt(line.data() + 1) && IntelFieldsSound(line, type, fieldSum)) {
+      if (type != kDataRecord) {
         sound = CheckIntelRecord(line).kind == FaultKind::None;
-        ends = true;
       } else {
         const std::size_t size = 12 + 3 * ByteAt(line.data() + 1);
         WriteCheck check;
@@ -554,12 +585,25 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
     fault_ = intelToVerovev_ ? CheckIntelRecord(line) : CheckVerovevLine(line);
     return false;
   }
-  if (ends) {
+  if (type == kEndRecord) {
     // Any sound end-of-file record ends the records, whatever the case of
     // its digits.
     state_ = State::Completed;
     return false;
   }
+  if (type == kStartSegmentRecord || type == kStartLinearRecord) {
+    if (start_.type == 0) {
+      start_.type = type;
+      start_.value = static_cast<std::uint32_t>(
+          (ByteAt(line.data() + 9) << 24) | (ByteAt(line.data() + 11) << 16) |
+          (ByteAt(line.data() + 13) << 8) | ByteAt(line.data() + 15));
+      start_.line = lineIndex_ + 1;
+    } else {
+      ++start_.others;
+    }
+  }
+  // An address record that passed the check sets a base of 0: the
+  // addresses stay as they are, and nothing needs to be written.
   ++lineIndex_;
   return true;
 }

@@ -62,15 +62,17 @@ enum class Checking {
 // What a strict check found wrong with one line. Columns count from 1.
 enum class FaultKind {
   None,
-  NoStartMark,      // an Intel record that does not start with ':'
-  StartsWithColon,  // a listing line that starts with ':', as a record does
-  TooShort,         // length, needed: shorter than the shortest line of its format
-  NotHexDigit,      // column, character: a field read as a number holds a non-digit
-  WrongLength,      // length, needed, count: not as long as its byte count says
-  WrongChecksum,    // found, needed: the record's checksum
-  RecordType,       // found: a record type other than 00 and 01
-  BadSeparator,     // column, character, expected: a listing's blank or colon
-  WrongDataSum,     // found, needed: a listing line's 16-bit data sum
+  NoStartMark,       // an Intel record that does not start with ':'
+  StartsWithColon,   // a listing line that starts with ':', as a record does
+  TooShort,          // length, needed: shorter than the shortest line of its format
+  NotHexDigit,       // column, character: a field read as a number holds a non-digit
+  WrongLength,       // length, needed, count: not as long as its byte count says
+  WrongChecksum,     // found, needed: the record's checksum
+  RecordType,        // type: a record type that Intel HEX does not have (above 05)
+  RecordCount,       // type, found, needed: a record of that type with the wrong byte count
+  BaseAboveListing,  // type, found: an address record whose base puts data above FFFF
+  BadSeparator,      // column, character, expected: a listing's blank or colon
+  WrongDataSum,      // found, needed: a listing line's 16-bit data sum
 };
 
 struct LineFault {
@@ -81,16 +83,38 @@ struct LineFault {
   std::size_t found = 0;
   std::size_t needed = 0;
   std::size_t count = 0;
+  unsigned type = 0;  // the record's type, for faults that name it
+};
+
+// The Intel HEX record types.
+enum IntelRecordType : unsigned {
+  kDataRecord = 0,
+  kEndRecord = 1,
+  kSegmentBaseRecord = 2,   // extended segment address: a base of its value times 16
+  kStartSegmentRecord = 3,  // start segment address: CS and IP
+  kLinearBaseRecord = 4,    // extended linear address: the upper 16 bits of the address
+  kStartLinearRecord = 5,   // start linear address: a 32-bit address
 };
 
 // The first fault of an Intel HEX record, read strictly: start mark, hex
-// digits (either case), exact length, checksum, and a type of 00 or 01.
+// digits (either case), exact length, checksum, a known type with the byte
+// count that type has, and for an address record a base of 0, since a
+// listing has 16-bit addresses.
 LineFault CheckIntelRecord(std::string_view line);
 
 // The first fault of a VEROVEV listing line, read strictly: the blank after
 // the count, the colon after the address, a blank after each data byte, hex
 // digits (either case), exact length, and the data sum.
 LineFault CheckVerovevLine(std::string_view line);
+
+// A start address record that a strict pass met: the listing has no place
+// for it, so the pass goes on without it and the caller may say so.
+struct StartAddress {
+  unsigned type = 0;         // kStartSegmentRecord or kStartLinearRecord; 0 when none was met
+  std::uint32_t value = 0;   // CS in the upper and IP in the lower 16 bits, or the address
+  std::uint64_t line = 0;    // the record's line, counted from 1
+  std::uint64_t others = 0;  // how many more start address records followed
+};
 
 // Why a pass stopped early.
 enum class StopReason {
@@ -109,7 +133,8 @@ class ConversionPass {
   // `linesBefore` source lines have been converted already, by others; the
   // line index counts on from there. A strict pass converts only lines
   // without a fault, and any record of type 01 ends it as ":00000001FF"
-  // does; for lines without a fault its output is the lenient pass's.
+  // does; address records with a base of 0 and start address records give
+  // no line. For data records its output is the lenient pass's.
   explicit ConversionPass(Direction direction, std::uint64_t linesBefore = 0,
                           Checking checking = Checking::Lenient);
 
@@ -126,6 +151,8 @@ class ConversionPass {
   StopReason Reason() const { return reason_; }
   // What was wrong with the line, when the reason is FailedCheck.
   const LineFault& Fault() const { return fault_; }
+  // The first start address record a strict pass went past, if any.
+  const StartAddress& Start() const { return start_; }
   // Lines fed so far, or the index of the line at which the pass ended.
   std::uint64_t LineIndex() const { return lineIndex_; }
 
@@ -141,6 +168,7 @@ class ConversionPass {
   State state_ = State::Running;
   StopReason reason_ = StopReason::None;
   LineFault fault_;
+  StartAddress start_;
   std::uint64_t lineIndex_ = 0;
 };
 

@@ -81,6 +81,20 @@ struct FileStamp {
 // The stamp of the open file `fd`. Returns 0 or the error code.
 int StampOf(int fd, FileStamp& stamp);
 
+// Where reading or writing `fd` goes on, in bytes from the file's start: a
+// shell may hand on a file of which it has read a part. Returns it, or -1
+// (also for a pipe, which has no place).
+long long PositionOf(int fd);
+
+// The descriptor that `path` names when it is one of this program's own
+// open descriptors by name: /dev/stdin, /dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N or /proc/PID/fd/N of this process, also
+// through symbolic links that lead to one of those names. Writing there
+// must go to the descriptor where it stands, as a shell's redirection set
+// it up, not to a new file. Returns the number, or -1 for any other path
+// (always on Windows, which has no such names).
+int DescriptorNamed(const std::string& path);
+
 template <typename Bytes>
 int ReadRest(int fd, Bytes& bytes, std::size_t limit) {
   // A regular file says how much there is: the room is made once, and more
@@ -108,7 +122,7 @@ int ReadRest(int fd, Bytes& bytes, std::size_t limit) {
 }
 
 // Removes the temporary file of a writer that has not committed when the
-// program is ended by SIGINT, SIGTERM, SIGHUP or SIGPIPE (Ctrl+C, Ctrl+Break
+// program is ended by SIGINT, SIGQUIT, SIGTERM, SIGHUP or SIGPIPE (Ctrl+C, Ctrl+Break
 // and a closed console on Windows), and then ends as the signal would. A
 // signal the program was told to ignore stays ignored.
 void RemoveTemporaryFilesOnSignals();

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_access.h"
@@ -126,6 +128,51 @@ int StampOf(int fd, FileStamp& stamp) {
   return 0;
 }
 
+long long PositionOf(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+namespace {
+
+// The number N that ends `path` as PREFIX/N, or -1.
+int NumberAfter(std::string_view path, std::string_view prefix) {
+  if (!path.starts_with(prefix) || path.size() == prefix.size()) return -1;
+  long long number = 0;
+  for (const char c : path.substr(prefix.size())) {
+    if (c < '0' || c > '9' || number > INT_MAX / 10) return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number <= INT_MAX ? static_cast<int>(number) : -1;
+}
+
+int DescriptorOfName(std::string_view path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                    "/proc/" + std::to_string(::getpid()) + "/fd/"}) {
+    if (const int fd = NumberAfter(path, prefix); fd >= 0) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int DescriptorNamed(const std::string& path) {
+  // The names are followed link by link, as the system would, but only as
+  // far as one of the descriptor names: /proc/self/fd/N itself links to the
+  // file behind the descriptor, which is what must not be opened anew.
+  std::string at = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    if (const int fd = DescriptorOfName(at); fd >= 0) return fd;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return -1;
+    std::string next(target, static_cast<std::size_t>(n));
+    if (next[0] != '/') next = at.substr(0, NameStart(at)) + next;
+    at = std::move(next);
+  }
+  return -1;
+}
+
 namespace {
 
 // The temporary file and its folder, where a signal handler can find them:
@@ -141,7 +188,7 @@ char gTemporaryName[NAME_MAX + 1] = {};
 std::atomic<int> gTemporaryState{kNoTemporary};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the state");
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kHandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A change to the temporary file: for its length the handled signals are
 // held back from the calling thread, so that its own handler cannot run in

@@ -137,6 +137,10 @@ int StampOf(int fd, FileStamp& stamp) {
   return 0;
 }
 
+long long PositionOf(int fd) { return ::_lseeki64(fd, 0, SEEK_CUR); }
+
+int DescriptorNamed(const std::string&) { return -1; }
+
 namespace {
 
 // The temporary file, where the console's control handler (which runs in a

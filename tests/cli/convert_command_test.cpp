@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +267,60 @@ INSTANTIATE_TEST_SUITE_P(
                           return s;
                         }() +
                         "70E4\r\n"},
+        // The checked reading: what a listing cannot carry, and input that
+        // is not text of either format at all.
+        FailureCase{"DataAbove64KiB",
+                    {},
+                    ReadFile(kData / "test.hex"),
+                    1,
+                    "-:1: record type 04 (extended linear address) sets the base address "
+                    "00010000, which a listing cannot carry: it has 16-bit addresses only\n",
+                    ""},
+        FailureCase{"Utf16LittleEndFirst",
+                    {},
+                    std::string("\xFF\xFE:\0"
+                                "0\0",
+                                6),
+                    1,
+                    "-:1: the input is UTF-16 text (it starts with the byte-order mark FF FE); "
+                    "save it as ASCII or UTF-8 and convert that\n",
+                    ""},
+        FailureCase{"Utf16BigEndFirst",
+                    {"--to", "intel"},
+                    std::string("\xFE\xFF\0"
+                                "0",
+                                4),
+                    1,
+                    "-:1: the input is UTF-16 text (it starts with the byte-order mark FE FF)",
+                    ""},
+        FailureCase{"EmptyWithoutDirection",
+                    {},
+                    "",
+                    1,
+                    "-: the input is empty, so nothing tells whether it is Intel HEX or a listing",
+                    ""},
+        FailureCase{"OnlyAByteOrderMarkWithoutDirection",
+                    {"--lenient"},
+                    "\xEF\xBB\xBF",
+                    1,
+                    "-: the input is empty",
+                    ""},
+        FailureCase{"FirstLineTakenForAListing",
+                    {},
+                    ";0300300002337A1E\n:00000001FF\n",
+                    1,
+                    "-:1: ';' in column 1 is not a hex digit (read as a VEROVEV listing, since "
+                    "the first line does not start with ':'; --to verovev reads Intel HEX, --to "
+                    "intel a listing)\n",
+                    ""},
+        // --lenient reads a byte-order mark as the window does: as part of
+        // the first line, which then is no record.
+        FailureCase{"LenientReadsTheByteOrderMark",
+                    {"--lenient"},
+                    ReadFile(kData / "bom.hex"),
+                    1,
+                    "-:1: not an Intel HEX record",
+                    ""},
         FailureCase{"MissingFile",
                     {"no-such.hex"},
                     "",
@@ -350,6 +406,105 @@ TEST_P(BadLineTest, StopsWithFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(Checks, BadLineTest, ::testing::ValuesIn(LoadChecks()),
                          [](const auto& testCase) { return testCase.param.name; });
 
+// Records that toolchains write around their data: address records with a
+// base of 0 give no line, and a start address is left out with one note.
+struct LayoutCase {
+  const char* name;
+  std::string input;
+  std::string out;
+  std::string err;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutTest : public CommandTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTest, ConvertsWhatAListingCarries) {
+  const LayoutCase& c = GetParam();
+  WriteFile(dir_ / "in.hex", c.input);
+  const Outcome outcome = Run({"in.hex"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, c.out);
+  EXPECT_EQ(outcome.err, c.err);
+}
+
+const std::string kRecord = ":0300300002337A1E\n";
+const std::string kLine = "03 0030:02 33 7A 00AF\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LayoutTest,
+    ::testing::Values(
+        LayoutCase{"LinearBaseZero", ":020000040000FA\n" + kRecord + ":00000001FF\n", kLine, ""},
+        LayoutCase{"SegmentBaseZero", kRecord + ":020000020000FC\n" + kRecord + ":00000001FF\n",
+                   kLine + kLine, ""},
+        LayoutCase{"StartLinear", kRecord + ":0400000500000100F6\n:00000001FF\n", kLine,
+                   "in.hex:2: note: record type 05 (start linear address): the start address "
+                   "00000100 is not carried by the listing, which has no place for it\n"},
+        LayoutCase{"StartSegment", ":0400000300003800C1\n" + kRecord + ":00000001FF\n", kLine,
+                   "in.hex:1: note: record type 03 (start segment address): the start address "
+                   "0000:3800 is not carried by the listing, which has no place for it\n"},
+        LayoutCase{"TwoStartRecords",
+                   ":0400000512345678E3\n:0400000500000100F6\n" + kRecord + ":00000001FF\n", kLine,
+                   "in.hex:1: note: record type 05 (start linear address): the start address "
+                   "12345678 is not carried by the listing, which has no place for it; 1 more "
+                   "start address record after it\n"},
+        LayoutCase{"LowerCaseEndRecord", ":0300300002337a1e\n:00000001ff\n",
+                   "03 0030:02 33 7a 00AF\r\n", ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// An empty listing named as such gives the end-of-file record alone, as the
+// window does.
+TEST_F(CommandTest, EmptyListingGivesTheEndRecord) {
+  const Outcome outcome = Run({"--to", "intel"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, ":00000001FF\r\n");
+}
+
+// Runs a shell command line in the test folder; returns its exit status.
+int Shell(const fs::path& dir, const std::string& command) {
+  const std::string line = "cd '" + dir.string() + "' && " + command;
+  const int status = std::system(("bash -c \"" + line + "\"").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A name for one of the command's own descriptors writes to that
+// descriptor where the shell left it: appending stays appending.
+class OwnDescriptorTest : public CommandTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OwnDescriptorTest, WritesWhereTheShellRedirected) {
+  WriteFile(dir_ / "in.hex", kRecord + ":00000001FF\n");
+  WriteFile(dir_ / "log.txt", "first\n");
+  ASSERT_EQ(::symlink("/dev/stdout", (dir_ / "link-to-stdout").c_str()), 0);
+  const std::string name = GetParam();
+  const std::string redirect = name == "/dev/fd/5" ? "5>> log.txt" : ">> log.txt";
+  EXPECT_EQ(Shell(dir_, std::string(QUARNEL_CONVERT_PATH) + " -o " + name + " in.hex " + redirect),
+            0);
+  EXPECT_EQ(ReadFile(dir_ / "log.txt"), "first\n" + kLine);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in.hex", "link-to-stdout", "log.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OwnDescriptorTest,
+                         ::testing::Values("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1",
+                                           "link-to-stdout", "/dev/fd/5"),
+                         [](const auto& testCase) {
+                           std::string name;
+                           for (const char c : std::string_view(testCase.param))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// Standard input that the shell has read a line of is converted from there
+// on, and its size is counted from there when the command checks that the
+// file did not change.
+TEST_F(CommandTest, StandardInputReadInPartByTheShell) {
+  WriteFile(dir_ / "in.hex", "# made by a tool\n" + kRecord + ":00000001FF\n");
+  EXPECT_EQ(Shell(dir_, "{ read -r header; " + std::string(QUARNEL_CONVERT_PATH) +
+                            " > out.lst 2> err.txt; } < in.hex"),
+            0)
+      << ReadFile(dir_ / "err.txt");
+  EXPECT_EQ(ReadFile(dir_ / "out.lst"), kLine);
+}
+
 // A name with control characters in it is shown escaped, so that the
 // message stays one line.
 TEST_F(CommandTest, ControlCharactersInNamesAreEscaped) {
@@ -359,6 +514,11 @@ TEST_F(CommandTest, ControlCharactersInNamesAreEscaped) {
   EXPECT_EQ(outcome.err, "a\\nb\\\\c\\033.hex:1: checksum is 00, the record's bytes need 1E\n");
   const Outcome missing = Run({"-o", "x\ty/out.lst", "a\nb\\c\x1b.hex"});
   EXPECT_EQ(missing.err, "quarnel-convert: x\\ty/out.lst: No such file or directory\n");
+  // C1 control characters, alone or in UTF-8, are escaped too; a letter
+  // whose UTF-8 form holds a byte of that range is not.
+  const Outcome c1 = Run({"\xC3\x84-\x9B[31m-\xC2\x85.hex"});
+  EXPECT_EQ(c1.err,
+            "quarnel-convert: \xC3\x84-\\233[31m-\\302\\205.hex: No such file or directory\n");
 }
 
 // A file cut short by another program while the command reads it ends the
@@ -453,6 +613,9 @@ TEST_P(SignalTest, RemovesTheTemporaryFile) {
     ::close(in[0]);
     ::close(in[1]);
     if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    // SIGQUIT would leave a core file in the folder.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::execl(QUARNEL_CONVERT_PATH, QUARNEL_CONVERT_PATH, "-o", "out.lst", nullptr);
     ::_exit(127);
   }
@@ -477,7 +640,8 @@ TEST_P(SignalTest, RemovesTheTemporaryFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"out.lst"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE),
                          [](const auto& testCase) {
                            return std::string(::sigabbrev_np(testCase.param));
                          });
@@ -550,12 +714,6 @@ TEST_F(CommandTest, NulBytesPassThroughLeniently) {
       {"--lenient"}, std::string(":0300300002337A1E\0junk\n:02000000\0\0FE\n:00000001FF\n", 49));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, std::string("03 0030:02 33 7A 00AF\r\n02 0000:\0\0 FE 00FE\r\n", 43));
-}
-
-TEST_F(CommandTest, EmptyInputIsAnEmptyListing) {
-  const Outcome outcome = Run({});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, ":00000001FF\r\n");
 }
 
 TEST_F(CommandTest, HelpAndVersionGoToStandardOutput) {

@@ -18,6 +18,8 @@ struct CheckCase {
   // Found and needed values for faults that compare two.
   std::size_t found = 0;
   std::size_t needed = 0;
+  // The record type for faults that name one, otherwise 0.
+  unsigned type = 0;
 };
 
 // Names the case in gtest's messages instead of its bytes.
@@ -47,6 +49,14 @@ TEST_P(LineCheckTest, FindsTheFirstFault) {
     EXPECT_EQ(fault.found, c.found);
     EXPECT_EQ(fault.needed, c.needed);
   }
+  if (c.type != 0) {
+    EXPECT_EQ(fault.type, c.type);
+  }
+}
+
+// Address and start address records are sound but give no listing line.
+bool Listed(const CheckCase& c) {
+  return c.direction != kIntel || HexByteValue(std::string_view(c.line).substr(7, 2)) < 2;
 }
 
 // The pass checks while it writes; whatever it refuses, it refuses for the
@@ -62,7 +72,7 @@ TEST_P(LineCheckTest, StrictPassAgrees) {
     ConversionPass plain(c.direction);
     plain.FeedLine(c.line, lenient);
     if (!pass.Completed()) {
-      EXPECT_EQ(strict.View(), lenient.View());
+      EXPECT_EQ(strict.View(), Listed(c) ? lenient.View() : "");
     }
   } else {
     EXPECT_EQ(pass.Reason(), StopReason::FailedCheck);
@@ -96,10 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"IntelChecksumNotHex", kIntel, ":0300300002337A1-", FaultKind::NotHexDigit, 17},
         CheckCase{"IntelWrongChecksum", kIntel, ":0300300002337A00", FaultKind::WrongChecksum, 0,
                   0x00, 0x1E},
-        CheckCase{"IntelType02", kIntel, ":020000021000EC", FaultKind::RecordType, 0, 2, 0},
-        CheckCase{"IntelType04", kIntel, ":020000040001F9", FaultKind::RecordType, 0, 4, 0},
-        CheckCase{"IntelType05", kIntel, ":0400000500000000F7", FaultKind::RecordType, 0, 5, 0},
-        CheckCase{"IntelUnknownType", kIntel, ":00000007F9", FaultKind::RecordType, 0, 7, 0},
+        CheckCase{"IntelSegmentBaseZero", kIntel, ":020000020000FC", FaultKind::None},
+        CheckCase{"IntelLinearBaseZero", kIntel, ":020000040000FA", FaultKind::None},
+        CheckCase{"IntelStartSegment", kIntel, ":0400000300003800C1", FaultKind::None},
+        CheckCase{"IntelStartLinear", kIntel, ":0400000500000100F6", FaultKind::None},
+        CheckCase{"IntelSegmentBaseAbove64KiB", kIntel, ":020000021000EC",
+                  FaultKind::BaseAboveListing, 0, 0x10000, 0, 2},
+        CheckCase{"IntelSegmentBaseBelow64KiB", kIntel, ":020000020800F4",
+                  FaultKind::BaseAboveListing, 0, 0x8000, 0, 2},
+        CheckCase{"IntelLinearBase", kIntel, ":020000040001F9", FaultKind::BaseAboveListing, 0,
+                  0x10000, 0, 4},
+        CheckCase{"IntelEndRecordWithData", kIntel, ":01000001AA54", FaultKind::RecordCount, 0, 1,
+                  0, 1},
+        CheckCase{"IntelLinearBaseOfThreeBytes", kIntel, ":03000004000000F9",
+                  FaultKind::RecordCount, 0, 3, 2, 4},
+        CheckCase{"IntelStartLinearOfTwoBytes", kIntel, ":020000050000F9", FaultKind::RecordCount,
+                  0, 2, 4, 5},
+        CheckCase{"IntelUnknownType", kIntel, ":00000007F9", FaultKind::RecordType, 0, 0, 0, 7},
         CheckCase{"ListingLine", kListing, "03 0030:02 33 7A 00AF", FaultKind::None},
         CheckCase{"ListingLowerCase", kListing, "03 a030:02 33 7a 00af", FaultKind::None},
         CheckCase{"ListingNoData", kListing, "00 0000:0000", FaultKind::None},
@@ -151,6 +174,25 @@ TEST(StrictPass, EndsAtALowerCaseEndRecord) {
   EXPECT_FALSE(pass.FeedLine(":00000001ff", out));
   EXPECT_TRUE(pass.Completed());
   EXPECT_EQ(out.View(), "03 0030:02 33 7a 00AF\r\n");
+}
+
+// A listing keeps 16-bit addresses: address records of base 0 and start
+// address records are gone past without a line, and the first start address
+// is kept for the caller.
+TEST(StrictPass, GoesPastAddressAndStartRecords) {
+  OutputBuffer out;
+  ConversionPass pass(kIntel, 0, Checking::Strict);
+  for (const char* line : {":020000040000FA", ":0300300002337A1E", ":020000020000FC",
+                           ":0400000512345678E3", ":0400000500000100F6"}) {
+    EXPECT_TRUE(pass.FeedLine(line, out)) << line;
+  }
+  EXPECT_FALSE(pass.FeedLine(":00000001FF", out));
+  EXPECT_TRUE(pass.Completed());
+  EXPECT_EQ(out.View(), "03 0030:02 33 7A 00AF\r\n");
+  EXPECT_EQ(pass.Start().type, kStartLinearRecord);
+  EXPECT_EQ(pass.Start().value, 0x12345678u);
+  EXPECT_EQ(pass.Start().line, 4u);
+  EXPECT_EQ(pass.Start().others, 1u);
 }
 
 TEST(StrictPass, AddsTheEndRecordToAListing) {
