@@ -387,7 +387,9 @@ class Streams {
       return std::nullopt;
     }
     file_ = std::make_unique<FileWriter>();
-    if (const int error = file_->Open(*name)) return outputName_ + ": " + ErrorText(error);
+    if (const int error = file_->Open(*name)) {
+      return outputName_ + ": " + (file_->Detail().empty() ? ErrorText(error) : file_->Detail());
+    }
     return std::nullopt;
   }
 

@@ -131,18 +131,27 @@ void RemoveTemporaryFilesOnSignals();
 //
 // - A regular file, or no file yet: the text goes to a temporary file in the
 //   same folder (".NAME.quarnel-XXXXXX", on Windows "NAME.quarnel-XXXX.tmp"),
-//   which is synced, takes the old file's permission bits, access control
-//   list and other extended attributes (and owner and group where the user
-//   may set them) and is renamed over the old name; the folder is synced
-//   too. A failure, or attributes that cannot be kept, leave the old file
-//   whole. The folder is reached one name at a time, so a path of any
-//   length works.
+//   which is synced and renamed over the old name; the folder is synced
+//   too. A new file gets what any program's new file gets in that folder
+//   (the folder's default access control list, or the umask). A replacement
+//   takes the old file's permission bits, owner and group where the user
+//   may set them, its access control list or none, and its other extended
+//   attributes; one that cannot be kept (Detail() names it) leaves the old
+//   file whole, except a security label the system will not let the user
+//   set, which the system gives the new file itself. A failure leaves the
+//   old file whole. The folder is reached one name at a time, and every
+//   decision about the target is made from there, so a path of any length
+//   behaves as a short one does.
 // - A symbolic link, also a dangling one or a chain of them: the rule above
 //   applies to the file it finally names; the link stays a link.
 // - A device, a named pipe or a socket: it is opened and written directly;
 //   nothing is created, renamed or removed beside it.
 // - A folder, or a file or folder that may not be written (see MayWrite):
 //   Open fails.
+//
+// Each open writer's temporary file is known to the signal handler of
+// RemoveTemporaryFilesOnSignals on its own, for up to 64 writers at once;
+// one more fails to open with EMFILE.
 class FileWriter {
  public:
   FileWriter() = default;
@@ -169,9 +178,13 @@ class FileWriter {
   // True when the target is written in place (device, pipe, socket).
   bool InPlace() const { return inPlace_; }
 
+  // What exactly failed, where the error code alone does not say it (an
+  // extended attribute that cannot be kept, named); empty otherwise.
+  const std::string& Detail() const { return detail_; }
+
  private:
   int Fail(int error);
-  int OpenInPlace(const std::string& path, bool waitForReader, bool truncate);
+  int OpenInPlace(int probe, const std::string& path, bool waitForReader, bool truncate);
 
   std::string target_;         // on Windows: the path
   std::string name_;           // the name of the file finally written, in its folder
@@ -179,6 +192,8 @@ class FileWriter {
   std::string temporary_;      // the temporary file's name, while there is one
   std::intptr_t file_ = -1;    // the open file: a descriptor, or a handle on Windows
   bool inPlace_ = false;
+  int slot_ = -1;  // on POSIX systems: where the signal handler finds the temporary file
+  std::string detail_;
 };
 
 }  // namespace quarnel

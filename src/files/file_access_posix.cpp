@@ -30,14 +30,6 @@ constexpr int kMaxLinks = 40;
 // Room left in a file name for the temporary file's dot and suffix.
 constexpr std::size_t kNameRoom = NAME_MAX - 16;
 
-mode_t NewFileMode() {
-  // The umask can only be read by setting it; nothing else here runs at the
-  // same time.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 void SyncFolder(int folder) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -175,57 +167,78 @@ int DescriptorNamed(const std::string& path) {
 
 namespace {
 
-// The temporary file and its folder, where a signal handler can find them:
-// one writer at a time is committing in this program. The state is
-// kChanging while a writer makes, renames or removes the file, so that a
-// handler never acts on a file that exists but is not yet recorded, or one
-// that is recorded but already gone.
-constexpr int kNoTemporary = 0;
+// The temporary files and their folders, where a signal handler can find
+// them: one slot for each writer that has one. A slot's state is kChanging
+// while its writer makes, renames or removes the file, so that a handler
+// never acts on a file that exists but is not yet recorded, or one that is
+// recorded but already gone. A writer takes a free slot by moving its state
+// from kFree to kChanging.
+constexpr int kFree = 0;
 constexpr int kChanging = 1;
 constexpr int kHasTemporary = 2;
-int gTemporaryFolder = -1;
-char gTemporaryName[NAME_MAX + 1] = {};
-std::atomic<int> gTemporaryState{kNoTemporary};
+struct TemporarySlot {
+  std::atomic<int> state{kFree};
+  int folder = -1;
+  char name[NAME_MAX + 1] = {};
+};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the state");
+// More writers than a program keeps open at once; one more fails with EMFILE.
+constexpr int kSlots = 64;
+TemporarySlot gSlots[kSlots];
 
 constexpr int kHandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 
-// A change to the temporary file: for its length the handled signals are
-// held back from the calling thread, so that its own handler cannot run in
-// the middle (another thread's handler waits for the change to end), and
-// the state says kChanging; at its end the state is what `Leaves` set.
+// A change to a writer's temporary file: for its length the handled signals
+// are held back from the calling thread, so that its own handler cannot run
+// in the middle (another thread's handler waits for the change to end), and
+// the slot's state says kChanging; at its end the state is what `Leaves`
+// set. The first change of a writer takes its slot.
 class TemporaryChange {
  public:
-  TemporaryChange() {
+  explicit TemporaryChange(int& slot) {
     sigset_t held;
     sigemptyset(&held);
     for (const int signal : kHandledSignals) sigaddset(&held, signal);
     ::pthread_sigmask(SIG_BLOCK, &held, &before_);
-    gTemporaryState = kChanging;
+    for (int i = 0; slot < 0 && i < kSlots; ++i) {
+      int free = kFree;
+      if (gSlots[i].state.compare_exchange_strong(free, kChanging)) slot = i;
+    }
+    slot_ = slot;
+    if (slot_ >= 0) gSlots[slot_].state = kChanging;
   }
   ~TemporaryChange() {
-    gTemporaryState = after_;
+    if (slot_ >= 0) gSlots[slot_].state = after_;
     ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
   }
   TemporaryChange(const TemporaryChange&) = delete;
   TemporaryChange& operator=(const TemporaryChange&) = delete;
 
+  // False when every slot is taken.
+  bool HasSlot() const { return slot_ >= 0; }
+  void Record(int folder, const std::string& name) {
+    gSlots[slot_].folder = folder;
+    std::memcpy(gSlots[slot_].name, name.c_str(),
+                std::min(name.size() + 1, sizeof gSlots[slot_].name));
+  }
   void Leaves(int state) { after_ = state; }
 
  private:
   sigset_t before_;
-  int after_ = kNoTemporary;
+  int slot_ = -1;
+  int after_ = kFree;
 };
 
 void RemoveTemporaryAndDie(int signal) {
-  // A change in another thread takes a system call or two; a file system
-  // that hangs does not keep the program from ending.
-  for (int wait = 0; gTemporaryState.load() == kChanging && wait < 2000; ++wait) {
-    const timespec millisecond{0, 1000000};
-    ::nanosleep(&millisecond, nullptr);
+  for (TemporarySlot& slot : gSlots) {
+    // A change in another thread takes a system call or two; a file system
+    // that hangs does not keep the program from ending.
+    for (int wait = 0; slot.state.load() == kChanging && wait < 2000; ++wait) {
+      const timespec millisecond{0, 1000000};
+      ::nanosleep(&millisecond, nullptr);
+    }
+    if (slot.state.exchange(kFree) == kHasTemporary) ::unlinkat(slot.folder, slot.name, 0);
   }
-  if (gTemporaryState.exchange(kNoTemporary) == kHasTemporary)
-    ::unlinkat(gTemporaryFolder, gTemporaryName, 0);
   // Ends as the signal would have ended the program.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -288,9 +301,21 @@ bool MayWriteAt(int folder, const char* name) {
          ::faccessat(folder, name, W_OK, 0) == 0;
 }
 
-// Copies every extended attribute of `from` to the open file `to`, the
-// access control list among them. Returns 0 or an errno value.
-int CopyAttributes(int folder, const std::string& name, int to) {
+// The access control list of a file, as the system keeps it.
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// True for an error that says an attribute cannot be set here at all.
+bool NotSettable(int error) {
+  return error == EPERM || error == EACCES || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Copies the extended attributes of `name` in `folder` to the open file
+// `to`, and gives `to` exactly the access control list the old file had, or
+// none. A security label the system will not let the user set is left to
+// the system, which labels new files itself; any other attribute that
+// cannot be kept, the access control list among them, fails the copy with
+// `detail` naming it. Returns 0 or an errno value.
+int CopyAttributes(int folder, const std::string& name, int to, std::string& detail) {
   int from = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   std::string viaProc;
   if (from < 0) {
@@ -306,6 +331,7 @@ int CopyAttributes(int folder, const std::string& name, int to) {
                      : ::lgetxattr(viaProc.c_str(), key, into, size);
   };
   int error = 0;
+  bool hadAccessList = false;
   const ssize_t size = list(nullptr, 0);
   if (size < 0) {
     // A file system without extended attributes has none to keep.
@@ -317,25 +343,40 @@ int CopyAttributes(int folder, const std::string& name, int to) {
     for (ssize_t at = 0; error == 0 && at < got;) {
       const char* key = keys.data() + at;
       at += static_cast<ssize_t>(std::strlen(key)) + 1;
+      const std::string_view keyName(key);
+      hadAccessList |= keyName == kAccessList;
       const ssize_t valueSize = get(key, nullptr, 0);
-      if (valueSize < 0) {
+      std::vector<char> value(static_cast<std::size_t>(std::max<ssize_t>(valueSize, 0)) + 1);
+      const ssize_t valueGot = valueSize < 0 ? -1 : get(key, value.data(), value.size());
+      if (valueGot < 0) {
         error = errno;
-        break;
+      } else if (::fsetxattr(to, key, value.data(), static_cast<std::size_t>(valueGot), 0) != 0) {
+        error = errno;
+        if (keyName.starts_with("security.") && NotSettable(error)) error = 0;
       }
-      std::vector<char> value(static_cast<std::size_t>(valueSize) + 1);
-      const ssize_t valueGot = get(key, value.data(), value.size());
-      if (valueGot < 0 ||
-          ::fsetxattr(to, key, value.data(), static_cast<std::size_t>(valueGot), 0) != 0)
-        error = errno;
+      if (error != 0) {
+        detail = "the extended attribute " + std::string(keyName) +
+                 " cannot be kept: " + std::strerror(error);
+      }
     }
   }
   if (from >= 0) ::close(from);
+  // A default access list of the folder may have given the new file one
+  // that the old file did not have.
+  if (error == 0 && !hadAccessList && ::fremovexattr(to, kAccessList) != 0 && errno != ENODATA &&
+      !NotSettable(errno)) {
+    error = errno;
+    detail = std::string("the access control list of the new file cannot be removed: ") +
+             std::strerror(error);
+  }
   return error;
 }
 
 // Makes a new file of a name that says whose it is beside `name`, as
-// ".NAME.quarnel-XXXXXX". Returns the descriptor, or -1 with errno set.
-int MakeTemporaryAt(int folder, const std::string& name, std::string& temporary) {
+// ".NAME.quarnel-XXXXXX", with the permissions `mode` as the umask or the
+// folder's default access list leave them. Returns the descriptor, or -1
+// with errno set.
+int MakeTemporaryAt(int folder, const std::string& name, mode_t mode, std::string& temporary) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -344,7 +385,7 @@ int MakeTemporaryAt(int folder, const std::string& name, std::string& temporary)
     temporary = "." + name.substr(0, kNameRoom) + ".quarnel-";
     for (unsigned char r : random) temporary += kLetters[r % (sizeof kLetters - 1)];
     const int fd =
-        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -371,13 +412,17 @@ int FileWriter::Fail(int error) {
   return error;
 }
 
-int FileWriter::OpenInPlace(const std::string& path, bool waitForReader, bool truncate) {
+int FileWriter::OpenInPlace(int probe, const std::string& path, bool waitForReader, bool truncate) {
   // Devices, pipes and sockets, also /dev/stdout: written where they are.
+  // The file is opened again through the descriptor that found it, so that
+  // the path is not looked up twice, whatever its length.
   int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
   if (!waitForReader) flags |= O_NONBLOCK;
   if (truncate) flags |= O_TRUNC;
-  file_ = ::open(path.c_str(), flags);
-  if (file_ < 0) return errno;
+  file_ = ::open(("/proc/self/fd/" + std::to_string(probe)).c_str(), flags);
+  // Without /proc, the path itself, as far as the system takes it.
+  if (file_ < 0 && errno == ENOENT) file_ = ::open(path.c_str(), flags);
+  if (file_ < 0) return Fail(errno);
   if (!waitForReader) {
     const int current = ::fcntl(Descriptor(file_), F_GETFL);
     if (current < 0 || ::fcntl(Descriptor(file_), F_SETFL, current & ~O_NONBLOCK) != 0)
@@ -390,21 +435,36 @@ int FileWriter::OpenInPlace(const std::string& path, bool waitForReader, bool tr
 int FileWriter::Open(const std::string& path, bool waitForReader) {
   Discard();
   inPlace_ = false;
+  detail_.clear();
   if (path.empty()) return ENOENT;
 
-  struct stat info {};
-  const bool known = ::stat(path.c_str(), &info) == 0;
-  if (!known && errno != ENOENT && errno != ENAMETOOLONG) return errno;
-  if (known && S_ISDIR(info.st_mode)) return EISDIR;
-  if (known && !S_ISREG(info.st_mode)) return OpenInPlace(path, waitForReader, false);
-
-  // The regular file, or the name for a new one, that the links finally
-  // lead to, reached one name at a time.
+  // The folder is reached one name at a time, so that the length of the
+  // whole path does not matter, and every decision is made from there.
   std::string name;
   int folder = OpenFolderOf(AT_FDCWD, path, name);
   if (folder < 0) return errno;
-  const int followed =
-      name.empty() || name == "." || name == ".." ? EISDIR : FollowLinksAt(folder, name);
+  folder_ = folder;
+  if (name.empty() || name == "." || name == "..") return Fail(EISDIR);
+
+  // What finally stands at the name, its links followed as the system
+  // follows them: also the links in /proc that lead to open descriptors
+  // rather than to names.
+  const int probe = ::openat(folder, name.c_str(), O_PATH | O_CLOEXEC);
+  if (probe < 0 && errno != ENOENT) return Fail(errno);
+  struct stat info {};
+  const bool known = probe >= 0 && ::fstat(probe, &info) == 0;
+  struct ProbeCloser {
+    int fd;
+    ~ProbeCloser() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{probe};
+  if (known && S_ISDIR(info.st_mode)) return Fail(EISDIR);
+  if (known && !S_ISREG(info.st_mode)) return OpenInPlace(probe, path, waitForReader, false);
+
+  // The regular file, or the name for a new one, that the links finally
+  // lead to.
+  const int followed = FollowLinksAt(folder, name);
   folder_ = folder;
   if (followed != 0) return Fail(followed);
   struct stat target {};
@@ -412,11 +472,10 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
   if (known && !(exists && target.st_dev == info.st_dev && target.st_ino == info.st_ino)) {
     // A file that no name leads to any more (one reached through a
     // descriptor of a process that has since removed it) can only be
-    // written where it is.
-    ::close(folder);
-    folder_ = -1;
-    if (!MayWrite(path)) return EACCES;
-    return OpenInPlace(path, true, true);
+    // written where it is; one without a write permission bit is left
+    // alone, as below.
+    if ((info.st_mode & 0222) == 0) return Fail(EACCES);
+    return OpenInPlace(probe, path, true, true);
   }
   if (exists && S_ISDIR(target.st_mode)) return Fail(EISDIR);
   if (exists && !MayWriteAt(folder, name.c_str())) return Fail(EACCES);
@@ -427,19 +486,27 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
   name_ = name;
   int notMade = 0;
   {
-    TemporaryChange change;
-    file_ = MakeTemporaryAt(folder, name, temporary_);
-    if (file_ >= 0) {
-      gTemporaryFolder = folder;
-      std::memcpy(gTemporaryName, temporary_.c_str(),
-                  std::min(temporary_.size() + 1, sizeof gTemporaryName));
-      change.Leaves(kHasTemporary);
+    TemporaryChange change(slot_);
+    if (!change.HasSlot()) {
+      notMade = EMFILE;
     } else {
-      notMade = errno;
-      temporary_.clear();
+      // A new file is made as any program makes one, so that it gets what
+      // the umask or the folder's default access list give; a replacement
+      // starts private and takes the old file's permissions below.
+      file_ = MakeTemporaryAt(folder, name, exists ? 0600 : 0666, temporary_);
+      if (file_ >= 0) {
+        change.Record(folder, temporary_);
+        change.Leaves(kHasTemporary);
+      } else {
+        notMade = errno;
+        temporary_.clear();
+      }
     }
   }
-  if (notMade != 0) return Fail(notMade);
+  if (notMade != 0) {
+    slot_ = -1;
+    return Fail(notMade);
+  }
 
   if (exists) {
     // Owner and group first: changing them may clear the set-id bits, which
@@ -448,12 +515,11 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
       // Only the superuser may give a file away; the user's own file stays
       // the user's.
     }
-    if (::fchmod(Descriptor(file_), target.st_mode & 07777) != 0) return Fail(errno);
     // The access control list and the other extended attributes: a file
     // that cannot keep them is not replaced.
-    if (const int error = CopyAttributes(folder, name, Descriptor(file_))) return Fail(error);
-  } else if (::fchmod(Descriptor(file_), NewFileMode()) != 0) {
-    return Fail(errno);
+    if (const int error = CopyAttributes(folder, name, Descriptor(file_), detail_))
+      return Fail(error);
+    if (::fchmod(Descriptor(file_), target.st_mode & 07777) != 0) return Fail(errno);
   }
   return 0;
 }
@@ -478,13 +544,14 @@ int FileWriter::Commit() {
   const int folder = Descriptor(folder_);
   int error = 0;
   {
-    TemporaryChange change;
+    TemporaryChange change(slot_);
     if (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) != 0) {
       error = errno;
       change.Leaves(kHasTemporary);
     }
   }
   if (error != 0) return Fail(error);
+  slot_ = -1;
   temporary_.clear();
   // Nothing here may fail once the file is in place.
   SyncFolder(folder);
@@ -497,9 +564,10 @@ void FileWriter::Discard() {
   if (file_ >= 0) ::close(Descriptor(file_));
   file_ = -1;
   if (!temporary_.empty()) {
-    TemporaryChange change;
+    TemporaryChange change(slot_);
     ::unlinkat(Descriptor(folder_), temporary_.c_str(), 0);
   }
+  slot_ = -1;
   temporary_.clear();
   if (folder_ >= 0) ::close(Descriptor(folder_));
   folder_ = -1;

@@ -189,7 +189,7 @@ LineKind ScanLine(const char* begin, const char* end, const char*& next) {
 RegFile RegFile::Parse(const QByteArray& text) {
   RegFile file;
   if (text.isEmpty()) return file;
-  file.read_ = text;
+  file.read_ = std::make_shared<const QByteArray>(text);
   file.head.clear();
   file.tail.clear();
   RegKey* key = nullptr;
@@ -204,6 +204,7 @@ RegFile RegFile::Parse(const QByteArray& text) {
       values.last().raw.append(raw);
     } else {
       values.append(KeptLine(raw));
+      values.last().source = file.read_;
     }
   };
   auto take = [&](const QString& line, const QByteArray& raw) {
@@ -224,7 +225,7 @@ RegFile RegFile::Parse(const QByteArray& text) {
       keep(raw, line.isEmpty());
     }
   };
-  const char* const bytes = text.constData();
+  const char* const bytes = file.read_->constData();
   for (qsizetype begin = 0; begin < text.size();) {
     qsizetype end = text.indexOf('\n', begin);
     end = end < 0 ? text.size() : end + 1;

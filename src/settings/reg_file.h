@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace quarnel {
 
@@ -41,6 +42,9 @@ struct RegValue {
   // The lines as they stood in the file, line ends included; empty for a
   // value set since it was read.
   QByteArray raw;
+  // Long runs of kept lines are not copied: `raw` then points into the text
+  // read, which this keeps alive for as long as any copy of the line lives.
+  std::shared_ptr<const QByteArray> source;
 };
 
 // One section of the file: a key's header and the lines below it. A key may
@@ -80,8 +84,8 @@ class RegFile {
   RegKey* LastSection(const QString& path);
 
   // The text read: long runs of lines kept as they stood point into it
-  // rather than holding a copy.
-  QByteArray read_;
+  // rather than holding a copy, and share it.
+  std::shared_ptr<const QByteArray> read_;
 };
 
 }  // namespace quarnel

@@ -57,13 +57,10 @@ class CommandTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    // Folders a test made read-only are opened again so that all goes.
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      if (entry.is_directory() && !entry.is_symlink()) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-      }
-    }
-    fs::remove_all(dir_);
+    // Folders a test made read-only are opened again so that all goes; chmod
+    // and rm walk trees of any depth, which std::filesystem cannot.
+    const std::string dir = dir_.string();
+    EXPECT_EQ(std::system(("chmod -R u+rwx '" + dir + "' && rm -rf '" + dir + "'").c_str()), 0);
   }
 
   // Runs quarnel-convert as a user would, with `input` as standard input.
@@ -709,6 +706,33 @@ TEST_F(CommandTest, ReplacementKeepsAccessListAndAttributes) {
                     "' 2>/dev/null | grep -qx build-42"));
 }
 
+// A new file gets what a file made by the shell in that folder gets, the
+// folder's default access list included, and a replaced one keeps its own
+// list: none here, though the folder's default list names a user.
+TEST_F(CommandTest, FilesGetWhatTheFolderGives) {
+  const std::string folder = (dir_ / "private").string();
+  fs::create_directory(folder);
+  WriteFile(dir_ / "private" / "old.lst", "old");
+  auto shell = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+  if (!shell("setfacl -d -m u::rw,u:nobody:rw,g::---,o::---,m::rw '" + folder + "' 2>/dev/null")) {
+    GTEST_SKIP() << "no access control lists on this file system";
+  }
+  auto list = [&](const std::string& name) {
+    const std::string listed = (dir_ / "acl.txt").string();
+    shell("getfacl -c -n '" + folder + "/" + name + "' > '" + listed + "' 2>/dev/null");
+    return ReadFile(listed);
+  };
+  const std::string oldList = list("old.lst");
+  ASSERT_TRUE(shell("echo x > '" + folder + "/by-shell.lst'"));
+  const std::string input = (kData / "sound.hex").string();
+  EXPECT_EQ(Run({"-o", "private/new.lst", input}).status, 0);
+  EXPECT_EQ(Run({"-o", "private/old.lst", input}).status, 0);
+  EXPECT_EQ(list("new.lst"), list("by-shell.lst"));
+  EXPECT_NE(list("new.lst").find("user:65534:rw-"), std::string::npos) << list("new.lst");
+  EXPECT_EQ(list("old.lst"), oldList);
+  EXPECT_EQ(oldList.find("user:65534"), std::string::npos) << oldList;
+}
+
 TEST_F(CommandTest, NulBytesPassThroughLeniently) {
   const Outcome outcome = Run(
       {"--lenient"}, std::string(":0300300002337A1E\0junk\n:02000000\0\0FE\n:00000001FF\n", 49));
@@ -809,6 +833,54 @@ std::string MakePipeWithReader(const fs::path& dir, std::string& skip) {
     return got;
   });
   return "fifo";
+}
+
+// A folder deeper than the system's longest path below `dir`; gives its path
+// and leaves it open in `folder`.
+std::string MakeDeepFolder(const fs::path& dir, int& folder) {
+  std::string deep = dir.string();
+  const std::string part(200, 'd');
+  folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY);
+  while (deep.size() <= 5000) {
+    ::mkdirat(folder, part.c_str(), 0700);
+    const int next = ::openat(folder, part.c_str(), O_PATH | O_DIRECTORY);
+    ::close(folder);
+    folder = next;
+    deep += "/" + part;
+  }
+  return deep;
+}
+
+std::string MakeDeepPipeWithReader(const fs::path& dir, std::string& skip) {
+  int folder = -1;
+  const std::string deep = MakeDeepFolder(dir, folder);
+  if (::mkfifoat(folder, "fifo", 0600) != 0) {
+    skip = "cannot make a named pipe here";
+    return "";
+  }
+  gPipeReader = std::async(std::launch::async, [folder] {
+    const int fd = ::openat(folder, "fifo", O_RDONLY);
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    ::close(folder);
+    return got;
+  });
+  return deep + "/fifo";
+}
+
+std::string MakeDeepLinkToDevice(const fs::path& dir, std::string& skip) {
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    skip = "mknod needs root";
+    return "";
+  }
+  int folder = -1;
+  const std::string deep = MakeDeepFolder(dir, folder);
+  ::symlinkat((dir / "null").c_str(), folder, "null-link");
+  ::close(folder);
+  return deep + "/null-link";
 }
 
 std::string MakeDevice(const fs::path& dir, std::string& skip) {
@@ -920,6 +992,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "<pipe>",
                    ""},
         TargetCase{"Device", MakeDevice, 0, "", {{"null", fs::file_type::character}}, "", ""},
+        // Deeper than the system's longest path, the same as a short path.
+        TargetCase{"DeepNamedPipe",
+                   MakeDeepPipeWithReader,
+                   0,
+                   "",
+                   {{std::string(200, 'd'), kFolder}},
+                   "<pipe>",
+                   ""},
+        TargetCase{"DeepLinkToDevice",
+                   MakeDeepLinkToDevice,
+                   0,
+                   "",
+                   {{"null", fs::file_type::character}, {std::string(200, 'd'), kFolder}},
+                   "",
+                   ""},
         TargetCase{"LinkToStandardOutput",
                    [](const fs::path& dir, std::string&) {
                      fs::create_symlink("/proc/self/fd/1", dir / "stdout");

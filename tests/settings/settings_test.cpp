@@ -442,6 +442,21 @@ class SettingsTest : public QObject {
     QCOMPARE(changed.keys.size(), contents.keys.size());
   }
 
+  // A key taken out of what was read stays whole once the text and the
+  // reader are gone.
+  void keptLinesOutliveTheReader() {
+    RegKey key;
+    {
+      // A text of its own, freed with the reader.
+      const QByteArray text = QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n") +
+                              QByteArray("; one\r\n; two\r\n\"x\"=dword:00000001\r\n");
+      const RegFile contents = RegFile::Parse(text);
+      key = contents.keys.first();
+    }
+    QCOMPARE(key.values.size(), 2);
+    QCOMPARE(key.values.first().raw, QByteArray("; one\r\n; two\r\n"));
+  }
+
   void storePathRules() {
     TRegistry store(FileName());
     QVERIFY(!store.KeyExists("Software\\Velmor"));
