@@ -23,6 +23,7 @@
 #include "registry.h"
 #include "rich_edit.h"
 #include "sprache.h"
+#include "window_frame.h"
 
 namespace quarnel {
 
@@ -81,6 +82,9 @@ TfrmConverter::TfrmConverter(QWidget* parent)
   // The creation handler runs under a guard: a failure shows the error box,
   // skips the rest of the handler, and the window is made all the same.
   RunGuarded([this] { FormCreate(); });
+  // The window manager's frame is asked for now, so that the answer is
+  // there when the window first shows.
+  AskFrameExtents(this);
 }
 
 TfrmConverter::~TfrmConverter() = default;
@@ -153,7 +157,11 @@ void TfrmConverter::SetCommandEnabled(TMenuItem* entry, TToolButton* button, boo
 }
 
 void TfrmConverter::FormCreate() {
-  move(10, 10);
+  // The first-run place counts as a stored one does: the frame's corner,
+  // kept as given until the frame is known, and stored as given where the
+  // platform does not tell where a window is.
+  placement_.SetTop(10);
+  placement_.SetLeft(10);
   IntelToVerovevMode = true;
   PageControl1->setCurrentWidget(TabSheet1);
   TargetFileName = "VEROVEV.HEX";

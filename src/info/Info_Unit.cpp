@@ -123,6 +123,9 @@ void ReportLaunchError(int code) {
 
 TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
   MakeFixedDialog(*this);
+  // An opener that fails after its launch counted as started is reported
+  // as a launch that failed at once would have been.
+  SetLateFailureReporter(ReportLaunchError);
   const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmInfo.form");
   setFixedSize(size());
   BitBtnOK = FindComponent<QPushButton>(this, "BitBtnOK");
@@ -151,6 +154,8 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
   QFile picture(":/images/" + Image1->property("PictureFile").toString());
   if (picture.open(QIODevice::ReadOnly)) Image1->SetPicture(DecodeJpeg(picture.readAll()));
   KeepTextsReadable();
+  // Asked now, the frame is known when the dialog first shows.
+  AskFrameExtents(this);
 }
 
 void TfrmInfo::showEvent(QShowEvent* event) {
@@ -178,13 +183,29 @@ void TfrmInfo::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) KeepTextsReadable();
 }
 
-QColor TfrmInfo::BackgroundBehind(const QWidget* text, const QImage& shown) const {
-  const QRect area(text->mapTo(this, QPoint(0, 0)), text->size());
-  // The labels over the picture stand on the picture: its mean colour there.
-  if (text->parentWidget() == Image1->parentWidget() &&
+namespace {
+
+// The contrast a link's colour must reach on its background, and a text's
+// over the picture on the picture's mean colour under it.
+constexpr double kLinkContrast = 7.0;
+constexpr double kOverPictureContrast = 5.0;
+
+}  // namespace
+
+QColor TfrmInfo::BackgroundBehind(const QWidget* text, const QImage& pages) const {
+  // The labels over the picture stand on the picture as it is drawn,
+  // stretched over its box: the mean colour of the decoded picture there,
+  // at any scale.
+  const QImage picture = Image1->Picture();
+  if (!picture.isNull() && text->parentWidget() == Image1->parentWidget() &&
       text->geometry().intersects(Image1->geometry())) {
-    const QImage picture = Image1->grab().toImage();
-    const QRect under = text->geometry().translated(-Image1->pos()).intersected(picture.rect());
+    const QRect box = text->geometry().intersected(Image1->geometry()).translated(-Image1->pos());
+    const double sx = double(picture.width()) / std::max(1, Image1->width());
+    const double sy = double(picture.height()) / std::max(1, Image1->height());
+    const QRect under =
+        QRect(QPoint(int(box.left() * sx), int(box.top() * sy)),
+              QPoint(int((box.right() + 1) * sx) - 1, int((box.bottom() + 1) * sy) - 1))
+            .intersected(picture.rect());
     qint64 sums[3] = {0, 0, 0};
     qint64 count = 0;
     for (int y = under.top(); y <= under.bottom(); ++y) {
@@ -199,12 +220,17 @@ QColor TfrmInfo::BackgroundBehind(const QWidget* text, const QImage& shown) cons
     count = std::max<qint64>(count, 1);
     return QColor(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
   }
-  // Elsewhere the colour drawn most often in the text's box.
+  // Elsewhere the page as the style fills it from the palette, drawn once
+  // without its texts at one pixel a pixel: the colour most of the text's
+  // box has there.
+  const QRect area =
+      QRect(text->mapTo(PageControl2, QPoint(0, 0)), text->size()).intersected(pages.rect());
+  if (area.isEmpty()) return palette().color(backgroundRole());
   QHash<QRgb, int> seen;
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) ++seen[shown.pixel(x, y)];
+    for (int x = area.left(); x <= area.right(); ++x) ++seen[pages.pixel(x, y)];
   }
-  QRgb most = shown.pixel(area.topLeft());
+  QRgb most = pages.pixel(area.topLeft());
   for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
     if (it.value() > seen.value(most)) most = it.key();
   }
@@ -212,26 +238,30 @@ QColor TfrmInfo::BackgroundBehind(const QWidget* text, const QImage& shown) cons
 }
 
 void TfrmInfo::KeepTextsReadable() {
-  // Each page is drawn with its texts in their wanted colours, and each text
-  // is measured against what is drawn behind it.
+  // Each text in its wanted colour where that reads well enough on what
+  // lies behind it, else the nearest colour that does. The pages' ground is
+  // drawn once, without the texts, in the widgets' own pixels at any scale.
+  QImage pages(PageControl2->size(), QImage::Format_RGB32);
+  pages.fill(palette().color(backgroundRole()));
+  PageControl2->render(&pages, QPoint(), QRegion(), QWidget::DrawWindowBackground);
   QWidget* const current = PageControl2->currentWidget();
   for (TTabSheet* page : {Allgemeines, Autor}) {
-    QList<QPair<QWidget*, QColor>> texts;
+    PageControl2->setCurrentWidget(page);
     for (QWidget* text : page->findChildren<QWidget*>()) {
       if (!qobject_cast<QLabel*>(text) && !qobject_cast<TSpeedButton*>(text)) continue;
       const QVariant design = text->property("DesignColor");
       const QColor wanted =
           design.isValid() ? design.value<QColor>() : palette().color(QPalette::WindowText);
-      texts.append({text, wanted});
-      QPalette colours = text->palette();
-      colours.setColor(QPalette::WindowText, wanted);
-      colours.setColor(QPalette::ButtonText, wanted);
-      text->setPalette(colours);
-    }
-    PageControl2->setCurrentWidget(page);
-    const QImage shown = grab().toImage();
-    for (const auto& [text, wanted] : texts) {
-      const QColor readable = ReadableOn(wanted, BackgroundBehind(text, shown));
+      // A link's thin glyphs are drawn lighter than their colour at their
+      // edges: it is asked for more, so that it reads as well as the rest.
+      // One over the picture, which varies under it and is drawn smoothed at
+      // every scale, is given some room too.
+      const bool overPicture = text->parentWidget() == Image1->parentWidget() &&
+                               text->geometry().intersects(Image1->geometry());
+      const double minimum = qobject_cast<TSpeedButton*>(text) ? kLinkContrast
+                             : overPicture                     ? kOverPictureContrast
+                                                               : 4.5;
+      const QColor readable = ReadableOn(wanted, BackgroundBehind(text, pages), minimum);
       QPalette colours = text->palette();
       colours.setColor(QPalette::WindowText, readable);
       colours.setColor(QPalette::ButtonText, readable);
@@ -251,6 +281,13 @@ void TfrmInfo::FormActivate() {
   const QString version =
       GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   ApplyLanguage(LanguageOffset(LanguageCode));
+  // A link as wide as its caption needs at the desktop's scale and font,
+  // growing to the right: a caption wider than its box would lose both
+  // ends.
+  for (TSpeedButton* link : findChildren<TSpeedButton*>()) {
+    if (link->sizeHint().width() > link->width())
+      link->resize(link->sizeHint().width(), link->height());
+  }
   PageControl2->setCurrentWidget(Allgemeines);
   lblVersion->setText(version);
   // A long distribution name is cut with an ellipsis to fit its line; the

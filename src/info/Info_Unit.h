@@ -80,7 +80,7 @@ class TfrmInfo : public QDialog {
   // on what lies behind it, light or dark, else in the same hue made light
   // or dark enough.
   void KeepTextsReadable();
-  QColor BackgroundBehind(const QWidget* text, const QImage& shown) const;
+  QColor BackgroundBehind(const QWidget* text, const QImage& pages) const;
 };
 
 }  // namespace quarnel

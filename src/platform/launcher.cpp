@@ -5,14 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <cerrno>
+#include <memory>
 
 extern char** environ;
 
@@ -28,19 +27,34 @@ std::function<int(const QString&)>& Override() {
 const char* const kSystemInfoTools[] = {"hardinfo", "hardinfo2", "kinfocenter",
                                         "gnome-system-monitor", "lshw-gtk"};
 
-// How long the opener may take to say how it went.
-constexpr qint64 kOpenerWaitMs = 2000;
+std::function<void(int)>& LateFailureReporter() {
+  static std::function<void(int)> reporter;
+  return reporter;
+}
 
-// Collects an opener that is still running once it ends, so that it does
-// not linger as a zombie.
-void ReapLater(pid_t pid) {
+// Watches an opener that was started, without ever waiting for it: once it
+// ends, a failure it reports goes to the late-failure reporter, and the
+// process is collected so that it does not linger as a zombie. Often at
+// first, since an opener that fails does so at once, then once a second.
+void Watch(pid_t pid) {
   auto* timer = new QTimer(QCoreApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, pid] {
+  auto polls = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, pid, polls] {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) timer->deleteLater();
+    if (done == 0) {
+      if (++*polls == 100) timer->setInterval(1000);
+      return;
+    }
+    if (done < 0 && errno == EINTR) return;
+    timer->stop();
+    timer->deleteLater();
+    if (done == pid) {
+      const int code = OpenerResult(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+      if (code <= 32 && LateFailureReporter()) LateFailureReporter()(code);
+    }
   });
-  timer->start(1000);
+  timer->start(20);
 }
 
 int RunOpener(const QString& opener, const QUrl& url) {
@@ -51,16 +65,7 @@ int RunOpener(const QString& opener, const QUrl& url) {
   if (::posix_spawn(&pid, program.constData(), nullptr, nullptr, arguments, environ) != 0) {
     return kLaunchNoProgram;
   }
-  QElapsedTimer waited;
-  waited.start();
-  do {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return OpenerResult(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    if (done < 0 && errno != EINTR) return kLaunchSucceeded;
-    QThread::msleep(10);
-  } while (waited.elapsed() < kOpenerWaitMs);
-  ReapLater(pid);
+  Watch(pid);
   return kLaunchSucceeded;
 }
 
@@ -93,9 +98,15 @@ int OpenerResult(int exitCode) {
     case 2:  // a file named does not exist
     case 3:  // no tool to open it: no browser, no mail program
       return kLaunchNoProgram;
-    default:  // a syntax error, the action failed, or a signal ended it
-      return 0;
+    case 1:  // the opener did not take the address: the association is incomplete
+      return kLaunchAssociationIncomplete;
+    default:  // the program it started failed, or a signal ended the opener
+      return kLaunchProgramFailed;
   }
+}
+
+void SetLateFailureReporter(std::function<void(int)> reporter) {
+  LateFailureReporter() = std::move(reporter);
 }
 
 int ShellExecute(const QString& target) {

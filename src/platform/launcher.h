@@ -3,16 +3,18 @@
 // and "MSInfo32.exe", the system's information tool, as the first of the
 // Linux system information programs that is installed.
 //
-// Addresses go to the desktop's opener (xdg-open), whose exit status is
-// awaited for a moment: it ends at once when it has handed the link on, and
-// reports a failure (no browser, no mail program) the same way. An opener
-// still at work after the moment has the link and waits for the program it
-// started; that counts as success.
+// Addresses go to the desktop's opener (xdg-open), which is never waited
+// for: the launch counts as started at once, and should the opener end
+// with a failure later (no browser, no mail program), its code goes to the
+// late-failure reporter.
 //
 // The result follows the shell's convention: above 32 the launch succeeded;
 // 2 means that no program was found to open the target (the file-not-found
-// code: also the opener's "file not found" and "no tool found"); 0 that the
-// system could not start anything at all (any other failure).
+// code: also the opener's "file not found" and "no tool found"). The
+// opener's other failures take the shell's codes that mean the same and
+// have no text of their own: 27 when it did not take the address (the
+// association is incomplete), 29 when the program it started failed or a
+// signal ended it (the handing on failed).
 #pragma once
 
 #include <QString>
@@ -22,12 +24,18 @@ namespace quarnel {
 
 inline constexpr int kLaunchSucceeded = 42;
 inline constexpr int kLaunchNoProgram = 2;
+inline constexpr int kLaunchAssociationIncomplete = 27;
+inline constexpr int kLaunchProgramFailed = 29;
 
 int ShellExecute(const QString& target);
 
 // The shell's code for how the opener ended: `exitCode` when it exited,
 // or -1 when a signal ended it.
 int OpenerResult(int exitCode);
+
+// Tells `reporter` the code of an opener that failed after the launch had
+// counted as started; it runs on the GUI thread, from the event loop.
+void SetLateFailureReporter(std::function<void(int)> reporter);
 
 // Replaces the launching, for tests; an empty function brings it back.
 void SetLauncher(std::function<int(const QString&)> launcher);

@@ -17,45 +17,60 @@
 #include <cmath>
 
 #include "application_title.h"
+#include "window_frame.h"
 
 namespace quarnel {
 namespace {
 
-// The message: wrapped at blanks, and inside a word that is longer than a
-// line (a long file name), so that nothing of it is cut off.
+// The message: its own line breaks (CR LF, LF or CR) kept, wrapped at
+// blanks, and inside a word that is longer than a line (a long file name),
+// so that nothing of it is cut off. It is measured and painted from one and
+// the same layout. The label's text stays the message as given, which is
+// what a screen reader reads.
 class TMessageText : public QLabel {
  public:
   TMessageText(const QString& message, int widest, QWidget* parent) : QLabel(message, parent) {
     setTextFormat(Qt::PlainText);
     // As wide as the longest line the text wraps to, and no wider than
     // `widest`.
-    setFixedWidth(std::max(1, static_cast<int>(std::ceil(Lay(widest).width()))));
-    setFixedHeight(static_cast<int>(std::ceil(Lay(width()).height())));
+    QTextLayout layout;
+    setFixedWidth(std::max(1, static_cast<int>(std::ceil(Lay(layout, widest).width()))));
+    setFixedHeight(static_cast<int>(std::ceil(Lay(layout, width()).height())));
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRectF(rect()), text(), Option());
+    QTextLayout layout;
+    Lay(layout, width());
+    layout.draw(&painter, QPointF(0, 0));
   }
 
  private:
-  static QTextOption Option() {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
+  // The text with each of its line ends as the one break a text layout
+  // knows.
+  static QString Broken(QString text) {
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
   }
 
-  // The size the text takes, wrapped to `lineWidth`.
-  QSizeF Lay(int lineWidth) const {
-    QTextLayout layout(text(), font());
-    layout.setTextOption(Option());
+  // Lays the text out in `layout`, wrapped to `lineWidth`, and gives the
+  // size it takes.
+  QSizeF Lay(QTextLayout& layout, int lineWidth) const {
+    layout.setText(Broken(text()));
+    layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     qreal height = 0;
     qreal widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
       line.setLineWidth(lineWidth);
+      line.setPosition(QPointF(0, height));
       widest = std::max(widest, line.naturalTextWidth());
       height += line.height();
     }
@@ -72,7 +87,9 @@ DialogObserver& Observer() {
 // The dialog itself: icon and text above a centred row of buttons.
 class TMessageForm : public QDialog {
  public:
-  TMessageForm(const QString& message, MsgDlgType type, MsgDlgButtons buttons) {
+  TMessageForm(const QString& message, MsgDlgType type, MsgDlgButtons buttons,
+               QWidget* parent = nullptr)
+      : QDialog(parent) {
     setObjectName("TMessageForm");
     MakeFixedDialog(*this);
     auto* layout = new QVBoxLayout(this);
@@ -80,6 +97,8 @@ class TMessageForm : public QDialog {
     layout->addLayout(MakeIconAndText(message, type));
     layout->addSpacing(8);
     layout->addLayout(MakeButtonRow(buttons));
+    // Asked now, the window manager's frame is known when the dialog shows.
+    AskFrameExtents(this);
   }
 
   ModalResult Result() const { return result_; }
@@ -168,10 +187,7 @@ class TMessageForm : public QDialog {
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
     if (first_) first_->setFocus(Qt::OtherFocusReason);
-    // Centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->availableGeometry().center() - rect().center());
-    }
+    CentreByFrame(*this);
   }
 
   void keyPressEvent(QKeyEvent* event) override {
@@ -271,11 +287,41 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowErrorBox(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok,
-                  QApplication::activeWindow());
+  // The message dialog's own form, so that a long name without blanks wraps
+  // as it does there; the caption is the application's title.
+  TMessageForm box(ErrorBoxText(message), MsgDlgType::Error, mbOK, QApplication::activeWindow());
   box.setObjectName("ErrorBox");
-  MakeFixedDialog(box);
+  box.setWindowTitle(ApplicationTitle());
   ExecDialog(box);
+}
+
+namespace {
+
+// The frame a window manager that did not say which frame it will put
+// round a dialog most likely puts round it: the one it put round a window
+// of ours that shows.
+QMargins KnownFrame(const QWidget& window) {
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == &window || !other->isVisible()) continue;
+    const QMargins margins = QtFrameMargins(other);
+    if (!margins.isNull()) return margins;
+  }
+  return {};
+}
+
+}  // namespace
+
+void CentreByFrame(QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QMargins frame = QtFrameMargins(&window);
+  if (frame.isNull()) {
+    const FrameExtents told = RequestFrameExtents(&window, 500);
+    frame = told.kind == FrameExtents::Kind::Known ? told.margins : KnownFrame(window);
+  }
+  QRect outer = window.geometry().marginsAdded(frame);
+  outer.moveCenter(screen->geometry().center());
+  window.move(outer.marginsRemoved(frame).topLeft());
 }
 
 }  // namespace quarnel

@@ -42,6 +42,11 @@ DialogObserver SetDialogObserver(DialogObserver observer);
 // it belongs to with it).
 void MakeFixedDialog(QDialog& dialog);
 
+// Puts `window` with its frame at the centre of its screen, as far as the
+// frame is known: the window manager's frame round it, or round another
+// window of ours before it has framed this one; none without a manager.
+void CentreByFrame(QWidget& window);
+
 // Runs a dialog modally and tells the observer once it shows.
 int ExecDialog(QDialog& dialog);
 

@@ -6,9 +6,18 @@
 namespace quarnel {
 
 #ifdef QUARNEL_HAVE_XCB
+void AskX11FrameExtents(QWidget* window);
 FrameExtents RequestX11FrameExtents(QWidget* window, int timeoutMs);
 FrameExtents CurrentX11FrameExtents(QWidget* window);
 #endif
+
+void AskFrameExtents(QWidget* window) {
+#ifdef QUARNEL_HAVE_XCB
+  AskX11FrameExtents(window);
+#else
+  (void)window;
+#endif
+}
 
 FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs) {
 #ifdef QUARNEL_HAVE_XCB

@@ -22,9 +22,15 @@ struct FrameExtents {
 };
 
 // Asks the window manager, on X11, for the frame it will put round `window`,
-// which must not be shown yet. Waits at most `timeoutMs` for the answer,
-// handling other events but no user input meanwhile. Built without X11
-// support, or on another platform, the frame is Unknown.
+// which must not be shown yet, without waiting for the answer: asked early,
+// the answer is there by the time the window shows. Once for each window.
+void AskFrameExtents(QWidget* window);
+
+// The frame the window manager will put round `window`, which must not be
+// shown yet: asked for if it was not, and read from the window as soon as
+// the manager has answered, for at most `timeoutMs`. No other event of the
+// program runs meanwhile. Built without X11 support, or on another
+// platform, the frame is Unknown.
 FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs = 2000);
 
 // The frame round `window` as Qt has it now: none (all zero) before a

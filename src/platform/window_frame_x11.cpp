@@ -1,8 +1,9 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -39,40 +40,6 @@ std::vector<uint32_t> Property(xcb_connection_t* connection, xcb_window_t window
   return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-// Ends a wait when a property of one window changes.
-class PropertyChangeWait : public QAbstractNativeEventFilter {
- public:
-  PropertyChangeWait(xcb_window_t window, xcb_atom_t property)
-      : window_(window), property_(property) {
-    qGuiApp->installNativeEventFilter(this);
-  }
-  ~PropertyChangeWait() override { qGuiApp->removeNativeEventFilter(this); }
-
-  // Runs the events until the property changed or the time is up.
-  void Wait(int timeoutMs) {
-    QTimer::singleShot(timeoutMs, &loop_, &QEventLoop::quit);
-    if (!changed_) loop_.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-    if (notify->window == window_ && notify->atom == property_) {
-      changed_ = true;
-      loop_.quit();
-    }
-    return false;
-  }
-
- private:
-  xcb_window_t window_;
-  xcb_atom_t property_;
-  QEventLoop loop_;
-  bool changed_ = false;
-};
-
 xcb_connection_t* Connection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
@@ -99,39 +66,65 @@ FrameExtents CurrentX11FrameExtents(QWidget* window) {
   return ReadExtents(connection, window, Atom(connection, "_NET_FRAME_EXTENTS"));
 }
 
-FrameExtents RequestX11FrameExtents(QWidget* window, int timeoutMs) {
-  xcb_connection_t* connection = Connection();
-  if (!connection) return {};
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+namespace {
 
+// Whether the window manager takes requests for a frame; NoFrame when there
+// is no manager at all.
+FrameExtents::Kind Support(xcb_connection_t* connection, xcb_atom_t request) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   // A window manager that follows the desktop conventions names itself on
   // the root window, and lists what it supports.
   if (Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
           .empty()) {
-    return {FrameExtents::Kind::NoFrame, {}};
+    return FrameExtents::Kind::NoFrame;
   }
-  const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
   const std::vector<uint32_t> supported =
       Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-  if (std::find(supported.begin(), supported.end(), request) == supported.end()) return {};
+  return std::find(supported.begin(), supported.end(), request) == supported.end()
+             ? FrameExtents::Kind::Unknown
+             : FrameExtents::Kind::Known;
+}
 
-  const auto id = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-  // The manager answers by setting the property on the window; the wait
-  // listens for that before the request goes out.
-  PropertyChangeWait answer(id, extents);
+constexpr char kAsked[] = "quarnelFrameAsked";
+
+}  // namespace
+
+void AskX11FrameExtents(QWidget* window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || window->property(kAsked).toBool()) return;
+  const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  if (Support(connection, request) != FrameExtents::Kind::Known) return;
+  window->setProperty(kAsked, true);
+  // The manager answers by setting _NET_FRAME_EXTENTS on the window.
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
-  message.window = id;
+  message.window = static_cast<xcb_window_t>(window->winId());
   message.type = request;
   xcb_send_event(connection, 0, root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(connection);
-  answer.Wait(timeoutMs);
+}
 
-  return ReadExtents(connection, window, extents);
+FrameExtents RequestX11FrameExtents(QWidget* window, int timeoutMs) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return {};
+  const FrameExtents::Kind support =
+      Support(connection, Atom(connection, "_NET_REQUEST_FRAME_EXTENTS"));
+  if (support != FrameExtents::Kind::Known) return {support, {}};
+  AskX11FrameExtents(window);
+  // The answer is read from the window, not awaited as an event: nothing
+  // else of the program runs meanwhile. Asked early, it is there already.
+  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    const FrameExtents told = ReadExtents(connection, window, extents);
+    if (told.kind == FrameExtents::Kind::Known || waited.elapsed() >= timeoutMs) return told;
+    QThread::msleep(2);
+  }
 }
 
 }  // namespace quarnel

@@ -57,6 +57,14 @@ QColor BackgroundOf(const QImage& shown, const QRect& area, bool overPicture) {
   return QColor(most);
 }
 
+// A rectangle of a widget's own pixels in the device pixels of a grab.
+QRect Scaled(const QRect& area, const QImage& grabbed) {
+  const qreal ratio = grabbed.devicePixelRatio();
+  return QRect(
+      QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+      QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
+}
+
 }  // namespace
 
 class DesktopFitTest : public QObject {
@@ -244,18 +252,29 @@ class DesktopFitTest : public QObject {
         for (QWidget* text : page->findChildren<QWidget*>()) {
           const bool label = qobject_cast<QLabel*>(text);
           if ((!label && !qobject_cast<TSpeedButton*>(text)) || !text->isVisible()) continue;
+          // Nothing is cut off: the text fits its box.
+          if (!label) {
+            QVERIFY2(text->width() >= text->sizeHint().width(), qPrintable(text->objectName()));
+          }
           const QColor colour =
               text->palette().color(label ? QPalette::WindowText : QPalette::ButtonText);
-          const QRect area(text->mapTo(&info, QPoint(0, 0)), text->size());
+          // The grabs count device pixels: on a scaled desktop more than
+          // the widgets' own.
+          const QRect area = Scaled(QRect(text->mapTo(&info, QPoint(0, 0)), text->size()), shown);
           const bool overPicture = text->parentWidget() == info.Image1->parentWidget() &&
                                    text->geometry().intersects(info.Image1->geometry());
           // Over the picture, the picture alone, without the glyphs on it.
+          const QImage picture = info.Image1->grab().toImage();
           const QColor behind =
-              overPicture ? BackgroundOf(info.Image1->grab().toImage(),
-                                         text->geometry().translated(-info.Image1->pos()), true)
-                          : BackgroundOf(shown, area, false);
+              overPicture
+                  ? BackgroundOf(picture,
+                                 Scaled(text->geometry().translated(-info.Image1->pos()), picture)
+                                     .intersected(picture.rect()),
+                                 true)
+                  : BackgroundOf(shown, area, false);
           const double contrast = ContrastRatio(colour, behind);
-          QVERIFY2(contrast >= 4.5,
+          // Links, thin and drawn lighter at their edges, are asked for more.
+          QVERIFY2(contrast >= (label ? 4.5 : 7.0),
                    qPrintable(QString("%1: %2 on %3 is %4:1")
                                   .arg(text->objectName(), colour.name(), behind.name())
                                   .arg(contrast)));

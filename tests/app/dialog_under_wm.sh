@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# dialog_under_wm.sh QUARNEL: under a window manager (openbox), the
-# information dialog stands with its frame at the centre of the screen from
-# its first showing on, offers no maximising, and comes back when the window
-# manager minimises it, the main window with it.
+# dialog_under_wm.sh QUARNEL [SCALE]: under a window manager (openbox), a
+# message dialog and the information dialog stand with their frames at the
+# centre of the screen from their first showing on; the information dialog
+# offers no maximising, and comes back when the window manager minimises
+# it, the main window with it. SCALE is QT_SCALE_FACTOR.
 set -euo pipefail
 quarnel=$1
+[ "${2:-1}" = 1 ] || export QT_SCALE_FACTOR=$2
 source "$(dirname "$0")/wait_helpers.sh"
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
@@ -17,7 +19,9 @@ list_dropped() { [ "$(xdotool search --onlyvisible --pid "$app" | wc -l)" -gt 1 
 
 openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
 wait_until 10 wm_ready
-"$quarnel" & app=$!; pids+=($app)
+# A file that is not Intel HEX: opening it asks first, in a message dialog.
+printf 'hello\r\n' > "$work/NOTES.TXT"
+"$quarnel" "$work/NOTES.TXT" & app=$!; pids+=($app)
 wait_until 30 shown Quarnel || { echo "no window" >&2; exit 1; }
 window=$(visible Quarnel)
 
@@ -32,6 +36,20 @@ frame_centre() {
     END { printf "%d %d\n", x - l + (l + w + r) / 2, y - t + (t + h + b) / 2 }'
 }
 read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/Width:/ { w = $NF } /Height:/ { h = $NF } END { print 0, 0, w, h }')
+
+# The message dialog, centred by its frame as it first shows.
+wait_until 30 shown Warnung || { echo "no message dialog" >&2; exit 1; }
+message=$(visible Warnung)
+wait_until 10 framed "$message"
+read -r cx cy < <(frame_centre "$message")
+dx=$((cx - screen_w / 2)) dy=$((cy - screen_h / 2))
+if [ ${dx#-} -gt 2 ] || [ ${dy#-} -gt 2 ]; then
+  echo "the message dialog's frame is centred at $cx,$cy, not at the screen's centre" >&2
+  exit 1
+fi
+xdotool windowfocus --sync "$message"
+xdotool key n                                # Nein: the file is not loaded
+wait_until 10 gone Warnung
 
 show_info() {
   xdotool windowfocus --sync "$window"
@@ -67,4 +85,4 @@ for showing in first second; do
   xdotool key Return                         # OK
   wait_until 10 gone Information
 done
-echo "the information dialog stood centred by its frame and came back when minimised"
+echo "the message and information dialogs stood centred by their frames; the information dialog came back when minimised"

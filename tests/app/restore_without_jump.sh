@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# restore_without_jump.sh QUARNEL [SCALE | xft:DPI]: under a window manager
-# (openbox), a window restored from the settings stands at the stored place
+# restore_without_jump.sh QUARNEL [SCALE | xft:DPI] [first]: under a window
+# manager (openbox), a window restored from the settings stands at the stored place
 # and size from its first moment on the screen, never moves or resizes
 # itself after, and is stored back with the same numbers at close, run after
 # run; also on a scaled desktop (QT_SCALE_FACTOR=SCALE, or the desktop's
 # font resolution Xft.dpi), where the window manager counts device pixels
-# and the settings count the desktop's own.
+# and the settings count the desktop's own. With "first" the first run has no
+# settings: its frame stands at the first-run place, 10/10, and that is what
+# it stores.
 set -euo pipefail
 quarnel=$1
 source "$(dirname "$0")/wait_helpers.sh"
@@ -16,15 +18,22 @@ case $scale in
   1) ;;
   *) export QT_SCALE_FACTOR=$scale ;;
 esac
-expected=$(awk -v s="$scale" 'BEGIN { printf "%d,%d", 200 * s, 100 * s }')
+first=${3:-}
+if [ "$first" = first ]; then
+  expected=$(awk -v s="$scale" 'BEGIN { printf "%d,%d", 10 * s, 10 * s }')
+else
+  expected=$(awk -v s="$scale" 'BEGIN { printf "%d,%d", 200 * s, 100 * s }')
+fi
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/Velmor"
 settings=$XDG_CONFIG_HOME/Velmor/Quarnel.reg
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"Sprache"=dword:00000001\r\n"WindowTop"=dword:00000064\r\n"WindowLeft"=dword:000000c8\r\n"WindowHeight"=dword:000001c2\r\n"WindowWidth"=dword:00000258\r\n\r\n' > "$settings"
-stored=$(grep Window "$settings")
+if [ "$first" != first ]; then
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"Sprache"=dword:00000001\r\n"WindowTop"=dword:00000064\r\n"WindowLeft"=dword:000000c8\r\n"WindowHeight"=dword:000001c2\r\n"WindowWidth"=dword:00000258\r\n\r\n' > "$settings"
+  stored=$(grep Window "$settings")
+fi
 openbox --sm-disable >/dev/null 2>&1 & wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 # The window manager is ready once it has named itself on the root window.
@@ -65,6 +74,14 @@ for run in 1 2 3; do
   xdotool key ctrl+q
   wait_until 30 ended $app || { echo "run $run: the window did not close" >&2; exit 1; }
   now=$(grep Window "$settings")
+  if [ "$first" = first ] && [ "$run" = 1 ]; then
+    # The first run's place, whatever the scale; the size is the window's.
+    grep -q '^"WindowTop"=dword:0000000a' "$settings" && grep -q '^"WindowLeft"=dword:0000000a' "$settings" ||
+      { echo "the first run stored $now" >&2; exit 1; }
+    stored=$now
+    # From the second run on, the window is restored from what was stored.
+    continue
+  fi
   [ "$now" = "$stored" ] || { echo "run $run: stored $now" >&2; exit 1; }
 done
-echo "the restored window stood still at its stored place, run after run, at scale $scale"
+echo "the ${first:+first-run and }restored window stood still at its place, run after run, at scale $scale"

@@ -261,9 +261,10 @@ class InfoTest : public QObject {
     QVERIFY(info.isVisible());
   }
 
-  // A link goes to the desktop's opener, and a failure the opener reports
-  // after it started (no browser on the machine) is shown with the text of
-  // the matching code; an opener still at work after a moment has the link.
+  // A link goes to the desktop's opener, which the window never waits for;
+  // a failure the opener reports once it ends (no browser on the machine)
+  // is shown with the text of the matching code, or with none where no
+  // text fits.
   void openerOutcome_data() {
     QTest::addColumn<QString>("opener");  // what the opener does
     QTest::addColumn<QStringList>("shown");
@@ -272,10 +273,10 @@ class InfoTest : public QObject {
         << "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3"
         << QStringList{"Datei wurde nicht gefunden."};
     QTest::newRow("file not found") << "exit 2" << QStringList{"Datei wurde nicht gefunden."};
-    QTest::newRow("the action failed")
-        << "exit 4"
-        << QStringList{
-               "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig"};
+    QTest::newRow("address not taken") << "exit 1" << QStringList{""};
+    QTest::newRow("the action failed") << "exit 4" << QStringList{""};
+    QTest::newRow("failed after a while")
+        << "sleep 2; exit 3" << QStringList{"Datei wurde nicht gefunden."};
     QTest::newRow("still at work") << "sleep 4" << QStringList{};
   }
 
@@ -284,8 +285,12 @@ class InfoTest : public QObject {
     QFETCH(QStringList, shown);
     QTemporaryDir bin;
     const QString asked = bin.filePath("asked");
-    WriteAll(bin.filePath("xdg-open"),
-             QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n").arg(asked, opener).toUtf8());
+    const QString ended = bin.filePath("ended");
+    WriteAll(
+        bin.filePath("xdg-open"),
+        QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n(%2)\nstatus=$?\ntouch '%3'\nexit $status\n")
+            .arg(asked, opener, ended)
+            .toUtf8());
     QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
@@ -296,7 +301,11 @@ class InfoTest : public QObject {
     for (int i = 0; i < shown.size(); ++i) script.Then(PressKey(Qt::Key_Return));
     QTest::mouseClick(info.sbtnIntel, Qt::LeftButton);
     qputenv("PATH", path);
+    // The click has returned without a word from the opener.
+    QVERIFY(script.Shown().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ended), 10000);
     QStringList texts;
+    QTRY_VERIFY_WITH_TIMEOUT(script.Shown().size() == shown.size(), 5000);
     for (const ShownDialog& dialog : script.Shown()) texts.append(dialog.text);
     QCOMPARE(texts, shown);
     QCOMPARE(ReadAll(asked), QByteArray("http://www.intel.com"));

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextLayout>
@@ -78,22 +79,34 @@ class MessageDialogsTest : public QObject {
     QCOMPARE(focused, buttons & mbYes ? QString("Yes") : QString("OK"));
   }
 
-  // The message wraps at half the screen's width, inside a word longer than
-  // a line too, so that none of it is cut off; the dialog is fixed in size
-  // with a close box only.
+  // The message keeps its own line ends and wraps at half the screen's
+  // width, inside a word longer than a line too, so that none of it is cut
+  // off; the same for the error box. The dialog is fixed in size with a
+  // close box only.
   void messageWrapsWithoutLoss_data() {
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("errorBox");
     QTest::addColumn<bool>("wraps");
-    QTest::newRow("short") << "Datei kann nicht erstellt werden" << false;
+    const QString longName = "/tmp/" + QString("verzeichnis_").repeated(30) + "TEST.HEX";
+    QTest::newRow("short") << "Datei kann nicht erstellt werden" << false << false;
     QTest::newRow("sentence") << QString("Wollen Sie die Datei wirklich laden? ").repeated(12)
-                              << true;
+                              << false << true;
     QTest::newRow("long name without blanks")
-        << "/tmp/" + QString("verzeichnis_").repeated(30) + "TEST.HEX ist kein INTEL-Hexfile!"
-        << true;
+        << longName + " ist kein INTEL-Hexfile!" << false << true;
+    QTest::newRow("CR LF") << "TEST.HEX ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!"
+                           << false << true;
+    QTest::newRow("LF") << "erste Zeile\nzweite Zeile\ndritte Zeile" << false << true;
+    QTest::newRow("CR") << "erste Zeile\rzweite Zeile" << false << true;
+    QTest::newRow("CR LF after a long name")
+        << longName + " ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!" << false << true;
+    QTest::newRow("error box, long name without blanks")
+        << "Datei " + longName.repeated(2) + " kann nicht geöffnet werden" << true << true;
+    QTest::newRow("error box, short") << "Zu wenig Arbeitsspeicher" << true << false;
   }
 
   void messageWrapsWithoutLoss() {
     QFETCH(QString, message);
+    QFETCH(bool, errorBox);
     QFETCH(bool, wraps);
     QRect textArea;
     int lineHeight = 0;
@@ -106,24 +119,33 @@ class MessageDialogsTest : public QObject {
       flags = dialog->windowFlags();
       dialog->close();
     });
-    MessageDlg(message, MsgDlgType::Error, mbOK);
+    if (errorBox) {
+      ShowErrorBox(message);
+    } else {
+      MessageDlg(message, MsgDlgType::Error, mbOK);
+    }
     const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
     QVERIFY2(textArea.width() <= half, qPrintable(QString::number(textArea.width())));
     QCOMPARE(textArea.height() > lineHeight, wraps);
-    // All the text, laid out at the label's width, fits into the label.
-    QTextLayout layout(message, QApplication::font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    // All the text, each of its lines laid out at the label's width, fits
+    // into the label.
+    const QString shown = errorBox ? ErrorBoxText(message) : message;
     qreal needed = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(textArea.width());
-      QVERIFY(line.naturalTextWidth() <= textArea.width());
-      needed += line.height();
+    for (const QString& part : shown.split(QRegularExpression("\r\n|\n|\r"))) {
+      QTextLayout layout(part, QApplication::font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textArea.width());
+        QVERIFY(line.naturalTextWidth() <= textArea.width());
+        needed += line.height();
+      }
+      layout.endLayout();
     }
-    layout.endLayout();
-    QVERIFY(needed <= textArea.height());
+    QVERIFY2(needed <= textArea.height(),
+             qPrintable(QString("%1 needed, %2 laid out").arg(needed).arg(textArea.height())));
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
   }
