@@ -1,5 +1,7 @@
 #include "message_dialogs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -84,12 +86,28 @@ DialogObserver& Observer() {
   return observer;
 }
 
+// Screen readers take the message dialogs and the error box for what they
+// are, alerts, and read them out as they show.
+QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String("QDialog") || !object->isWidgetType()) return nullptr;
+  if (object->objectName() != QLatin1String("TMessageForm") &&
+      object->objectName() != QLatin1String("ErrorBox")) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+}
+
 // The dialog itself: icon and text above a centred row of buttons.
 class TMessageForm : public QDialog {
  public:
   TMessageForm(const QString& message, MsgDlgType type, MsgDlgButtons buttons,
                QWidget* parent = nullptr)
       : QDialog(parent) {
+    static const bool installed = [] {
+      QAccessible::installFactory(AlertFactory);
+      return true;
+    }();
+    (void)installed;
     setObjectName("TMessageForm");
     MakeFixedDialog(*this);
     auto* layout = new QVBoxLayout(this);

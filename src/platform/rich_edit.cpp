@@ -18,6 +18,15 @@ namespace {
 
 constexpr std::size_t kPiece = 4 << 20;
 
+// How much of a text put in or taken out a screen reader is told: enough to
+// read out, and a bounded cost however big the text.
+constexpr std::size_t kAnnounced = 4096;
+
+QString Announced(std::string_view text) {
+  const std::string_view told = text.substr(0, kAnnounced);
+  return QString::fromLatin1(told.data(), static_cast<qsizetype>(told.size()));
+}
+
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent) : QsciScintilla(parent) {
@@ -193,6 +202,9 @@ void TRichEdit::InsertAtEnd(std::string_view text) {
   const bool landed = Send(SCI_GETLENGTH) == after && Send(SCI_GETCURRENTPOS) == after &&
                       Send(SCI_GETSTATUS) == SC_STATUS_OK;
   Send(SCI_SETSTATUS, SC_STATUS_OK);
+  // A screen reader hears of what came, as it hears of a key typed.
+  QAccessibleTextInsertEvent inserted(this, static_cast<int>(before), Announced(text));
+  QAccessible::updateAccessibility(&inserted);
   // Appending can only lengthen the last line and add new ones.
   MeasureFrom(Send(
       SCI_POSITIONFROMLINE,
@@ -261,7 +273,9 @@ void TRichEdit::Reserve(qint64 extra) {
 }
 
 void TRichEdit::Clear() {
+  QAccessibleTextRemoveEvent removed(this, 0, Announced(Text()));
   Send(SCI_CLEARALL);
+  QAccessible::updateAccessibility(&removed);
   Send(SCI_EMPTYUNDOBUFFER);
   Send(SCI_SETSAVEPOINT);
   UpdateScrollWidth();

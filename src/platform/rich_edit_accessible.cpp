@@ -9,6 +9,9 @@
 namespace quarnel {
 namespace {
 
+// The most a reader is given of the text at once.
+constexpr qint64 kLongestPiece = qint64{1} << 20;
+
 // How far a search for the piece before or after an offset looks.
 constexpr qint64 kSearchLimit = 4096;
 
@@ -111,7 +114,10 @@ QString TRichEditAccessible::text(int startOffset, int endOffset) const {
   const auto size = static_cast<qint64>(all.size());
   const qint64 first = std::clamp<qint64>(startOffset, 0, size);
   const auto start = static_cast<std::size_t>(first);
-  const auto end = static_cast<std::size_t>(std::clamp<qint64>(endOffset, first, size));
+  // A reader that asks for everything of a text of hundreds of megabytes
+  // gets its first megabyte: enough to read out, and no copy of the whole.
+  const auto end = static_cast<std::size_t>(
+      std::clamp<qint64>(endOffset, first, std::min(size, first + kLongestPiece)));
   const std::string_view piece = all.substr(start, end - start);
   return QString::fromLatin1(piece.data(), static_cast<qsizetype>(piece.size()));
 }

@@ -4,7 +4,9 @@ screen_reader.py: run by screen_reader.sh beside a running window. Walks the
 window's tree and checks the names in German, starts listening for name
 changes, switches to English through the menu with the keys a user presses,
 and checks that the names followed and that the listener heard of them,
-menu entries included.
+menu entries included; then converts, hears the lines come into the target
+pane, meets the question before a file is replaced as an alert, and hears
+both panes emptied by Close.
 """
 import subprocess
 import sys
@@ -91,19 +93,6 @@ panes = {name for kind, name in everything if kind in ("text", "editbar", "entry
 if not PANES <= panes:
     fail("panes: %s" % sorted(panes))
 
-heard = set()
-
-
-def on_name(event):
-    try:
-        heard.add(event.source.name)
-    except Exception:
-        pass
-
-
-pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
-pump(0.5)
-# Sprache, then Englisc&h, as a user chooses it.
 window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quarnel$"],
                         check=True, capture_output=True, text=True).stdout.split()[0]
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
@@ -123,7 +112,76 @@ def list_drops(seconds):
     return False
 
 
-# A key may reach the window before it takes keys: pressed again then.
+# The panes tell what they gain and lose: Convert fills the target pane,
+# Close empties both; and a question comes as an alert.
+changes = []
+
+
+def on_text(event):
+    try:
+        changes.append((event.type, event.source.name, event.any_data))
+    except Exception:
+        pass
+
+
+pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
+pump(0.5)
+
+
+def menu(letter, entry):
+    """Drops a list of the menu bar by its letter and chooses an entry."""
+    global before
+    before = shown_windows()
+    for attempt in range(5):
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        subprocess.run(["xdotool", "key", "alt+" + letter], check=True)
+        if list_drops(2):
+            break
+    else:
+        fail("the %s list did not drop" % letter)
+    subprocess.run(["xdotool", "key", entry], check=True)
+
+
+def inserted_into(pane, start):
+    return any(kind.endswith("insert") and name == pane and str(text).startswith(start)
+               for kind, name, text in changes)
+
+
+menu("d", "o")                                   # Datei, K&onvertieren
+wait_for(lambda: inserted_into("VEROVEV", "10 0100:"), 10,
+         "the converted lines told (heard: %s)" % [c[:2] for c in changes])
+
+
+def alerts():
+    app = application()
+    return [name for kind, name in walk(app, []) if kind == "alert"] if app else []
+
+
+subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+subprocess.run(["xdotool", "key", "ctrl+s"], check=True)       # saves VEROVEV.HEX
+subprocess.run(["xdotool", "key", "ctrl+s"], check=True)       # asks before replacing it
+wait_for(alerts, 10, "the question to come as an alert")
+subprocess.run(["xdotool", "key", "n"], check=True)            # &Nein
+wait_for(lambda: not alerts(), 10, "the question to go")
+menu("d", "c")                                   # Datei, S&chließen
+wait_for(lambda: {n for kind, n, _ in changes if kind.endswith("delete")} >= PANES, 10,
+         "both panes emptied told (heard: %s)" % [c[:2] for c in changes])
+
+heard = set()
+
+
+def on_name(event):
+    try:
+        heard.add(event.source.name)
+    except Exception:
+        pass
+
+
+pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+pump(0.5)
+# Sprache, then Englisc&h, as a user chooses it. A key may reach the
+# window before it takes keys: pressed again then.
+subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
 before = shown_windows()
 for attempt in range(5):
     subprocess.run(["xdotool", "key", "alt+s"], check=True)
@@ -136,8 +194,10 @@ wait_for(lambda: ENGLISH_BUTTONS <= names("push button"), 10, "the English butto
 check("buttons", ENGLISH_BUTTONS | ENGLISH_BAR, "push button")
 wait_for(lambda: ENGLISH_ENTRIES <= heard, 10,
          "name changes of the menu entries (heard: %s)" % sorted(heard))
+
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
 subprocess.run(["xdotool", "key", "ctrl+q"], check=True)
 wait_for(lambda: subprocess.run(["kill", "-0", sys.argv[1]], capture_output=True).returncode != 0,
          10, "the window to close")
-print("the screen reader heard every name, in German and after the switch in English")
+print("the screen reader heard every name, in German and after the switch in English, "
+      "what the panes gained and lost, and the question as an alert")

@@ -11,5 +11,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 /usr/libexec/at-spi-bus-launcher --launch-immediately & pids+=($!)
-"$quarnel" & app=$!; pids+=($app)
+# A file to convert: its folder is where the converted file is saved.
+cp "$(dirname "$0")/../../examples/DATA.HEX" "$work/DATA.HEX"
+"$quarnel" "$work/DATA.HEX" & app=$!; pids+=($app)
 /usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$app"

@@ -1,5 +1,6 @@
 #include "message_dialogs.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -113,6 +114,8 @@ class MessageDialogsTest : public QObject {
     Qt::WindowFlags flags;
     DialogScript script;
     script.Then([&](QDialog* dialog) {
+      // A screen reader takes it for an alert.
+      QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->role(), QAccessible::AlertMessage);
       auto* label = dialog->findChild<QLabel*>("Message");
       textArea = label->geometry();
       lineHeight = label->fontMetrics().height();

@@ -398,6 +398,27 @@ class RichEditTest : public QObject {
     QCOMPARE(std::make_pair(start, end), std::make_pair(3, 7));
   }
 
+  // A screen reader that asks for all of a huge text gets its first
+  // megabyte, not a copy of the whole; a small text comes whole. (What a
+  // screen reader hears of lines appended and of a pane emptied is checked
+  // over AT-SPI by app.screen_reader.)
+  void screenReadersGetBoundedPieces_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("small") << 100;
+    QTest::newRow("8 MB") << (8 << 20);
+  }
+
+  void screenReadersGetBoundedPieces() {
+    QFETCH(int, size);
+    TRichEdit pane;
+    const QByteArray lines(size, 'A');
+    pane.AppendLines(std::string_view(lines.constData(), static_cast<std::size_t>(lines.size())));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&pane)->textInterface();
+    QCOMPARE(text->characterCount(), size);
+    QCOMPARE(text->text(0, size).size(), std::min(size, 1 << 20));
+    QCOMPARE(text->text(size - 10, size), QString(10, 'A'));
+  }
+
  private:
   // Each test function works in a fresh folder.
   std::unique_ptr<QTemporaryDir> dir_;
