@@ -29,6 +29,8 @@ test_packages=(
   g++-mingw-w64-x86-64-posix wine64
   # installing and packaging
   desktop-file-utils appstream dpkg-dev file man-db groff-base lintian zip unzip
+  # a clean Debian 12 system to install the packages into
+  mmdebstrap
   # driving the window on a virtual screen, on X11 and Wayland, and
   # listening as a screen reader does
   xdotool openbox weston dbus-daemon at-spi2-core python3-pyatspi

@@ -3,12 +3,15 @@
 // A file named on the command line (as "Open with" passes it) opens right
 // after start-up, as if chosen with Open.
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <span>
+#include <string_view>
 
 #include "Info_Unit.h"
 #include "application.h"
@@ -21,20 +24,59 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: quarnel [FILE]\n"
-    "Opens the window, and FILE in it as Open does.\n";
+    "Opens the window, and FILE in it as Open does. -- ends the options.\n";
 
-// --help and --version answer without a display; -1 means go on.
+// Qt's own options, which the application takes out of the arguments:
+// those followed by a value, and those without one.
+constexpr std::string_view kQtValueOptions[] = {"platform",
+                                                "platformpluginpath",
+                                                "platformtheme",
+                                                "plugin",
+                                                "qwindowgeometry",
+                                                "qwindowicon",
+                                                "qwindowtitle",
+                                                "display",
+                                                "geometry",
+                                                "title",
+                                                "name",
+                                                "icon",
+                                                "style",
+                                                "stylesheet",
+                                                "session",
+                                                "qmljsdebugger"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+bool Listed(std::string_view name, std::span<const std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// --help, --version and wrong usage are answered without a display; -1
+// means go on and open the window.
 int AnswerWithoutWindow(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--") == 0) break;
-    if (std::strcmp(argv[i], "--help") == 0) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument.size() < 2 || argument[0] != '-') continue;
+    if (argument == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("quarnel " QUARNEL_VERSION "\n", stdout);
+    if (argument == "--version") {
+      std::fputs("quarnel " QUARNEL_VERSION "\n" QUARNEL_VERSION_NOTICE, stdout);
       return 0;
     }
+    // Qt takes its options with one dash or two, and a value after "=" or
+    // as the next argument.
+    std::string_view name = argument.substr(argument[1] == '-' ? 2 : 1);
+    const bool valueAttached = name.find('=') != std::string_view::npos;
+    name = name.substr(0, name.find('='));
+    if (Listed(name, kQtValueOptions)) {
+      if (!valueAttached) ++i;
+      continue;
+    }
+    if (Listed(name, kQtFlags) && !valueAttached) continue;
+    std::fprintf(stderr, "quarnel: unknown option '%s'\n%s", argv[i], kUsage);
+    return 2;
   }
   return -1;
 }
@@ -56,6 +98,12 @@ int main(int argc, char** argv) {
   quarnel::RemoveTemporaryFilesOnSignals();
   quarnel::TApplication app(argc, argv);
   quarnel::SetApplicationTitle("Quarnel");
+  // The desktop matches the window to its entry (on Wayland by this name,
+  // on X11 by the window's class, which the entry names) and shows the
+  // application's icon on it, from the icon theme where it is installed.
+  QGuiApplication::setDesktopFileName("de.velmor.Quarnel");
+  QApplication::setWindowIcon(
+      QIcon::fromTheme("de.velmor.Quarnel", QIcon(":/icons/de.velmor.Quarnel.svg")));
   QApplication::setStyle("Fusion");
 
   // Qt's own dialogs (the file dialog's buttons) speak the user's language,

@@ -537,7 +537,9 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     return WriteAll(outFd, std::string(kUsage) + std::string(kHelp)) == 0 ? kExitOk : kExitIo;
   }
   if (options.version) {
-    return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n") == 0 ? kExitOk : kExitIo;
+    return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n" QUARNEL_VERSION_NOTICE) == 0
+               ? kExitOk
+               : kExitIo;
   }
 
   Streams streams(inFd, outFd, errFd);

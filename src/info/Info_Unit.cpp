@@ -154,6 +154,13 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
   QFile picture(":/images/" + Image1->property("PictureFile").toString());
   if (picture.open(QIODevice::ReadOnly)) Image1->SetPicture(DecodeJpeg(picture.readAll()));
   KeepTextsReadable();
+  // The licence, where the dialog's users find it without a change to its
+  // layout: on the copyright line.
+  if (auto* copyright = FindComponent<QLabel>(this, "Label7")) {
+    copyright->setToolTip(
+        "Quarnel ist freie Software unter der GNU General Public License, Version 3 oder "
+        "später (GPL-3.0-or-later), ohne jede Gewährleistung.");
+  }
   // Asked now, the frame is known when the dialog first shows.
   AskFrameExtents(this);
 }

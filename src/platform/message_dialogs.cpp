@@ -115,7 +115,10 @@ class TMessageForm : public QDialog {
     layout->addLayout(MakeIconAndText(message, type));
     layout->addSpacing(8);
     layout->addLayout(MakeButtonRow(buttons));
-    // Asked now, the window manager's frame is known when the dialog shows.
+    // Asked now, the window manager's frame is known when the dialog shows;
+    // the size is fixed first, since a window manager draws no resize
+    // handle round a window of fixed size.
+    layout->activate();
     AskFrameExtents(this);
   }
 
@@ -334,7 +337,7 @@ void CentreByFrame(QWidget& window) {
   if (!screen) return;
   QMargins frame = QtFrameMargins(&window);
   if (frame.isNull()) {
-    const FrameExtents told = RequestFrameExtents(&window, 500);
+    const FrameExtents told = RequestFrameExtents(&window);
     frame = told.kind == FrameExtents::Kind::Known ? told.margins : KnownFrame(window);
   }
   QRect outer = window.geometry().marginsAdded(frame);

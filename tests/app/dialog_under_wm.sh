@@ -40,7 +40,7 @@ read -r _ _ screen_w screen_h < <(xwininfo -root | awk '/Width:/ { w = $NF } /He
 # The message dialog, centred by its frame as it first shows.
 wait_until 30 shown Warnung || { echo "no message dialog" >&2; exit 1; }
 message=$(visible Warnung)
-wait_until 10 framed "$message"
+wait_until 10 framed "$message" || { echo "the message dialog was never framed" >&2; exit 1; }
 read -r cx cy < <(frame_centre "$message")
 dx=$((cx - screen_w / 2)) dy=$((cy - screen_h / 2))
 if [ ${dx#-} -gt 2 ] || [ ${dy#-} -gt 2 ]; then
@@ -60,7 +60,7 @@ show_info() {
   xdotool key Down Return                    # Hilfe, Info...
   wait_until 10 shown Information || { echo "no information dialog" >&2; exit 1; }
   dialog=$(visible Information)
-  wait_until 10 framed "$dialog"
+  wait_until 10 framed "$dialog" || { echo "the information dialog was never framed" >&2; exit 1; }
 }
 
 for showing in first second; do

@@ -24,6 +24,10 @@ no_open_dialog() { ! open_dialog; }
 
 wait_until 30 shown Quarnel || fail "no window Quarnel"
 window=$(visible Quarnel)
+# The desktop matches the window to its entry by its class, and shows the
+# application's icon on it.
+xprop -id "$window" WM_CLASS | grep -q '"Quarnel"$' || { xprop -id "$window" WM_CLASS >&2; exit 1; }
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || { echo "the window has no icon" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+o                           # Open
 wait_until 30 open_dialog || fail "no open dialog"

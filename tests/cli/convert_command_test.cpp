@@ -747,7 +747,11 @@ TEST_F(CommandTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.err, "");
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quarnel-convert " QUARNEL_VERSION "\n");
+  // The GNU form: name and version, copyright, licence, no warranty.
+  EXPECT_TRUE(version.out.starts_with("quarnel-convert " QUARNEL_VERSION "\nCopyright (C) "))
+      << version.out;
+  EXPECT_NE(version.out.find("\nLicense GPLv3+: "), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("NO WARRANTY"), std::string::npos) << version.out;
 }
 
 TEST_F(CommandTest, OutputFileIsWrittenQuietly) {
@@ -878,8 +882,12 @@ std::string MakeDeepLinkToDevice(const fs::path& dir, std::string& skip) {
   }
   int folder = -1;
   const std::string deep = MakeDeepFolder(dir, folder);
-  ::symlinkat((dir / "null").c_str(), folder, "null-link");
+  const bool linked = ::symlinkat((dir / "null").c_str(), folder, "null-link") == 0;
   ::close(folder);
+  if (!linked) {
+    skip = "cannot make a link there";
+    return "";
+  }
   return deep + "/null-link";
 }
 

@@ -88,7 +88,7 @@ TEST_F(FileLayerTest, StampChangesWithTheFile) {
   FileStamp again;
   ASSERT_EQ(StampOf(fd, again), 0);
   EXPECT_EQ(before, again);
-  ::truncate(path.c_str(), 2);
+  ASSERT_EQ(::truncate(path.c_str(), 2), 0);
   FileStamp after;
   ASSERT_EQ(StampOf(fd, after), 0);
   EXPECT_FALSE(before == after);

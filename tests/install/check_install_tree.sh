@@ -21,6 +21,8 @@ expected=(
   usr/share/man/man1/quarnel.1.gz
   usr/share/doc/quarnel/copyright
   usr/share/doc/quarnel/changelog.gz
+  usr/share/doc/quarnel-convert/copyright
+  usr/share/doc/quarnel-convert/changelog.gz
 )
 for file in "${expected[@]}"; do
   [ -s "$root/$file" ] || { echo "missing: /$file" >&2; exit 1; }
@@ -28,7 +30,15 @@ done
 [ -x "$root/usr/bin/quarnel" ] && [ -x "$root/usr/bin/quarnel-convert" ]
 
 desktop-file-validate "$root/usr/share/applications/de.velmor.Quarnel.desktop"
-appstreamcli validate --no-net --explain "$root/usr/share/metainfo/de.velmor.Quarnel.metainfo.xml"
+metainfo=$root/usr/share/metainfo/de.velmor.Quarnel.metainfo.xml
+appstreamcli validate --no-net --explain "$metainfo"
+# The software centre names the programs' licence, and the release date is
+# the changelog's.
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo"
+released=$(date -u -d "$(zcat "$root/usr/share/doc/quarnel/changelog.gz" | sed -n 's/^ -- .*>  //p' | head -n 1)" +%F)
+grep -q "date=\"$released\"" "$metainfo" || { echo "the release date is not $released" >&2; exit 1; }
+# The desktop matches the window to its entry by the window's class.
+grep -qx 'StartupWMClass=Quarnel' "$root/usr/share/applications/de.velmor.Quarnel.desktop"
 # Both manual pages render without a single warning of groff's.
 for page in quarnel-convert quarnel; do
   man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | (! grep .)
