@@ -31,7 +31,7 @@ void AskFrameExtents(QWidget* window);
 // the manager has answered, for at most `timeoutMs`. No other event of the
 // program runs meanwhile. Built without X11 support, or on another
 // platform, the frame is Unknown.
-FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs = 2000);
+FrameExtents RequestFrameExtents(QWidget* window, int timeoutMs = 1000);
 
 // The frame round `window` as Qt has it now: none (all zero) before a
 // window manager has framed the window.

@@ -285,21 +285,28 @@ class SettingsTest : public QObject {
   }
 
   // Where the platform cannot tell where a window is (Wayland), the close
-  // stores the place read at start, however Qt's idea of the position
+  // stores the place the window was given (the stored one, or on a first
+  // run the first-run place 10/10), however Qt's idea of the position
   // changed meanwhile, and the size as it is; maximised, the size shrunk.
   void untoldPlaceIsStoredAsGiven_data() {
     QTest::addColumn<bool>("maximised");
-    QTest::newRow("normal") << false;
-    QTest::newRow("maximised") << true;
+    QTest::addColumn<bool>("firstRun");
+    QTest::newRow("normal") << false << false;
+    QTest::newRow("maximised") << true << false;
+    QTest::newRow("first run") << false << true;
   }
 
   void untoldPlaceIsStoredAsGiven() {
     QFETCH(bool, maximised);
-    Write(
-        QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"
-                   "\"Sprache\"=dword:00000001\r\n\"WindowTop\"=dword:00000064\r\n"
-                   "\"WindowLeft\"=dword:000000c8\r\n\"WindowHeight\"=dword:000001c2\r\n"
-                   "\"WindowWidth\"=dword:00000258\r\n\r\n"));
+    QFETCH(bool, firstRun);
+    if (!firstRun) {
+      Write(
+          QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0]\r\n"
+                     "\"Sprache\"=dword:00000001\r\n\"WindowTop\"=dword:00000064\r\n"
+                     "\"WindowLeft\"=dword:000000c8\r\n\"WindowHeight\"=dword:000001c2\r\n"
+                     "\"WindowWidth\"=dword:00000258\r\n\r\n"));
+    }
+    const QPoint given = firstRun ? QPoint(10, 10) : QPoint(200, 100);
     SetWindowPositionsKnown(false);
     QRect outer;
     {
@@ -314,19 +321,19 @@ class SettingsTest : public QObject {
       // (maximised, the corner of the screen).
       // Moved until the window has settled and says so.
       if (!maximised) {
-        QTRY_VERIFY((window.move(-3, -30), window.OuterBounds().topLeft() != QPoint(200, 100)));
+        QTRY_VERIFY((window.move(-3, -30), window.OuterBounds().topLeft() != given));
       }
       QTRY_VERIFY(window.isMaximized() == maximised);
-      QTRY_VERIFY(window.OuterBounds().topLeft() != QPoint(200, 100));
-      QVERIFY(window.OuterBounds().topLeft() != QPoint(200, 100) + QPoint(10, 10));
+      QTRY_VERIFY(window.OuterBounds().topLeft() != given);
+      QVERIFY(window.OuterBounds().topLeft() != given + QPoint(10, 10));
       outer = window.OuterBounds();
       window.close();
     }
     SetWindowPositionsKnown(std::nullopt);
     TRegistry store(FileName());
     QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
-    QCOMPARE(store.ReadInteger("WindowTop"), 100);
-    QCOMPARE(store.ReadInteger("WindowLeft"), 200);
+    QCOMPARE(store.ReadInteger("WindowTop"), given.y());
+    QCOMPARE(store.ReadInteger("WindowLeft"), given.x());
     QCOMPARE(store.ReadInteger("WindowHeight"), outer.height() - (maximised ? 20 : 0));
     QCOMPARE(store.ReadInteger("WindowWidth"), outer.width() - (maximised ? 20 : 0));
   }
