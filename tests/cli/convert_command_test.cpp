@@ -643,19 +643,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                            return std::string(::sigabbrev_np(testCase.param));
                          });
 
-// A target deeper than the system's longest path is still replaced whole:
-// a failed run leaves it as it was, a good one replaces it.
-TEST_F(CommandTest, PathsLongerThanTheSystemTakes) {
-  std::string deep = dir_.string();
+// A folder deeper than the system's longest path below `dir`; gives its path
+// and leaves it open in `folder`.
+std::string MakeDeepFolder(const fs::path& dir, int& folder) {
+  std::string deep = dir.string();
   const std::string part(200, 'd');
-  int folder = ::open(dir_.c_str(), O_PATH | O_DIRECTORY);
+  folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY);
   while (deep.size() <= 5000) {
-    ASSERT_EQ(::mkdirat(folder, part.c_str(), 0700), 0);
+    ::mkdirat(folder, part.c_str(), 0700);
     const int next = ::openat(folder, part.c_str(), O_PATH | O_DIRECTORY);
     ::close(folder);
     folder = next;
     deep += "/" + part;
   }
+  return deep;
+}
+
+// A target deeper than the system's longest path is still replaced whole:
+// a failed run leaves it as it was, a good one replaces it.
+TEST_F(CommandTest, PathsLongerThanTheSystemTakes) {
+  int folder = -1;
+  const std::string deep = MakeDeepFolder(dir_, folder);
+  ASSERT_GE(folder, 0);
+  const std::string part(200, 'd');
   const int old = ::openat(folder, "out.lst", O_WRONLY | O_CREAT, 0600);
   ASSERT_EQ(::write(old, "old", 3), 3);
   ::close(old);
@@ -837,22 +847,6 @@ std::string MakePipeWithReader(const fs::path& dir, std::string& skip) {
     return got;
   });
   return "fifo";
-}
-
-// A folder deeper than the system's longest path below `dir`; gives its path
-// and leaves it open in `folder`.
-std::string MakeDeepFolder(const fs::path& dir, int& folder) {
-  std::string deep = dir.string();
-  const std::string part(200, 'd');
-  folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY);
-  while (deep.size() <= 5000) {
-    ::mkdirat(folder, part.c_str(), 0700);
-    const int next = ::openat(folder, part.c_str(), O_PATH | O_DIRECTORY);
-    ::close(folder);
-    folder = next;
-    deep += "/" + part;
-  }
-  return deep;
 }
 
 std::string MakeDeepPipeWithReader(const fs::path& dir, std::string& skip) {
