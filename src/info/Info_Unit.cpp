@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include "application.h"
@@ -167,18 +166,9 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
 
 void TfrmInfo::showEvent(QShowEvent* event) {
   // The dialog stands at the centre of the screen, wherever the main window
-  // is, by its frame; this runs before the window manager maps it, so it
-  // does not jump. Before its first showing the frame is asked for.
-  if (const QScreen* screen = this->screen()) {
-    QMargins frame = QtFrameMargins(this);
-    if (frame.isNull()) {
-      const FrameExtents told = RequestFrameExtents(this);
-      if (told.kind == FrameExtents::Kind::Known) frame = told.margins;
-    }
-    QRect outer = geometry().marginsAdded(frame);
-    outer.moveCenter(screen->geometry().center());
-    setGeometry(outer.marginsRemoved(frame));
-  }
+  // is, by its frame, as the message dialogs do; this runs before the window
+  // manager maps it, so it does not jump.
+  CentreByFrame(*this);
   // Each showing makes the dialog the active form afresh: nothing computed
   // before is reused.
   QDialog::showEvent(event);
@@ -199,13 +189,17 @@ constexpr double kOverPictureContrast = 5.0;
 
 }  // namespace
 
+bool TfrmInfo::OverPicture(const QWidget* text) const {
+  return text->parentWidget() == Image1->parentWidget() &&
+         text->geometry().intersects(Image1->geometry());
+}
+
 QColor TfrmInfo::BackgroundBehind(const QWidget* text, const QImage& pages) const {
   // The labels over the picture stand on the picture as it is drawn,
   // stretched over its box: the mean colour of the decoded picture there,
   // at any scale.
   const QImage picture = Image1->Picture();
-  if (!picture.isNull() && text->parentWidget() == Image1->parentWidget() &&
-      text->geometry().intersects(Image1->geometry())) {
+  if (!picture.isNull() && OverPicture(text)) {
     const QRect box = text->geometry().intersected(Image1->geometry()).translated(-Image1->pos());
     const double sx = double(picture.width()) / std::max(1, Image1->width());
     const double sy = double(picture.height()) / std::max(1, Image1->height());
@@ -263,10 +257,8 @@ void TfrmInfo::KeepTextsReadable() {
       // edges: it is asked for more, so that it reads as well as the rest.
       // One over the picture, which varies under it and is drawn smoothed at
       // every scale, is given some room too.
-      const bool overPicture = text->parentWidget() == Image1->parentWidget() &&
-                               text->geometry().intersects(Image1->geometry());
       const double minimum = qobject_cast<TSpeedButton*>(text) ? kLinkContrast
-                             : overPicture                     ? kOverPictureContrast
+                             : OverPicture(text)               ? kOverPictureContrast
                                                                : 4.5;
       const QColor readable = ReadableOn(wanted, BackgroundBehind(text, pages), minimum);
       QPalette colours = text->palette();

@@ -80,6 +80,8 @@ class TfrmInfo : public QDialog {
   // on what lies behind it, light or dark, else in the same hue made light
   // or dark enough.
   void KeepTextsReadable();
+  // Whether a text stands on the picture.
+  bool OverPicture(const QWidget* text) const;
   QColor BackgroundBehind(const QWidget* text, const QImage& pages) const;
 };
 

@@ -342,7 +342,9 @@ void CentreByFrame(QWidget& window) {
   }
   QRect outer = window.geometry().marginsAdded(frame);
   outer.moveCenter(screen->geometry().center());
-  window.move(outer.marginsRemoved(frame).topLeft());
+  // The client area, placed inside the frame: a move would place the frame
+  // itself once Qt knows it, and count it twice.
+  window.setGeometry(outer.marginsRemoved(frame));
 }
 
 }  // namespace quarnel

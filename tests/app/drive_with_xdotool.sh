@@ -27,7 +27,8 @@ window=$(visible Quarnel)
 # The desktop matches the window to its entry by its class, and shows the
 # application's icon on it.
 xprop -id "$window" WM_CLASS | grep -q '"Quarnel"$' || { xprop -id "$window" WM_CLASS >&2; exit 1; }
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || { echo "the window has no icon" >&2; exit 1; }
+has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q 'Icon ('; }
+wait_until 10 has_icon || { echo "the window has no icon" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+o                           # Open
 wait_until 30 open_dialog || fail "no open dialog"
