@@ -33,7 +33,7 @@ test_packages=(
   mmdebstrap
   # driving the window on a virtual screen, on X11 and Wayland, and
   # listening as a screen reader does
-  xdotool openbox weston dbus-daemon at-spi2-core python3-pyatspi
+  xdotool openbox weston dbus-daemon at-spi2-core python3-pyatspi libglib2.0-bin
   # access control lists and extended attributes kept by file replacement
   acl attr
 )

@@ -1,12 +1,14 @@
 """What a screen reader hears of the window, through AT-SPI.
 
-screen_reader.py: run by screen_reader.sh beside a running window. Walks the
-window's tree and checks the names in German, starts listening for name
-changes, switches to English through the menu with the keys a user presses,
-and checks that the names followed and that the listener heard of them,
-menu entries included; then converts, hears the lines come into the target
-pane, meets the question before a file is replaced as an alert, and hears
-both panes emptied by Close.
+screen_reader.py: run by screen_reader.sh beside a running window. Listens
+for text and name changes, walks the window's tree and checks the names in
+German; converts through the button's action and hears the lines come into
+the target pane, meets the question before a file is replaced as an alert,
+and hears both panes emptied by Close; then switches to English through the
+menu and checks that the names followed and that the listener heard of them,
+menu entries included. Buttons are pressed through their actions, as a
+screen reader user does: keys sent to a menu bar on a busy machine may reach
+it before its list takes them.
 """
 import subprocess
 import sys
@@ -41,14 +43,21 @@ def pump(seconds):
         time.sleep(0.01)
 
 
-def wait_for(condition, seconds, what):
+def wait_until(condition, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         result = condition()
         if result:
             return result
         pump(0.1)
-    fail("waited in vain for " + what)
+    return None
+
+
+def wait_for(condition, seconds, what):
+    result = wait_until(condition, seconds)
+    if not result:
+        fail("waited in vain for " + what)
+    return result
 
 
 def application():
@@ -83,8 +92,33 @@ def check(kind, wanted, role):
         fail("%s: missing %s among %s" % (kind, sorted(wanted - seen), sorted(seen)))
 
 
+changes = []
+heard = set()
+
+
+def on_text(event):
+    try:
+        changes.append((event.type, event.source.name, event.any_data))
+    except Exception:
+        pass
+
+
+def on_name(event):
+    try:
+        heard.add(event.source.name)
+    except Exception:
+        pass
+
+
+LISTENERS = ((on_text, "object:text-changed"),
+             (on_name, "object:property-change:accessible-name"))
 app = wait_for(application, 30, "the window on the accessibility bus")
 wait_for(lambda: GERMAN_BUTTONS <= names("push button"), 30, "the German button names")
+# The window learns of listeners by a signal, once it is on the bus: one
+# registered while it starts may be missed. Now it is up, and listens.
+for listener, kind in LISTENERS:
+    pyatspi.Registry.registerEventListener(listener, kind)
+pump(1.0)
 check("buttons", GERMAN_BUTTONS | GERMAN_BAR, "push button")
 everything = walk(app, [])
 if any("\t" in name or "&" in name for _, name in everything):
@@ -112,34 +146,54 @@ def list_drops(seconds):
     return False
 
 
-# The panes tell what they gain and lose: Convert fills the target pane,
-# Close empties both; and a question comes as an alert.
-changes = []
+def act(role, name):
+    """Does the first action of a node, as a screen reader user does."""
+    for node_role, node in nodes():
+        if node_role == role and node.name == name:
+            node.queryAction().doAction(0)
+            return
+    fail("no %s named %s" % (role, name))
 
 
-def on_text(event):
-    try:
-        changes.append((event.type, event.source.name, event.any_data))
-    except Exception:
-        pass
+def press(name, done, what):
+    """Presses a button and waits until what it does is done."""
+    act("push button", name)
+    wait_for(done, 20, what)
 
 
-pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
-pump(0.5)
+def nodes():
+    found = []
+
+    def visit(node):
+        try:
+            found.append((node.getRoleName(), node))
+            for index in range(node.childCount):
+                visit(node.getChildAtIndex(index))
+        except Exception:  # a node that went away while visited
+            pass
+    current = application()
+    if current:
+        visit(current)
+    return found
 
 
-def menu(letter, entry):
-    """Drops a list of the menu bar by its letter and chooses an entry."""
-    global before
-    before = shown_windows()
-    for attempt in range(5):
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-        subprocess.run(["xdotool", "key", "alt+" + letter], check=True)
-        if list_drops(2):
-            break
-    else:
-        fail("the %s list did not drop" % letter)
-    subprocess.run(["xdotool", "key", entry], check=True)
+def pane_text(pane):
+    """The first characters of a pane, as a screen reader reads them."""
+    found = []
+
+    def visit(node):
+        try:
+            if node.name == pane and node.getRoleName() in ("text", "editbar", "entry"):
+                text = node.queryText()
+                found.append(text.getText(0, min(text.characterCount, 64)))
+            for index in range(node.childCount):
+                visit(node.getChildAtIndex(index))
+        except Exception:  # a node that went away while visited
+            pass
+    current = application()
+    if current:
+        visit(current)
+    return "".join(found)
 
 
 def inserted_into(pane, start):
@@ -147,7 +201,9 @@ def inserted_into(pane, start):
                for kind, name, text in changes)
 
 
-menu("d", "o")                                   # Datei, K&onvertieren
+# The panes tell what they gain and lose: Convert fills the target pane,
+# Close empties both; and a question comes as an alert.
+press("Konvertieren", lambda: pane_text("VEROVEV"), "the converted lines in the target pane")
 wait_for(lambda: inserted_into("VEROVEV", "10 0100:"), 10,
          "the converted lines told (heard: %s)" % [c[:2] for c in changes])
 
@@ -163,34 +219,25 @@ subprocess.run(["xdotool", "key", "ctrl+s"], check=True)       # asks before rep
 wait_for(alerts, 10, "the question to come as an alert")
 subprocess.run(["xdotool", "key", "n"], check=True)            # &Nein
 wait_for(lambda: not alerts(), 10, "the question to go")
-menu("d", "c")                                   # Datei, S&chließen
+press("Schließen", lambda: not pane_text("INTEL") and not pane_text("VEROVEV"),
+      "both panes emptied")
 wait_for(lambda: {n for kind, n, _ in changes if kind.endswith("delete")} >= PANES, 10,
          "both panes emptied told (heard: %s)" % [c[:2] for c in changes])
 
-heard = set()
-
-
-def on_name(event):
-    try:
-        heard.add(event.source.name)
-    except Exception:
-        pass
-
-
-pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
-pump(0.5)
-# Sprache, then Englisc&h, as a user chooses it. A key may reach the
-# window before it takes keys: pressed again then.
-subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+heard.clear()
+# Sprache drops its list through its action; Englisc&h is chosen by its
+# letter, as the list's entries are not in the tree while it is shown. A
+# list that closed before the letter came is dropped again.
 before = shown_windows()
-for attempt in range(5):
-    subprocess.run(["xdotool", "key", "alt+s"], check=True)
-    if list_drops(2):
+for attempt in range(4):
+    if shown_windows() <= before:
+        act("push button", "Sprache")
+        list_drops(5)
+    subprocess.run(["xdotool", "key", "h"], check=True)
+    if wait_until(lambda: ENGLISH_BUTTONS <= names("push button"), 10):
         break
 else:
-    fail("the language list did not drop")
-subprocess.run(["xdotool", "key", "h"], check=True)
-wait_for(lambda: ENGLISH_BUTTONS <= names("push button"), 10, "the English button names")
+    fail("waited in vain for the English button names")
 check("buttons", ENGLISH_BUTTONS | ENGLISH_BAR, "push button")
 wait_for(lambda: ENGLISH_ENTRIES <= heard, 10,
          "name changes of the menu entries (heard: %s)" % sorted(heard))

@@ -11,6 +11,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 /usr/libexec/at-spi-bus-launcher --launch-immediately & pids+=($!)
+# The window asks for the accessibility bus once, as it starts: the launcher
+# must own its name by then, or the session starts a second one on demand
+# and the two race for it.
+gdbus wait --session --timeout 30 org.a11y.Bus
 # A file to convert: its folder is where the converted file is saved.
 cp "$(dirname "$0")/../../examples/DATA.HEX" "$work/DATA.HEX"
 "$quarnel" "$work/DATA.HEX" & app=$!; pids+=($app)
