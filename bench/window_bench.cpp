@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const double convert = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
-  window.LastFolder = out.path() + '/';
+  window.Logic().LastFolder = out.path().toStdString() + '/';
   timer.restart();
   QTest::mouseClick(window.tbnSave, Qt::LeftButton);
   const double save = static_cast<double>(timer.nsecsElapsed()) / 1e9;

@@ -19,7 +19,6 @@
 #include "form_loader.h"
 #include "long_work.h"
 #include "message_dialogs.h"
-#include "quarnel_funct_unit.h"
 #include "registry.h"
 #include "rich_edit.h"
 #include "sprache.h"
@@ -44,23 +43,38 @@ void RegisterAppComponents() {
   (void)registered;
 }
 
-// Where the file's own name begins in a full name: the folder part is what
-// stands before, slash included.
-qsizetype NameStart(const QString& fullName) { return fullName.lastIndexOf('/') + 1; }
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-QString NamePart(const QString& fullName) { return fullName.mid(NameStart(fullName)); }
+// The settings store the logic reads and writes, over the user's settings
+// file.
+class RegistryKeys : public SettingsKeys {
+ public:
+  explicit RegistryKeys(TRegistry& registry) : registry_(registry) {}
+  bool KeyExists(const std::string& path) override { return registry_.KeyExists(FromUtf8(path)); }
+  bool OpenKey(const std::string& path, bool canCreate) override {
+    return registry_.OpenKey(FromUtf8(path), canCreate);
+  }
+  void CreateKey(const std::string& path) override { registry_.CreateKey(FromUtf8(path)); }
+  std::int32_t ReadInteger(const std::string& name) override {
+    return registry_.ReadInteger(FromUtf8(name));
+  }
+  void WriteInteger(const std::string& name, std::int32_t value) override {
+    registry_.WriteInteger(FromUtf8(name), value);
+  }
 
-QString FolderPart(const QString& fullName) { return fullName.left(NameStart(fullName)); }
+ private:
+  TRegistry& registry_;
+};
 
-// Rows of the string table that tell how far long work has come.
-constexpr int kOpeningText = 820;
-constexpr int kConvertingText = 821;
-constexpr int kSavingText = 822;
+// Long work as the logic sees it.
+class LongWorkProgress : public Progress {
+ public:
+  LongWorkProgress(QStatusBar* bar, int stringId) : work_(bar, stringId) {}
+  void Report(std::int64_t done, std::int64_t total) override { work_.Report(done, total); }
 
-void SaveBusy(TRichEdit* pane, QStatusBar* bar, const QString& fileName) {
-  LongWork work(bar, kSavingText);
-  pane->SaveToFile(fileName, [&](qint64 done, qint64 total) { work.Report(done, total); });
-}
+ private:
+  LongWork work_;
+};
 
 }  // namespace
 
@@ -151,75 +165,19 @@ void TfrmConverter::CreateShortcuts() {
   }
 }
 
-void TfrmConverter::SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled) {
-  entry->setEnabled(enabled);
-  button->setEnabled(enabled);
-}
-
 void TfrmConverter::FormCreate() {
-  // The first-run place counts as a stored one does: the frame's corner,
-  // kept as given until the frame is known, and stored as given where the
-  // platform does not tell where a window is.
-  placement_.SetTop(10);
-  placement_.SetLeft(10);
-  IntelToVerovevMode = true;
-  PageControl1->setCurrentWidget(TabSheet1);
-  TargetFileName = "VEROVEV.HEX";
-  SourceCaption = "INTEL";
-  TargetCaption = "VEROVEV";
   // The store lives as long as the program; the holder only hands it back
   // at exit (or when a later window makes its own, as tests do).
   static std::unique_ptr<TRegistry> holder;
   holder = std::make_unique<TRegistry>();
   SettingsStore = holder.get();
-  LoadSettings();
+  settings_ = std::make_unique<RegistryKeys>(*holder);
+  logic_.FormCreate();
 }
 
-namespace {
-
-const QString kSettingsKey = "Software\\Velmor\\Quarnel\\1.0";
-
-}  // namespace
-
-void TfrmConverter::LoadSettings() {
-  if (!SettingsStore->KeyExists(kSettingsKey)) {
-    CreateSettings();
-    return;
-  }
-  SettingsStore->OpenKey("\\" + kSettingsKey, true);
-  LanguageCode = SettingsStore->ReadInteger("Sprache");
-  if (LanguageCode == 1) {
-    mnuDeutsch->Click();
-  } else if (LanguageCode == 2) {
-    mnuEnglish->Click();
-  }
-  // Each value is applied as soon as it is read, without correction.
-  placement_.SetTop(SettingsStore->ReadInteger("WindowTop"));
-  placement_.SetLeft(SettingsStore->ReadInteger("WindowLeft"));
-  placement_.SetHeight(SettingsStore->ReadInteger("WindowHeight"));
-  placement_.SetWidth(SettingsStore->ReadInteger("WindowWidth"));
-}
-
-void TfrmConverter::CreateSettings() {
-  SettingsStore->CreateKey("\\" + kSettingsKey);
-  SaveSettings();
-}
-
-void TfrmConverter::SaveSettings() {
-  SettingsStore->OpenKey("\\" + kSettingsKey, true);
-  SettingsStore->WriteInteger("Sprache", LanguageCode);
-  QRect outer = OuterBounds();
-  // A maximised window is stored as its rectangle shrunk by 10 pixels on
-  // every side, so that the next start opens a normal window nearly as big.
-  if (isMaximized()) outer = outer.marginsRemoved(QMargins(10, 10, 10, 10));
-  // A platform that does not tell where a window is (Wayland) gets back the
-  // place the window was given, never one it did not have.
-  if (const std::optional<QPoint> given = placement_.UntoldPosition()) outer.moveTopLeft(*given);
-  SettingsStore->WriteInteger("WindowTop", outer.top());
-  SettingsStore->WriteInteger("WindowLeft", outer.left());
-  SettingsStore->WriteInteger("WindowHeight", outer.height());
-  SettingsStore->WriteInteger("WindowWidth", outer.width());
-}
+void TfrmConverter::LoadSettings() { logic_.LoadSettings(); }
+void TfrmConverter::CreateSettings() { logic_.CreateSettings(); }
+void TfrmConverter::SaveSettings() { logic_.SaveSettings(); }
 
 QRect TfrmConverter::OuterBounds() const { return placement_.OuterBounds(); }
 
@@ -230,16 +188,9 @@ void TfrmConverter::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void TfrmConverter::FormActivate() {
-  // The pane of the page in view takes the focus; the other one is hidden.
-  if (PageControl1->currentWidget() == TabSheet2) {
-    RichEdit2->setFocus();
-  } else {
-    RichEdit1->setFocus();
-  }
-}
+void TfrmConverter::FormActivate() { logic_.FormActivate(); }
 
-void TfrmConverter::FormClose() { SaveSettings(); }
+void TfrmConverter::FormClose() { logic_.FormClose(); }
 
 void TfrmConverter::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -267,41 +218,7 @@ void TfrmConverter::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmConverter::mnuOpenClick() {
-  if (!OpenDialog1->Execute()) return;
-  OpenFile(OpenDialog1->FileName());
-}
-
-void TfrmConverter::OpenFile(const QString& fullName) {
-  LastFileName = fullName;
-  SourceFileName = NamePart(LastFileName);
-  LastFolder = FolderPart(LastFileName);
-
-  {
-    LongWork work(StatusBar1, kOpeningText);
-    RichEdit1->LoadFromFile(LastFileName,
-                            [&](qint64 done, qint64 total) { work.Report(done, total); });
-  }
-  RichEdit1->CaretToStart();
-  PageControl1->setCurrentWidget(TabSheet1);
-
-  if (IntelToVerovevMode) {
-    const QByteArray first = RichEdit1->Line(0);
-    if (first.isEmpty() || first[0] != ':') {
-      const ModalResult answer = MessageDlg(
-          SourceFileName + " ist kein INTEL-Hexfile!" + " Wollen Sie die Datei wirklich laden?",
-          MsgDlgType::Warning, mbYes | mbNo);
-      if (answer == ModalResult::No) {
-        RichEdit1->Clear();
-        return;
-      }
-    }
-  }
-  TabSheet1->SetCaption(SourceCaption + " - " + NamePart(LastFileName));
-  RichEdit1->setFocus();
-  SetCommandEnabled(mnuConvert, tbnConvert, true);
-  SetCommandEnabled(mnuSwitch, tbnSwitch, false);
-}
+void TfrmConverter::OpenFile(const QString& fullName) { logic_.OpenFile(fullName.toStdString()); }
 
 void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
   // No file is taken while long work runs.
@@ -319,126 +236,168 @@ void TfrmConverter::dropEvent(QDropEvent* event) {
   RunGuarded([&] { OpenFile(urls.first().toLocalFile()); });
 }
 
-void TfrmConverter::mnuConvertClick() {
-  SetCommandEnabled(mnuSave, tbnSave, true);
-  SetCommandEnabled(mnuSaveAs, tbnSaveAs, true);
-
-  // The pass reads the source pane's text in place, in blocks on both
-  // cores, and each block's target lines go straight into the target pane.
-  const Direction direction =
-      IntelToVerovevMode ? Direction::IntelToVerovev : Direction::VerovevToIntel;
-  PassOutcome outcome;
-  {
-    LongWork work(StatusBar1, kConvertingText);
-    const std::string_view source = RichEdit1->Text();
-    // A listing line is at most one and a half times its record, and an Intel
-    // record shorter than its listing line.
-    const std::size_t room =
-        direction == Direction::IntelToVerovev ? source.size() / 2 * 3 : source.size();
-    RichEdit2->Reserve(static_cast<qint64>(room) + 1024);
-    outcome = ConvertInBlocks(source, direction, [&](std::string_view converted, std::size_t done) {
-      RichEdit2->AppendLines(converted);
-      work.Report(static_cast<qint64>(done), static_cast<qint64>(source.size()));
-      return true;
-    });
-  }
-
-  if (outcome.completed) {
-    PageControl1->setCurrentWidget(TabSheet2);
-    TabSheet2->SetCaption(TargetCaption + " - " + TargetFileName);
-  } else {
-    MessageDlg(QString::fromStdString(StopMessage(direction, SourceFileName.toStdString())),
-               MsgDlgType::Error, mbOK);
-  }
-}
-
-void TfrmConverter::tbnSaveClick() {
-  const QString target = LastFolder + TargetFileName;
-  if (QFileInfo::exists(target)) {
-    if (MessageDlg("Wollen Sie " + TargetFileName + " wirklich überschreiben?",
-                   MsgDlgType::Confirmation, mbYes | mbNo) == ModalResult::Yes) {
-      SaveBusy(RichEdit2, StatusBar1, target);
-    }
-  } else {
-    SaveBusy(RichEdit2, StatusBar1, target);
-  }
-}
-
-void TfrmConverter::tbnSaveAsClick() {
-  SaveDialog1->SetFileName(TargetFileName);
-  if (!SaveDialog1->Execute()) return;
-  LastFileName = SaveDialog1->FileName();
-  TargetFileName = NamePart(LastFileName);
-  LastFolder = FolderPart(LastFileName);
-  SaveBusy(RichEdit2, StatusBar1, LastFolder + TargetFileName);
-  RichEdit2->CaretToStart();
-  PageControl1->setCurrentWidget(TabSheet2);
-  TabSheet2->SetCaption(TargetCaption + " - " + NamePart(LastFileName));
-  RichEdit2->setFocus();
-}
-
-void TfrmConverter::mnuCloseClick() {
-  RichEdit1->Clear();
-  RichEdit2->Clear();
-  PageControl1->setCurrentWidget(TabSheet1);
-  RichEdit1->setFocus();
-  TabSheet1->SetCaption(SourceCaption);
-  TabSheet2->SetCaption(TargetCaption);
-  SetCommandEnabled(mnuSave, tbnSave, false);
-  SetCommandEnabled(mnuSaveAs, tbnSaveAs, false);
-  SetCommandEnabled(mnuConvert, tbnConvert, false);
-  SetCommandEnabled(mnuSwitch, tbnSwitch, true);
-}
-
-void TfrmConverter::mnuSwitchClick() {
-  QString label;
-  if (IntelToVerovevMode) {
-    IntelToVerovevMode = false;
-    label = "VEROVEV -> INTEL";
-    SourceCaption = "VEROVEV";
-    TargetCaption = "INTEL";
-    TargetFileName = "INTEL.HEX";
-  } else {
-    IntelToVerovevMode = true;
-    label = "INTEL -> VEROVEV";
-    SourceCaption = "INTEL";
-    TargetCaption = "VEROVEV";
-    TargetFileName = "VEROVEV.HEX";
-  }
-  mnuSwitch->SetCaption(label);
-  tbnSwitch->SetHint(label);
-  TabSheet1->SetCaption(SourceCaption);
-  TabSheet2->SetCaption(TargetCaption);
-}
-
-void TfrmConverter::mnuQuitClick() { close(); }
-
-void TfrmConverter::mnuInfoClick() {
-  if (auto* dialog = qobject_cast<QDialog*>(InfoDialog)) ExecDialog(*dialog);
-}
-
-void TfrmConverter::SetLanguage(bool english) {
-  // The two entries form no radio group: both marks are set here.
-  mnuDeutsch->setCheckable(true);
-  mnuEnglish->setCheckable(true);
-  mnuDeutsch->setChecked(!english);
-  mnuEnglish->setChecked(english);
-  MenuBar1->SetMenu(nullptr);
-  const int code = english ? 2 : 1;
-  ApplyLanguage(LanguageOffset(code));
-  MenuBar1->SetMenu(MainMenu1);
-  LanguageCode = code;
-  setWindowTitle("Quarnel");
-}
-
-void TfrmConverter::mnuDeutschClick() { SetLanguage(false); }
-
-void TfrmConverter::mnuEnglishClick() { SetLanguage(true); }
+void TfrmConverter::mnuOpenClick() { logic_.mnuOpenClick(); }
+void TfrmConverter::mnuConvertClick() { logic_.mnuConvertClick(); }
+void TfrmConverter::tbnSaveClick() { logic_.tbnSaveClick(); }
+void TfrmConverter::tbnSaveAsClick() { logic_.tbnSaveAsClick(); }
+void TfrmConverter::mnuCloseClick() { logic_.mnuCloseClick(); }
+void TfrmConverter::mnuSwitchClick() { logic_.mnuSwitchClick(); }
+void TfrmConverter::mnuQuitClick() { logic_.mnuQuitClick(); }
+void TfrmConverter::mnuInfoClick() { logic_.mnuInfoClick(); }
+void TfrmConverter::mnuDeutschClick() { logic_.mnuDeutschClick(); }
+void TfrmConverter::mnuEnglishClick() { logic_.mnuEnglishClick(); }
 
 void TfrmConverter::tbnOpenClick() { mnuOpen->Click(); }
 void TfrmConverter::tbnCloseClick() { mnuClose->Click(); }
 void TfrmConverter::tbnSwitchClick() { mnuSwitch->Click(); }
 void TfrmConverter::tbnConvertClick() { mnuConvert->Click(); }
 void TfrmConverter::tbnQuitClick() { mnuQuit->Click(); }
+
+TRichEdit* TfrmConverter::Pane(Page page) const {
+  return page == Page::Source ? RichEdit1 : RichEdit2;
+}
+
+TTabSheet* TfrmConverter::Sheet(Page page) const {
+  return page == Page::Source ? TabSheet1 : TabSheet2;
+}
+
+void TfrmConverter::LoadSource(const std::string& fullName, Progress& progress) {
+  RichEdit1->LoadFromFile(FromUtf8(fullName),
+                          [&](qint64 done, qint64 total) { progress.Report(done, total); });
+}
+
+std::string TfrmConverter::SourceFirstLine() { return RichEdit1->Line(0).toStdString(); }
+
+std::string_view TfrmConverter::SourceText() { return RichEdit1->Text(); }
+
+void TfrmConverter::ReserveTarget(std::size_t bytes) {
+  RichEdit2->Reserve(static_cast<qint64>(bytes));
+}
+
+void TfrmConverter::AppendTarget(std::string_view lines) { RichEdit2->AppendLines(lines); }
+
+void TfrmConverter::SaveTarget(const std::string& fullName, Progress& progress) {
+  RichEdit2->SaveToFile(FromUtf8(fullName),
+                        [&](qint64 done, qint64 total) { progress.Report(done, total); });
+}
+
+void TfrmConverter::ClearPane(Page page) { Pane(page)->Clear(); }
+
+void TfrmConverter::CaretToStart(Page page) { Pane(page)->CaretToStart(); }
+
+void TfrmConverter::FocusPane(Page page) { Pane(page)->setFocus(); }
+
+void TfrmConverter::ShowPage(Page page) { PageControl1->setCurrentWidget(Sheet(page)); }
+
+Page TfrmConverter::ShownPage() {
+  return PageControl1->currentWidget() == TabSheet2 ? Page::Target : Page::Source;
+}
+
+void TfrmConverter::SetPageCaption(Page page, const std::string& caption) {
+  Sheet(page)->SetCaption(FromUtf8(caption));
+}
+
+void TfrmConverter::SetCommandEnabled(Command command, bool enabled) {
+  const QPair<TMenuItem*, TToolButton*> controls[] = {
+      {mnuSave, tbnSave}, {mnuSaveAs, tbnSaveAs}, {mnuSwitch, tbnSwitch}, {mnuConvert, tbnConvert}};
+  const auto& [entry, button] = controls[static_cast<int>(command)];
+  entry->setEnabled(enabled);
+  button->setEnabled(enabled);
+}
+
+void TfrmConverter::SetSwitchLabel(const std::string& label) {
+  mnuSwitch->SetCaption(FromUtf8(label));
+  tbnSwitch->SetHint(FromUtf8(label));
+}
+
+void TfrmConverter::SetLanguageMarks(bool english) {
+  // The two entries form no radio group: both marks are set here.
+  mnuDeutsch->setCheckable(true);
+  mnuEnglish->setCheckable(true);
+  mnuDeutsch->setChecked(!english);
+  mnuEnglish->setChecked(english);
+}
+
+void TfrmConverter::ShowLanguage(int offset) {
+  // The menu bar takes the menu anew, so that its entries show their texts.
+  MenuBar1->SetMenu(nullptr);
+  ApplyLanguage(offset);
+  MenuBar1->SetMenu(MainMenu1);
+}
+
+void TfrmConverter::SetTitle(const std::string& title) { setWindowTitle(FromUtf8(title)); }
+
+void TfrmConverter::ClickLanguageEntry(bool english) {
+  (english ? mnuEnglish : mnuDeutsch)->Click();
+}
+
+std::optional<std::string> TfrmConverter::AskFileToOpen() {
+  if (!OpenDialog1->Execute()) return std::nullopt;
+  return OpenDialog1->FileName().toStdString();
+}
+
+std::optional<std::string> TfrmConverter::AskFileToSave(const std::string& proposedName) {
+  SaveDialog1->SetFileName(FromUtf8(proposedName));
+  if (!SaveDialog1->Execute()) return std::nullopt;
+  return SaveDialog1->FileName().toStdString();
+}
+
+Answer TfrmConverter::Message(const std::string& text, MessageKind kind, int buttons) {
+  const MsgDlgType type = kind == MessageKind::Warning ? MsgDlgType::Warning
+                          : kind == MessageKind::Error ? MsgDlgType::Error
+                                                       : MsgDlgType::Confirmation;
+  MsgDlgButtons shown = 0;
+  if (buttons & kButtonYes) shown |= mbYes;
+  if (buttons & kButtonNo) shown |= mbNo;
+  if (buttons & kButtonOK) shown |= mbOK;
+  switch (MessageDlg(FromUtf8(text), type, shown)) {
+    case ModalResult::Yes:
+      return Answer::Yes;
+    case ModalResult::No:
+      return Answer::No;
+    case ModalResult::OK:
+      return Answer::OK;
+    case ModalResult::Cancel:
+      return Answer::Cancel;
+    case ModalResult::None:
+      break;
+  }
+  return Answer::None;
+}
+
+void TfrmConverter::ShowInfo() {
+  if (auto* dialog = qobject_cast<QDialog*>(InfoDialog)) ExecDialog(*dialog);
+}
+
+bool TfrmConverter::FileExists(const std::string& fullName) {
+  return QFileInfo::exists(FromUtf8(fullName));
+}
+
+std::unique_ptr<Progress> TfrmConverter::BeginLongWork(int stringId) {
+  return std::make_unique<LongWorkProgress>(StatusBar1, stringId);
+}
+
+void TfrmConverter::CloseWindow() { close(); }
+
+OuterRect TfrmConverter::WindowBounds() {
+  const QRect outer = placement_.OuterBounds();
+  return {outer.left(), outer.top(), outer.width(), outer.height()};
+}
+
+bool TfrmConverter::Maximized() { return isMaximized(); }
+
+std::optional<std::pair<int, int>> TfrmConverter::UntoldPosition() {
+  if (const std::optional<QPoint> given = placement_.UntoldPosition()) {
+    return std::pair{given->x(), given->y()};
+  }
+  return std::nullopt;
+}
+
+void TfrmConverter::SetTop(int top) { placement_.SetTop(top); }
+void TfrmConverter::SetLeft(int left) { placement_.SetLeft(left); }
+void TfrmConverter::SetHeight(int height) { placement_.SetHeight(height); }
+void TfrmConverter::SetWidth(int width) { placement_.SetWidth(width); }
+
+SettingsKeys& TfrmConverter::Settings() { return *settings_; }
 
 }  // namespace quarnel

@@ -1,10 +1,13 @@
-// The converter window: the document state and every command of the window.
+// The converter window: the controls the layout makes, shown for the
+// window's logic, which holds the document state and runs every command.
 #pragma once
 
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
+#include "converter_logic.h"
 #include "window_placement.h"
 
 namespace quarnel {
@@ -29,21 +32,16 @@ class TToolSeparator;
 // the whole run.
 extern TRegistry* SettingsStore;
 
-class TfrmConverter : public QWidget {
+class TfrmConverter : public QWidget, private ConverterView {
   Q_OBJECT
 
  public:
   explicit TfrmConverter(QWidget* parent = nullptr);
   ~TfrmConverter() override;
 
-  // The document state.
-  bool IntelToVerovevMode = true;
-  QString SourceCaption;
-  QString TargetCaption;
-  QString TargetFileName;
-  QString LastFileName;
-  QString LastFolder;  // ends with the path separator
-  QString SourceFileName;
+  // The logic, with the document state.
+  ConverterLogic& Logic() { return logic_; }
+  const ConverterLogic& Logic() const { return logic_; }
 
   // The components, as the layout names them.
   TCoolBar* CoolBar1 = nullptr;
@@ -133,9 +131,46 @@ class TfrmConverter : public QWidget {
  private:
   void BindComponents();
   void CreateShortcuts();
-  void SetCommandEnabled(TMenuItem* entry, TToolButton* button, bool enabled);
-  void SetLanguage(bool english);
+  TRichEdit* Pane(Page page) const;
+  TTabSheet* Sheet(Page page) const;
 
+  // What the logic asks of the window.
+  void LoadSource(const std::string& fullName, Progress& progress) override;
+  std::string SourceFirstLine() override;
+  std::string_view SourceText() override;
+  void ReserveTarget(std::size_t bytes) override;
+  void AppendTarget(std::string_view lines) override;
+  void SaveTarget(const std::string& fullName, Progress& progress) override;
+  void ClearPane(Page page) override;
+  void CaretToStart(Page page) override;
+  void FocusPane(Page page) override;
+  void ShowPage(Page page) override;
+  Page ShownPage() override;
+  void SetPageCaption(Page page, const std::string& caption) override;
+  void SetCommandEnabled(Command command, bool enabled) override;
+  void SetSwitchLabel(const std::string& label) override;
+  void SetLanguageMarks(bool english) override;
+  void ShowLanguage(int offset) override;
+  void SetTitle(const std::string& title) override;
+  void ClickLanguageEntry(bool english) override;
+  std::optional<std::string> AskFileToOpen() override;
+  std::optional<std::string> AskFileToSave(const std::string& proposedName) override;
+  Answer Message(const std::string& text, MessageKind kind, int buttons) override;
+  void ShowInfo() override;
+  bool FileExists(const std::string& fullName) override;
+  std::unique_ptr<Progress> BeginLongWork(int stringId) override;
+  void CloseWindow() override;
+  OuterRect WindowBounds() override;
+  bool Maximized() override;
+  std::optional<std::pair<int, int>> UntoldPosition() override;
+  void SetTop(int top) override;
+  void SetLeft(int left) override;
+  void SetHeight(int height) override;
+  void SetWidth(int width) override;
+  SettingsKeys& Settings() override;
+
+  ConverterLogic logic_{*this};
+  std::unique_ptr<SettingsKeys> settings_;
   WindowPlacement placement_;
   bool closeWaiting_ = false;  // a close came during long work
 };

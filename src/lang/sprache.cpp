@@ -1,7 +1,6 @@
 #include "sprache.h"
 
 #include <QFile>
-#include <QHash>
 #include <QToolButton>
 
 #include "application.h"
@@ -9,69 +8,66 @@
 
 namespace quarnel {
 
-int LanguageCode = 1;
-
 namespace {
 
 int shownOffset = 0;
 
-QHash<int, QString> ParseStringTable(const QString& text) {
-  QHash<int, QString> rows;
-  for (QString line : text.split('\n')) {
-    if (line.endsWith('\r')) line.chop(1);
-    const qsizetype tab = line.indexOf('\t');
-    if (line.startsWith('#') || tab <= 0) continue;
-    bool ok = false;
-    const int id = line.left(tab).toInt(&ok);
-    if (ok && id >= 0 && id <= 65535) rows.insert(id, line.mid(tab + 1));
-  }
-  return rows;
-}
-
 // The string table among the program's resources, read once like the
 // program's other resources.
-QHash<int, QString> OwnStringTable() {
+StringTable OwnStringTable() {
   QFile file(":/strings/strings.txt");
-  return file.open(QIODevice::ReadOnly) ? ParseStringTable(QString::fromUtf8(file.readAll()))
-                                        : QHash<int, QString>();
+  return file.open(QIODevice::ReadOnly) ? StringTable::Parse(file.readAll().toStdString())
+                                        : StringTable();
 }
 
-QHash<int, QString>& StringTable() {
-  static QHash<int, QString> table = OwnStringTable();
+StringTable& CurrentStringTable() {
+  static StringTable table = OwnStringTable();
   return table;
 }
 
 }  // namespace
 
-QString LoadLanguageString(int id) {
-  // Rows are loaded into a buffer of 255 characters with its terminating
-  // zero, so a longer row is cut to its first 254 characters.
-  return StringTable().value(id).left(254);
-}
+QString LoadLanguageString(int id) { return QString::fromStdString(CurrentStringTable().Row(id)); }
 
 void UseStringTable(const QString& text) {
-  StringTable() = text.isEmpty() ? OwnStringTable() : ParseStringTable(text);
+  CurrentStringTable() = text.isEmpty() ? OwnStringTable() : StringTable::Parse(text.toStdString());
 }
-
-int LanguageOffset(int code) { return code == 1 ? 0 : 1000; }
 
 int ShownLanguageOffset() { return shownOffset; }
 
-void ApplyLanguage(int offset) {
-  shownOffset = offset;
-  for (const FormComponents& form : ApplicationForms()) {
-    for (QObject* component : form.components) {
-      const int tag = ComponentTag(component);
-      if (tag == 0) continue;
-      // A tool button shows only its picture: its hint is what speaks.
-      const QString text = LoadLanguageString(tag + offset);
-      if (auto* tool = qobject_cast<QToolButton*>(component)) {
-        tool->setToolTip(text);
-      } else {
-        SetComponentCaption(component, text);
-      }
+namespace {
+
+// The tagged components of every form that exists.
+class FormControls : public TaggedControls {
+ public:
+  FormControls() {
+    for (const FormComponents& form : ApplicationForms()) {
+      for (QObject* component : form.components) components_.append(component);
     }
   }
+  std::size_t Count() const override { return static_cast<std::size_t>(components_.size()); }
+  int Tag(std::size_t index) const override { return ComponentTag(At(index)); }
+  void SetText(std::size_t index, const std::string& row) override {
+    const QString text = QString::fromStdString(row);
+    // A tool button shows only its picture: its hint is what speaks.
+    if (auto* tool = qobject_cast<QToolButton*>(At(index))) {
+      tool->setToolTip(text);
+    } else {
+      SetComponentCaption(At(index), text);
+    }
+  }
+
+ private:
+  QObject* At(std::size_t index) const { return components_.at(static_cast<qsizetype>(index)); }
+  QList<QObject*> components_;
+};
+
+}  // namespace
+
+void ApplyLanguage(int offset) {
+  shownOffset = offset;
+  FormControls controls;
+  ApplyLanguageTo(controls, CurrentStringTable(), offset);
 }
 
 }  // namespace quarnel

@@ -5,17 +5,9 @@
 
 #include <QString>
 
+#include "language.h"
+
 namespace quarnel {
-
-// The current interface language: 1 German, 2 English. A stored setting may
-// bring any other value, which is kept as it is; the main window's language
-// entries and its settings set it.
-extern int LanguageCode;
-
-// The offset of the rows that a language code uses: 0, the German rows, for
-// 1; 1000, the English rows, for 2 and for every other code a stored setting
-// may bring.
-int LanguageOffset(int code);
 
 // Sets the texts of the tagged controls of all forms that exist: offset 0
 // for German, 1000 for English.

@@ -84,8 +84,8 @@ class ConverterWindowTest : public QObject {
     QStringList captions;
     for (QToolButton* button : window.MenuBar1->Buttons()) captions.append(button->text());
     QCOMPARE(captions, (QStringList{"&Datei", "&Sprache", "&Hilfe"}));
-    QCOMPARE(window.IntelToVerovevMode, true);
-    QCOMPARE(window.TargetFileName, QString("VEROVEV.HEX"));
+    QCOMPARE(window.Logic().IntelToVerovevMode, true);
+    QCOMPARE(QString::fromStdString(window.Logic().TargetFileName), QString("VEROVEV.HEX"));
   }
 
   void commands_data() {
@@ -276,7 +276,7 @@ class ConverterWindowTest : public QObject {
     window.mnuSwitch->Click();
     QCOMPARE(window.mnuSwitch->Caption(), QString("VEROVEV -> INTEL"));
     QCOMPARE(window.tbnSwitch->Hint(), QString("VEROVEV -> INTEL"));
-    QCOMPARE(window.TargetFileName, QString("INTEL.HEX"));
+    QCOMPARE(QString::fromStdString(window.Logic().TargetFileName), QString("INTEL.HEX"));
     window.mnuSwitch->Click();
     QCOMPARE(window.mnuSwitch->Caption(), QString("INTEL -> VEROVEV"));
     QCOMPARE(window.tbnSwitch->Hint(), QString("INTEL -> VEROVEV"));
@@ -297,8 +297,8 @@ class ConverterWindowTest : public QObject {
     QTest::mouseClick(window.tbnOpen, Qt::LeftButton);
     QCOMPARE(script.Shown().value(1).title, QString("Quarnel"));
     QCOMPARE(script.Shown().value(1).text, "Datei " + gone + " kann nicht geöffnet werden.");
-    QCOMPARE(window.LastFileName, gone);
-    QCOMPARE(window.SourceFileName, QString("gone.hex"));
+    QCOMPARE(QString::fromStdString(window.Logic().LastFileName), gone);
+    QCOMPARE(QString::fromStdString(window.Logic().SourceFileName), QString("gone.hex"));
     QCOMPARE(window.TabSheet1->Caption(), QString("INTEL"));
     QCOMPARE(Enabled(window), QString("0001"));
   }
@@ -409,7 +409,7 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(titles, dialogs);
     QCOMPARE(window.TabSheet1->Caption(), page0);
     QCOMPARE(Enabled(window), enabled);
-    QCOMPARE(window.LastFileName, Path(name));
+    QCOMPARE(QString::fromStdString(window.Logic().LastFileName), Path(name));
   }
 
   void activationFocusesThePaneInView() {

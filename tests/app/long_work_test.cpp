@@ -70,12 +70,12 @@ class LongWorkTest : public QObject {
     connect(window.StatusBar1, &QStatusBar::messageChanged, this,
             [&](const QString& text) { shown.append(text); });
 
-    const QList<std::function<void()>> steps = {[&] { window.OpenFile(dir.filePath("big.hex")); },
-                                                [&] { window.mnuConvert->Click(); },
-                                                [&] {
-                                                  window.LastFolder = dir.path() + '/';
-                                                  window.tbnSave->click();
-                                                }};
+    const QList<std::function<void()>> steps = {
+        [&] { window.OpenFile(dir.filePath("big.hex")); }, [&] { window.mnuConvert->Click(); },
+        [&] {
+          window.Logic().LastFolder = dir.path().toStdString() + '/';
+          window.tbnSave->click();
+        }};
     for (int step = 0; step < steps.size(); ++step) {
       shown.clear();
       steps[step]();

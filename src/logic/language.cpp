@@ -1,0 +1,53 @@
+#include "language.h"
+
+#include <charconv>
+
+namespace quarnel {
+
+int LanguageCode = 1;
+
+int LanguageOffset(int code) { return code == 1 ? 0 : 1000; }
+
+StringTable StringTable::Parse(std::string_view text) {
+  StringTable table;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t tab = line.find('\t');
+    if (line.empty() || line.front() == '#' || tab == std::string_view::npos || tab == 0) continue;
+    int id = 0;
+    const auto [next, error] = std::from_chars(line.data(), line.data() + tab, id);
+    if (error != std::errc() || next != line.data() + tab || id < 0 || id > 65535) continue;
+    table.rows_.insert_or_assign(id, std::string(line.substr(tab + 1)));
+  }
+  return table;
+}
+
+std::string StringTable::Row(int id) const {
+  const auto row = rows_.find(id);
+  if (row == rows_.end()) return {};
+  const std::string& text = row->second;
+  // Counts UTF-16 units: a four-byte sequence is two of them.
+  std::size_t units = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t width = length == 4 ? 2 : 1;
+    if (units + width > 254) break;
+    units += width;
+    at += length;
+  }
+  return text.substr(0, at);
+}
+
+void ApplyLanguageTo(TaggedControls& controls, const StringTable& table, int offset) {
+  for (std::size_t index = 0; index < controls.Count(); ++index) {
+    const int tag = controls.Tag(index);
+    if (tag != 0) controls.SetText(index, table.Row(tag + offset));
+  }
+}
+
+}  // namespace quarnel

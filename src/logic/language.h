@@ -1,0 +1,50 @@
+// The interface language: the string table, whose rows hold every tagged
+// control's text, the German row at the tag and the English one at the tag
+// plus 1000, and the walk that gives each tagged control its row.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace quarnel {
+
+// The current interface language: 1 German, 2 English. A stored setting may
+// bring any other value, which is kept as it is.
+extern int LanguageCode;
+
+// The offset of the rows that a language code uses: 0, the German rows, for
+// 1; 1000, the English rows, for 2 and for every other code.
+int LanguageOffset(int code);
+
+// The string table, written one row a line: the id, a tab, the text. Lines
+// starting with # and lines without an id are skipped.
+class StringTable {
+ public:
+  static StringTable Parse(std::string_view text);
+
+  // The row `id`, cut to 254 UTF-16 units as a buffer of 255 characters
+  // with its terminating zero holds it; the empty text for an id without a
+  // row.
+  std::string Row(int id) const;
+  bool Empty() const { return rows_.empty(); }
+
+ private:
+  std::unordered_map<int, std::string> rows_;
+};
+
+// The controls of the program's forms that carry a tag; a tag of 0 is no
+// tag.
+class TaggedControls {
+ public:
+  virtual ~TaggedControls() = default;
+  virtual std::size_t Count() const = 0;
+  virtual int Tag(std::size_t index) const = 0;
+  virtual void SetText(std::size_t index, const std::string& text) = 0;
+};
+
+// Gives every tagged control the row at its tag plus `offset`.
+void ApplyLanguageTo(TaggedControls& controls, const StringTable& table, int offset);
+
+}  // namespace quarnel
