@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "quarnel_funct_unit.h"
+#include "convert/quarnel_funct_unit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "registry.h"
+#include "desktop/registry.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <QTest>
 #include <cstdio>
 
-#include "application.h"
-#include "application_title.h"
-#include "components.h"
-#include "message_dialogs.h"
-#include "quarnel_unit.h"
-#include "rich_edit.h"
+#include "app/quarnel_unit.h"
+#include "widgets/application.h"
+#include "widgets/application_title.h"
+#include "widgets/components.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/rich_edit.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

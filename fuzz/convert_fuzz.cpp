@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "quarnel_funct_detail.h"
+#include "convert/quarnel_funct_detail.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "reg_file.h"
+#include "settings/reg_file.h"
 
 namespace {
 

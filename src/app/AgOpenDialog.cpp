@@ -1,4 +1,4 @@
-#include "AgOpenDialog.h"
+#include "app/AgOpenDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -6,7 +6,7 @@
 #include <QFileSystemModel>
 #include <QTimer>
 
-#include "message_dialogs.h"
+#include "widgets/message_dialogs.h"
 
 namespace quarnel {
 namespace {

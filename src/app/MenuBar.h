@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "components.h"
+#include "widgets/components.h"
 
 class QKeyEvent;
 class QMenu;

@@ -1,10 +1,10 @@
-#include "long_work.h"
+#include "app/long_work.h"
 
 #include <QApplication>
 #include <QStatusBar>
 #include <algorithm>
 
-#include "sprache.h"
+#include "lang/sprache.h"
 
 namespace quarnel {
 namespace {

@@ -13,12 +13,12 @@
 #include <span>
 #include <string_view>
 
-#include "Info_Unit.h"
-#include "application.h"
-#include "application_title.h"
-#include "file_access.h"
-#include "quarnel_unit.h"
+#include "app/quarnel_unit.h"
+#include "files/file_access.h"
+#include "info/Info_Unit.h"
 #include "quarnel_version.h"
+#include "widgets/application.h"
+#include "widgets/application_title.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "quarnel_unit.h"
+#include "app/quarnel_unit.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -11,18 +11,18 @@
 #include <QUrl>
 #include <memory>
 
-#include "AgOpenDialog.h"
-#include "MenuBar.h"
-#include "application.h"
-#include "components.h"
-#include "exceptions.h"
-#include "form_loader.h"
-#include "long_work.h"
-#include "message_dialogs.h"
-#include "registry.h"
-#include "rich_edit.h"
-#include "sprache.h"
-#include "window_frame.h"
+#include "app/AgOpenDialog.h"
+#include "app/MenuBar.h"
+#include "app/long_work.h"
+#include "desktop/exceptions.h"
+#include "desktop/registry.h"
+#include "desktop/window_frame.h"
+#include "lang/sprache.h"
+#include "widgets/application.h"
+#include "widgets/components.h"
+#include "widgets/form_loader.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/rich_edit.h"
 
 namespace quarnel {
 

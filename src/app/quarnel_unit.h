@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "converter_logic.h"
-#include "window_placement.h"
+#include "app/window_placement.h"
+#include "logic/converter_logic.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "window_bounds.h"
+#include "app/window_bounds.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "app/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "window_frame.h"
+#include "desktop/window_frame.h"
 
 namespace quarnel {
 namespace {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "window_bounds.h"
+#include "app/window_bounds.h"
 
 class QWidget;
 

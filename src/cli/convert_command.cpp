@@ -1,4 +1,4 @@
-#include "convert_command.h"
+#include "cli/convert_command.h"
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_access.h"
-#include "quarnel_funct_unit.h"
+#include "convert/quarnel_funct_unit.h"
+#include "files/file_access.h"
 #include "quarnel_version.h"
 
 namespace quarnel {

@@ -1,5 +1,5 @@
-#include "convert_command.h"
-#include "file_access.h"
+#include "cli/convert_command.h"
+#include "files/file_access.h"
 
 int main(int argc, char** argv) {
   quarnel::RemoveTemporaryFilesOnSignals();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "convert_command.h"
-#include "file_access.h"
+#include "cli/convert_command.h"
+#include "files/file_access.h"
 
 namespace {
 

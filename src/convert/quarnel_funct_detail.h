@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quarnel_funct_unit.h"
+#include "convert/quarnel_funct_unit.h"
 
 namespace quarnel {
 

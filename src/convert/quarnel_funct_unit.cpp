@@ -1,4 +1,4 @@
-#include "quarnel_funct_unit.h"
+#include "convert/quarnel_funct_unit.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include <thread>
 #include <utility>
 
-#include "quarnel_funct_detail.h"
-#include "simd.h"
+#include "convert/quarnel_funct_detail.h"
+#include "text/simd.h"
 
 namespace quarnel {
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_lines.h"
+#include "text/text_lines.h"
 
 namespace quarnel {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_access.h"
+#include "files/file_access.h"
 
 namespace quarnel {
 namespace {

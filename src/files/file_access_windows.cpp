@@ -17,7 +17,7 @@
 #include <iterator>
 #include <string>
 
-#include "file_access.h"
+#include "files/file_access.h"
 
 namespace quarnel {
 namespace {

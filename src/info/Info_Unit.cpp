@@ -1,4 +1,4 @@
-#include "Info_Unit.h"
+#include "info/Info_Unit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,16 +12,16 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "application.h"
-#include "components.h"
-#include "form_loader.h"
-#include "jpeg_decoder.h"
-#include "launcher.h"
-#include "message_dialogs.h"
-#include "readable_colour.h"
-#include "sprache.h"
-#include "version_reader.h"
-#include "window_frame.h"
+#include "desktop/launcher.h"
+#include "desktop/window_frame.h"
+#include "info/jpeg_decoder.h"
+#include "info/version_reader.h"
+#include "lang/sprache.h"
+#include "widgets/application.h"
+#include "widgets/components.h"
+#include "widgets/form_loader.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/readable_colour.h"
 
 namespace quarnel {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "system_facts.h"
+#include "desktop/system_facts.h"
 
 class QGroupBox;
 class QLabel;

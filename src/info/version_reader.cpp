@@ -1,8 +1,8 @@
-#include "version_reader.h"
+#include "info/version_reader.h"
 
 #include <cstring>
 
-#include "file_access.h"
+#include "files/file_access.h"
 
 namespace quarnel {
 namespace {

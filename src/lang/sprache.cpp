@@ -1,10 +1,10 @@
-#include "sprache.h"
+#include "lang/sprache.h"
 
 #include <QFile>
 #include <QToolButton>
 
-#include "application.h"
-#include "components.h"
+#include "widgets/application.h"
+#include "widgets/components.h"
 
 namespace quarnel {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "language.h"
+#include "logic/language.h"
 
 namespace quarnel {
 

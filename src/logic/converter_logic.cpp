@@ -1,7 +1,7 @@
-#include "converter_logic.h"
+#include "logic/converter_logic.h"
 
-#include "language.h"
-#include "quarnel_funct_unit.h"
+#include "convert/quarnel_funct_unit.h"
+#include "logic/language.h"
 
 namespace quarnel {
 

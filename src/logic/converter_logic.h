@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "converter_view.h"
+#include "logic/converter_view.h"
 
 namespace quarnel {
 

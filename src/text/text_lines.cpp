@@ -1,8 +1,8 @@
-#include "text_lines.h"
+#include "text/text_lines.h"
 
 #include <cstring>
 
-#include "simd.h"
+#include "text/simd.h"
 
 namespace quarnel {
 

@@ -10,15 +10,15 @@
 #include <QTest>
 #include <QUrl>
 
-#include "components.h"
+#include "app/quarnel_unit.h"
+#include "desktop/exceptions.h"
 #include "dialog_script.h"
-#include "exceptions.h"
 #include "fresh_settings.h"
+#include "lang/sprache.h"
 #include "qt_test_main.h"
-#include "quarnel_unit.h"
-#include "rich_edit.h"
-#include "sprache.h"
 #include "test_files.h"
+#include "widgets/components.h"
+#include "widgets/rich_edit.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -9,16 +9,16 @@
 #include <QTest>
 #include <QUrl>
 
-#include "AgOpenDialog.h"
-#include "MenuBar.h"
-#include "components.h"
+#include "app/AgOpenDialog.h"
+#include "app/MenuBar.h"
+#include "app/quarnel_unit.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
+#include "lang/sprache.h"
 #include "qt_test_main.h"
-#include "quarnel_unit.h"
-#include "rich_edit.h"
-#include "sprache.h"
 #include "test_files.h"
+#include "widgets/components.h"
+#include "widgets/rich_edit.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

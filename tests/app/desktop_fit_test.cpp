@@ -9,15 +9,15 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "Info_Unit.h"
-#include "components.h"
+#include "app/quarnel_unit.h"
 #include "dark_palette.h"
 #include "fresh_settings.h"
+#include "info/Info_Unit.h"
+#include "lang/sprache.h"
 #include "qt_test_main.h"
-#include "quarnel_unit.h"
-#include "readable_colour.h"
-#include "rich_edit.h"
-#include "sprache.h"
+#include "widgets/components.h"
+#include "widgets/readable_colour.h"
+#include "widgets/rich_edit.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -4,11 +4,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "Info_Unit.h"
-#include "form_loader.h"
+#include "app/quarnel_unit.h"
 #include "fresh_settings.h"
+#include "info/Info_Unit.h"
 #include "qt_test_main.h"
-#include "quarnel_unit.h"
+#include "widgets/form_loader.h"
 
 using namespace quarnel;
 

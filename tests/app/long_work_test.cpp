@@ -1,21 +1,21 @@
 // Long work tells how far it has come in the status bar, in the language
 // chosen, keeps the window alive, holds a close until it is done, and leaves
 // the status bar empty.
-#include "long_work.h"
+#include "app/long_work.h"
 
 #include <QDir>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "components.h"
+#include "app/quarnel_unit.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
+#include "lang/sprache.h"
 #include "qt_test_main.h"
-#include "quarnel_unit.h"
-#include "rich_edit.h"
-#include "sprache.h"
 #include "test_files.h"
+#include "widgets/components.h"
+#include "widgets/rich_edit.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

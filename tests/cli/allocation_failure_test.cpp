@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "convert_command.h"
+#include "cli/convert_command.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quarnel_funct_detail.h"
+#include "convert/quarnel_funct_detail.h"
 #include "quarnel_version.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "quarnel_funct_unit.h"
+#include "convert/quarnel_funct_unit.h"
 
 namespace quarnel {
 namespace {

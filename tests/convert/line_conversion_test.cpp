@@ -3,7 +3,7 @@
 #include <ostream>
 #include <random>
 
-#include "quarnel_funct_detail.h"
+#include "convert/quarnel_funct_detail.h"
 
 namespace quarnel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "quarnel_funct_unit.h"
+#include "convert/quarnel_funct_unit.h"
 
 namespace quarnel {
 namespace {

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_access.h"
+#include "files/file_access.h"
 
 // Attributes whose name holds "quarnel-refused" cannot be set, as on a file
 // system or under a security policy that refuses them; every other call

@@ -4,20 +4,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Info_Unit.h"
-#include "MenuBar.h"
-#include "components.h"
+#include "app/MenuBar.h"
+#include "app/quarnel_unit.h"
+#include "desktop/launcher.h"
+#include "desktop/system_facts.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
-#include "jpeg_decoder.h"
-#include "launcher.h"
+#include "info/Info_Unit.h"
+#include "info/jpeg_decoder.h"
+#include "info/version_reader.h"
+#include "lang/sprache.h"
 #include "qt_test_main.h"
-#include "quarnel_unit.h"
 #include "quarnel_version.h"
-#include "sprache.h"
-#include "system_facts.h"
 #include "test_files.h"
-#include "version_reader.h"
+#include "widgets/components.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -1,11 +1,11 @@
-#include "converter_logic.h"
+#include "logic/converter_logic.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "fake_converter_view.h"
-#include "language.h"
+#include "logic/language.h"
 
 namespace quarnel {
 namespace {

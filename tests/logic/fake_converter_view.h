@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "converter_view.h"
+#include "logic/converter_view.h"
 
 namespace quarnel {
 

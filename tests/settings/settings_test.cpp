@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "components.h"
+#include "app/quarnel_unit.h"
+#include "desktop/exceptions.h"
+#include "desktop/registry.h"
+#include "desktop/window_frame.h"
 #include "dialog_script.h"
-#include "exceptions.h"
+#include "lang/sprache.h"
 #include "qt_test_main.h"
-#include "quarnel_unit.h"
-#include "reg_file.h"
-#include "registry.h"
-#include "sprache.h"
-#include "window_frame.h"
+#include "settings/reg_file.h"
+#include "widgets/components.h"
 
 using namespace quarnel;
 using namespace quarnel::testing;

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "registry.h"
+#include "desktop/registry.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "message_dialogs.h"
+#include "widgets/message_dialogs.h"
 
 namespace quarnel::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "launcher.h"
+#include "desktop/launcher.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "rich_edit.h"
+#include "widgets/rich_edit.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <QTest>
 #include <future>
 
-#include "exceptions.h"
+#include "desktop/exceptions.h"
 #include "qt_test_main.h"
 #include "test_files.h"
 

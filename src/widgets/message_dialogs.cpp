@@ -1,4 +1,4 @@
-#include "message_dialogs.h"
+#include "widgets/message_dialogs.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "application_title.h"
-#include "window_frame.h"
+#include "desktop/window_frame.h"
+#include "widgets/application_title.h"
 
 namespace quarnel {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_frame.h"
+#include "desktop/window_frame.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "system_facts.h"
+#include "desktop/system_facts.h"
 
 #include <sys/utsname.h>
 

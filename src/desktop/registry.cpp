@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "desktop/registry.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "exceptions.h"
-#include "file_access.h"
+#include "desktop/exceptions.h"
+#include "files/file_access.h"
 
 namespace quarnel {
 namespace {

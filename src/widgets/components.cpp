@@ -1,4 +1,4 @@
-#include "components.h"
+#include "widgets/components.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

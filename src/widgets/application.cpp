@@ -1,9 +1,9 @@
-#include "application.h"
+#include "widgets/application.h"
 
 #include <new>
 
-#include "exceptions.h"
-#include "message_dialogs.h"
+#include "desktop/exceptions.h"
+#include "widgets/message_dialogs.h"
 
 namespace quarnel {
 namespace {

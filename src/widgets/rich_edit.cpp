@@ -1,4 +1,4 @@
-#include "rich_edit.h"
+#include "widgets/rich_edit.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "exceptions.h"
-#include "file_access.h"
-#include "rich_edit_accessible.h"
-#include "text_lines.h"
+#include "desktop/exceptions.h"
+#include "files/file_access.h"
+#include "text/text_lines.h"
+#include "widgets/rich_edit_accessible.h"
 
 namespace quarnel {
 namespace {

@@ -1,6 +1,6 @@
 // Text colours are kept where they read well enough and otherwise moved in
 // lightness only, just far enough.
-#include "readable_colour.h"
+#include "widgets/readable_colour.h"
 
 #include <QTest>
 

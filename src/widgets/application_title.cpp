@@ -1,4 +1,4 @@
-#include "application_title.h"
+#include "widgets/application_title.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "readable_colour.h"
+#include "widgets/readable_colour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "window_frame.h"
+#include "desktop/window_frame.h"
 
 namespace quarnel {
 namespace {

@@ -14,8 +14,8 @@
 #include <QString>
 #include <optional>
 
-#include "file_access.h"
-#include "reg_file.h"
+#include "files/file_access.h"
+#include "settings/reg_file.h"
 
 namespace quarnel {
 

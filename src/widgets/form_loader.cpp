@@ -1,4 +1,4 @@
-#include "form_loader.h"
+#include "widgets/form_loader.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,9 +15,9 @@
 #include <QSet>
 #include <QWidget>
 
-#include "application.h"
-#include "components.h"
-#include "rich_edit.h"
+#include "widgets/application.h"
+#include "widgets/components.h"
+#include "widgets/rich_edit.h"
 
 namespace quarnel {
 namespace {

@@ -1,10 +1,10 @@
-#include "rich_edit_accessible.h"
+#include "widgets/rich_edit_accessible.h"
 
 #include <QFontMetrics>
 #include <algorithm>
 #include <climits>
 
-#include "rich_edit.h"
+#include "widgets/rich_edit.h"
 
 namespace quarnel {
 namespace {

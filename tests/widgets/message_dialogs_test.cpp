@@ -1,4 +1,4 @@
-#include "message_dialogs.h"
+#include "widgets/message_dialogs.h"
 
 #include <QAccessible>
 #include <QLabel>
