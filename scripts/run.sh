@@ -5,11 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TESTS=OFF \
-  -DQUARNEL_BENCH=OFF >/dev/null
+cmake --preset normal -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF >/dev/null
 # Everything a programs-only build has, so that cmake --install build and
 # cpack -G DEB work after it too.
-cmake --build build -j "$(nproc)"
+cmake --build --preset normal -j "$(nproc)"
 
 # A runtime folder of the run's own where the session gives none, removed
 # when the program ends.

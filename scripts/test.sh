@@ -19,27 +19,21 @@ fi
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TESTS=ON \
-  -DQUARNEL_BENCH=ON
-cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error
+# The three builds are CMake's presets (CMakePresets.json).
+cmake --preset normal
+cmake --build --preset normal -j "$jobs"
+ctest --preset normal -j "$jobs"
 
-CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DQUARNEL_FUZZ=ON -DQUARNEL_BENCH=OFF
-cmake --build build-sanitize -j "$jobs"
-# The installation checks ran above; the sanitizers look at everything else,
-# and each fuzz target runs for 20 seconds. The Wayland drive ran above too:
-# under the sanitizers the window is slow enough that weston takes a menu
-# list's grab away before it is used, now and then.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --no-tests=error \
-  -E '^install\.|^app\.wayland_drive$'
+# The sanitizers look at everything but the installation checks, and each
+# fuzz target runs for 20 seconds.
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
 
 # The Windows converter: cross-built with MinGW-w64, its tests run under
 # Wine, and its output compared with the Linux program's byte for byte. The
 # first start makes Wine's prefix, before the tests start side by side.
-cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DQUARNEL_GUI=OFF -DQUARNEL_BENCH=OFF -DQUARNEL_LINUX_CONVERT="$PWD/build/src/cli/quarnel-convert"
-cmake --build build-windows -j "$jobs"
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
 bash cmake/wine-run.sh build-windows/src/cli/quarnel-convert.exe --version
-ctest --test-dir build-windows -j "$jobs" --output-on-failure --no-tests=error
+ctest --preset windows -j "$jobs"
