@@ -11,7 +11,6 @@
 #include <QMetaProperty>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
 
@@ -61,9 +60,10 @@ QHash<QString, ComponentFactory>& Factories() {
   return factories;
 }
 
-// One line of a layout: class, name and settings in their order.
+// One line of a layout, as the layout reader gave it, with its texts for
+// Qt.
 struct Entry {
-  int lineNumber = 0;
+  LayoutEntry source;
   QString className;
   QString name;
   QList<QPair<QString, QString>> settings;
@@ -74,58 +74,30 @@ struct Entry {
     }
     return fallback;
   }
-  bool Has(const QString& key) const {
-    for (const auto& setting : settings) {
-      if (setting.first == key) return true;
-    }
-    return false;
-  }
+  bool Has(const QString& key) const { return source.Has(key.toStdString()); }
 };
 
 [[noreturn]] void Fail(const Entry& entry, const QString& what) {
-  throw LayoutError(
-      QString("layout line %1 (%2): %3").arg(entry.lineNumber).arg(entry.name, what).toStdString());
+  entry.source.Fail(what.toStdString());
 }
 
 QList<Entry> Parse(const QString& text) {
   QList<Entry> entries;
-  static const QRegularExpression token(R"re((\w+)=(?:"([^"]*)"|(\S*))|(\S+))re");
-  const QStringList lines = text.split('\n');
-  for (int i = 0; i < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
-    if (line.isEmpty() || line.startsWith('#')) continue;
+  for (LayoutEntry& read : ParseFormLayout(text.toStdString())) {
     Entry entry;
-    entry.lineNumber = i + 1;
-    auto match = token.globalMatch(line);
-    while (match.hasNext()) {
-      const QRegularExpressionMatch m = match.next();
-      if (m.capturedLength(1) == 0) {
-        if (entry.className.isEmpty()) {
-          entry.className = m.captured(4);
-        } else if (entry.name.isEmpty()) {
-          entry.name = m.captured(4);
-        } else {
-          Fail(entry, "unexpected '" + m.captured(4) + "'");
-        }
-      } else {
-        entry.settings.append(
-            {m.captured(1), m.capturedLength(2) > 0 || m.captured(0).endsWith("\"\"")
-                                ? m.captured(2)
-                                : m.captured(3)});
-      }
+    entry.className = QString::fromStdString(read.className);
+    entry.name = QString::fromStdString(read.name);
+    for (const auto& [key, value] : read.settings) {
+      entry.settings.append({QString::fromStdString(key), QString::fromStdString(value)});
     }
-    if (entry.name.isEmpty()) Fail(entry, "a component needs a class and a name");
+    entry.source = std::move(read);
     entries.append(entry);
   }
   return entries;
 }
 
 int ToInt(const Entry& entry, const QString& key, int fallback = 0) {
-  if (!entry.Has(key)) return fallback;
-  bool ok = false;
-  const int value = entry.Get(key).toInt(&ok);
-  if (!ok) Fail(entry, key + " needs a number");
-  return value;
+  return entry.source.Int(key.toStdString(), fallback);
 }
 
 // Keeps the children of one parent where their alignment and anchors say

@@ -17,13 +17,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "logic/form_layout.h"
+
 class QWidget;
 
 namespace quarnel {
-
-class LayoutError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 using ComponentFactory = std::function<QObject*(QObject* parent)>;
 
