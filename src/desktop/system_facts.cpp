@@ -38,7 +38,7 @@ OsVersionRecord ParseOsVersion(const QString& kernelRelease, const QString& osRe
   const QString version = OsReleaseField(osRelease, "VERSION_ID");
   QString detail = name.isEmpty() ? OsReleaseField(osRelease, "PRETTY_NAME") : name;
   if (!name.isEmpty() && !version.isEmpty()) detail += " " + version;
-  record.detail = (detail.isEmpty() ? QString("Linux") : detail).left(128);
+  record.detail = (detail.isEmpty() ? QString("Linux") : detail).left(128).toStdString();
   return record;
 }
 

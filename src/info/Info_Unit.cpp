@@ -17,6 +17,7 @@
 #include "info/jpeg_decoder.h"
 #include "info/version_reader.h"
 #include "lang/sprache.h"
+#include "logic/info_texts.h"
 #include "widgets/application.h"
 #include "widgets/components.h"
 #include "widgets/form_loader.h"
@@ -33,88 +34,11 @@ QString GetFileVersionText(const QString& name) {
   return version ? QString::fromStdString(FormatFileVersion(*version)) : QString();
 }
 
-QString OsVersionText(const OsVersionRecord& r) {
-  QString name;
-  QString detail;
-  const QString buildDetail = QString::number(r.minor) + "  Build: " + QString::number(r.build) +
-                              " (" + r.detail.left(128) + ")";
-  switch (r.platformId) {
-    case 0:
-      name = "Win32s unter Windows 3.x";
-      break;
-    case 1:
-      if (r.minor == 0) {
-        name = "Windows 95 " + r.detail.left(128) + " ";
-        detail = "00";
-      } else if (r.minor == 10) {
-        name = "Windows 98 ";
-        detail = "10";
-      } else if (r.minor == 90) {
-        name = "Windows ME ";
-        detail = "90";
-      }
-      break;
-    case 2:
-      if (r.major == 4) {
-        name = "Windows NT";
-        detail = buildDetail;
-      } else if (r.major == 5) {
-        name = "Windows 2000";
-        detail = buildDetail;
-      }
-      break;
-    case kPlatformLinux:
-      name = "Linux";
-      detail = buildDetail;
-      break;
-    default:
-      break;
-  }
-  return name + " " + QString::number(r.major) + "." + detail;
-}
-
-QString MemoryText(std::uint64_t bytes, QChar thousandsSeparator) {
-  // Kilobytes, a half rounding up.
-  const std::uint64_t kilobytes = (bytes + 512) / 1024;
-  const QString digits = QString::number(kilobytes);
-  QString grouped;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += thousandsSeparator;
-    grouped += digits[i];
-  }
-  return grouped + " KB";
-}
-
 void ReportLaunchError(int code) {
-  if (code > 32) return;
-  static const QHash<int, QString> texts = {
-      {0, "Zuwenig Speicher, ausführbare Datei war zerstört, Relokationswerte waren ungültig"},
-      {2, "Datei wurde nicht gefunden."},
-      {3, "Verzeichnis wurde nicht gefunden."},
-      {5,
-       "Fehler beim gemeinsamen Zugriff auf eine Datei im Netz oder Fehler beim Zugriff auf "
-       "eine gesperrte Datei im Netz."},
-      {6, "Bibliothek forderte separate Datensegmente für jede Task an."},
-      {8, "Zuwenig Speicher, um die Anwendung zu starten."},
-      {10, "Falsche Windows-Version."},
-      {11,
-       "Ungültige ausführbare Datei. Entweder keine Windows-Anwendung oder Fehler in der "
-       "EXE-Datei."},
-      {12, "Anwendung für ein anderes Betriebssystem."},
-      {13, "Anwendung für MS-DOS 4.0."},
-      {14, "Typ der ausführbaren Datei unbekannt."},
-      {15, "Versuch, eine Real-Mode-Anwendung (für eine frühere Windows-Version) zu laden."},
-      {16,
-       "Versuch, eine zweite Instanz einer ausführbaren Datei mit mehreren Datensegmenten, "
-       "die nicht als nur lesbar gekennzeichnet waren, zu laden."},
-      {19,
-       "Versuch, eine komprimierte ausführbare Datei zu laden. Die Datei muß dekomprimiert "
-       "werden, bevor sie geladen werden kann."},
-      {20,
-       "Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt wurde, um die "
-       "Anwendung auszuführen, war beschädigt."}};
-  QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", texts.value(code), QMessageBox::Ok,
-                  QApplication::activeWindow());
+  const std::optional<std::string> text = LaunchErrorText(code);
+  if (!text) return;
+  QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", QString::fromStdString(*text),
+                  QMessageBox::Ok, QApplication::activeWindow());
   box.setObjectName("LaunchErrorBox");
   MakeFixedDialog(box);
   ExecDialog(box);
@@ -291,16 +215,20 @@ void TfrmInfo::FormActivate() {
   lblVersion->setText(version);
   // A long distribution name is cut with an ellipsis to fit its line; the
   // tool tip tells it whole.
-  const QString os = OsVersionText(QueryOsVersion());
+  const QString os = QString::fromStdString(OsVersionText(QueryOsVersion()));
   lblOS->setText(lblOS->fontMetrics().elidedText(os, Qt::ElideRight, lblOS->width()));
   lblOS->setToolTip(os);
   const MemoryStatus memory = QueryMemoryStatus();
-  const QChar separator =
-      QLocale().groupSeparator().isEmpty() ? QChar('.') : QLocale().groupSeparator()[0];
-  lblMemory->setText(MemoryText(memory.totalPhys, separator));
-  lblMemoryAvail->setText(MemoryText(memory.availPhys, separator));
-  lblPageMemory->setText(MemoryText(memory.totalSwap, separator));
-  lblPageMemoryAvail->setText(MemoryText(memory.availSwap, separator));
+  const std::string separator = QLocale().groupSeparator().isEmpty()
+                                    ? std::string(".")
+                                    : QString(QLocale().groupSeparator()[0]).toStdString();
+  auto memoryText = [&](std::uint64_t bytes) {
+    return QString::fromStdString(MemoryText(bytes, separator));
+  };
+  lblMemory->setText(memoryText(memory.totalPhys));
+  lblMemoryAvail->setText(memoryText(memory.availPhys));
+  lblPageMemory->setText(memoryText(memory.totalSwap));
+  lblPageMemoryAvail->setText(memoryText(memory.availSwap));
 }
 
 void TfrmInfo::LaunchLink(const QString& target) {
@@ -312,10 +240,16 @@ void TfrmInfo::BitBtnSysClick() { ShellExecute("MSInfo32.exe"); }
 
 void TfrmInfo::sbtnHomepageClick() { LaunchLink(sbtnHomepage->text()); }
 
-void TfrmInfo::sbtnEMailClick() { LaunchLink("mailto:" + sbtnEMail->text()); }
+void TfrmInfo::sbtnEMailClick() {
+  LaunchLink(QString::fromStdString(MailLink(sbtnEMail->text().toStdString())));
+}
 
-void TfrmInfo::sbtnIntelClick() { LaunchLink("http://" + sbtnIntel->toolTip()); }
+void TfrmInfo::sbtnIntelClick() {
+  LaunchLink(QString::fromStdString(WebLink(sbtnIntel->toolTip().toStdString())));
+}
 
-void TfrmInfo::sbtnVerovevClick() { LaunchLink("http://" + sbtnVerovev->toolTip()); }
+void TfrmInfo::sbtnVerovevClick() {
+  LaunchLink(QString::fromStdString(WebLink(sbtnVerovev->toolTip().toStdString())));
+}
 
 }  // namespace quarnel

@@ -26,13 +26,6 @@ class TTabSheet;
 // such file, empty when it carries no version.
 QString GetFileVersionText(const QString& name);
 
-// The operating-system line for a version record.
-QString OsVersionText(const OsVersionRecord& record);
-
-// A byte count as kilobytes, rounded half up, with the given thousands
-// separator between groups of three digits, and " KB".
-QString MemoryText(std::uint64_t bytes, QChar thousandsSeparator);
-
 // Tells the user in a German warning box why a launch failed; nothing for a
 // result above 32.
 void ReportLaunchError(int code);

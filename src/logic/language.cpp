@@ -8,6 +8,20 @@ int LanguageCode = 1;
 
 int LanguageOffset(int code) { return code == 1 ? 0 : 1000; }
 
+std::string Utf16Left(std::string_view text, std::size_t units) {
+  std::size_t used = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t width = length == 4 ? 2 : 1;
+    if (used + width > units) break;
+    used += width;
+    at += length;
+  }
+  return std::string(text.substr(0, at));
+}
+
 StringTable StringTable::Parse(std::string_view text) {
   StringTable table;
   while (!text.empty()) {
@@ -28,19 +42,8 @@ StringTable StringTable::Parse(std::string_view text) {
 std::string StringTable::Row(int id) const {
   const auto row = rows_.find(id);
   if (row == rows_.end()) return {};
-  const std::string& text = row->second;
-  // Counts UTF-16 units: a four-byte sequence is two of them.
-  std::size_t units = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::size_t width = length == 4 ? 2 : 1;
-    if (units + width > 254) break;
-    units += width;
-    at += length;
-  }
-  return text.substr(0, at);
+  // A buffer of 255 characters with its terminating zero holds the row.
+  return Utf16Left(row->second, 254);
 }
 
 void ApplyLanguageTo(TaggedControls& controls, const StringTable& table, int offset) {

@@ -18,6 +18,10 @@ extern int LanguageCode;
 // 1; 1000, the English rows, for 2 and for every other code.
 int LanguageOffset(int code);
 
+// The first `units` UTF-16 units of a UTF-8 text, as a Windows buffer of
+// that many characters keeps it; a character is never cut in two.
+std::string Utf16Left(std::string_view text, std::size_t units);
+
 // The string table, written one row a line: the id, a tab, the text. Lines
 // starting with # and lines without an id are skipped.
 class StringTable {

@@ -22,17 +22,6 @@
 using namespace quarnel;
 using namespace quarnel::testing;
 
-namespace {
-
-OsVersionRecord Record(std::uint32_t platform, std::uint32_t major, std::uint32_t minor,
-                       std::uint32_t build, const QString& detail) {
-  return {major, minor, build, platform, detail};
-}
-
-}  // namespace
-
-Q_DECLARE_METATYPE(quarnel::OsVersionRecord)
-
 class InfoTest : public QObject {
   Q_OBJECT
 
@@ -42,33 +31,6 @@ class InfoTest : public QObject {
     LanguageCode = 1;
   }
   void cleanup() { SetLauncher({}); }
-
-  void osText_data() {
-    QTest::addColumn<OsVersionRecord>("record");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Win32s") << Record(0, 3, 10, 0, "") << "Win32s unter Windows 3.x 3.";
-    QTest::newRow("Windows 95") << Record(1, 4, 0, 950, "") << "Windows 95   4.00";
-    QTest::newRow("Windows 95 B") << Record(1, 4, 0, 950, "B") << "Windows 95 B  4.00";
-    QTest::newRow("Windows 98") << Record(1, 4, 10, 1998, "A") << "Windows 98  4.10";
-    QTest::newRow("Windows ME") << Record(1, 4, 90, 3000, "") << "Windows ME  4.90";
-    QTest::newRow("family 1, other minor") << Record(1, 4, 20, 0, "") << " 4.";
-    QTest::newRow("NT 4") << Record(2, 4, 0, 1381, "Service Pack 6")
-                          << "Windows NT 4.0  Build: 1381 (Service Pack 6)";
-    QTest::newRow("NT 5.1") << Record(2, 5, 1, 2600, "Service Pack 3")
-                            << "Windows 2000 5.1  Build: 2600 (Service Pack 3)";
-    QTest::newRow("NT 5, no service pack")
-        << Record(2, 5, 0, 2195, "") << "Windows 2000 5.0  Build: 2195 ()";
-    QTest::newRow("NT 6.2") << Record(2, 6, 2, 9200, "") << " 6.";
-    QTest::newRow("unknown platform") << Record(7, 9, 9, 9, "x") << " 9.";
-    QTest::newRow("Linux") << Record(kPlatformLinux, 6, 1, 44, "Debian GNU/Linux 12 (bookworm)")
-                           << "Linux 6.1  Build: 44 (Debian GNU/Linux 12 (bookworm))";
-  }
-
-  void osText() {
-    QFETCH(OsVersionRecord, record);
-    QFETCH(QString, text);
-    QCOMPARE(OsVersionText(record), text);
-  }
 
   // The distribution's short name and version, which fit the dialog's line.
   void linuxFacts_data() {
@@ -95,7 +57,7 @@ class InfoTest : public QObject {
     QFETCH(QString, kernel);
     QFETCH(QString, osRelease);
     QFETCH(QString, text);
-    QCOMPARE(OsVersionText(ParseOsVersion(kernel, osRelease)), text);
+    QCOMPARE(QString::fromStdString(OsVersionText(ParseOsVersion(kernel, osRelease))), text);
   }
 
   void memoryFacts() {
@@ -106,26 +68,6 @@ class InfoTest : public QObject {
     QCOMPARE(memory.availPhys, 23000000ull * 1024);
     QCOMPARE(memory.totalSwap, 8388604ull * 1024);
     QCOMPARE(memory.availSwap, 8000000ull * 1024);
-  }
-
-  void memoryText_data() {
-    QTest::addColumn<qulonglong>("bytes");
-    QTest::addColumn<QChar>("separator");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("design text") << 66506752ull << QChar('.') << "64.948 KB";
-    QTest::newRow("comma") << 66506752ull << QChar(',') << "64,948 KB";
-    QTest::newRow("half rounds up") << 512ull << QChar('.') << "1 KB";
-    QTest::newRow("below half") << 511ull << QChar('.') << "0 KB";
-    QTest::newRow("zero") << 0ull << QChar('.') << "0 KB";
-    QTest::newRow("4 GB less one") << 4294967295ull << QChar('.') << "4.194.304 KB";
-    QTest::newRow("beyond 4 GB") << 25769803776ull << QChar('.') << "25.165.824 KB";
-  }
-
-  void memoryText() {
-    QFETCH(qulonglong, bytes);
-    QFETCH(QChar, separator);
-    QFETCH(QString, text);
-    QCOMPARE(MemoryText(bytes, separator), text);
   }
 
   void launchErrors_data() {
