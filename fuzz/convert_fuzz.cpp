@@ -4,7 +4,9 @@
 // gives for the whole lines; and that a splitter keeping even less gives the
 // same lines, cut. Whatever Intel records the checked pass lists come back
 // from their listing as the same records, letter case aside (address
-// records of base 0 and start address records give no line).
+// records of base 0 and start address records give no line). And the
+// checked pass, which checks a line while it writes it, finds in every line
+// exactly the fault the plain check finds, or none where it finds none.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,28 @@ std::pair<std::string, bool> WithLineFunctions(const std::vector<std::string>& l
   return {text + ":00000001FF\r\n", true};
 }
 
+bool SameFault(const quarnel::LineFault& a, const quarnel::LineFault& b) {
+  return a.kind == b.kind && a.column == b.column && a.character == b.character &&
+         a.expected == b.expected && a.found == b.found && a.needed == b.needed &&
+         a.count == b.count && a.type == b.type;
+}
+
+// One line through a fresh checked pass, against the plain check of it.
+void CheckedPassAgreesWithPlainCheck(std::string_view line, quarnel::Direction direction) {
+  const quarnel::LineFault plain = direction == quarnel::Direction::IntelToVerovev
+                                       ? quarnel::CheckIntelRecord(line)
+                                       : quarnel::CheckVerovevLine(line);
+  quarnel::ConversionPass pass(direction, 0, quarnel::Checking::Strict);
+  quarnel::OutputBuffer out;
+  pass.FeedLine(line, out);
+  const bool failed = pass.Stopped() && pass.Reason() == quarnel::StopReason::FailedCheck;
+  if (plain.kind == quarnel::FaultKind::None) {
+    if (failed) std::abort();
+  } else if (!failed || !SameFault(pass.Fault(), plain) || out.Size() != 0) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   whole.Feed(text, collect);
   whole.Finish(collect);
   const quarnel::ConvertResult expected = quarnel::ConvertText(lines, direction, "fuzz");
+  for (const std::string& line : lines) CheckedPassAgreesWithPlainCheck(line, direction);
 
   quarnel::ConversionPass pass(direction);
   quarnel::LineSplitter pieces;
