@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "app/quarnel_unit.h"
+#include "desktop/seams.h"
 #include "widgets/application.h"
 #include "widgets/application_title.h"
 #include "widgets/components.h"
@@ -32,13 +33,15 @@ int main(int argc, char** argv) {
   QTemporaryDir out;
   qputenv("XDG_CONFIG_HOME", out.filePath("config").toLocal8Bit());
   // The file dialog picks the source; the target goes to a fresh folder.
-  quarnel::SetDialogObserver([&](QDialog* dialog) {
-    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
-      files->selectFile(source);
-      QMetaObject::invokeMethod(files, "accept");
-    } else {
-      dialog->close();
-    }
+  const quarnel::ReplacedSeams answers([&](quarnel::Seams& seams) {
+    seams.dialogObserver = [&](QDialog* dialog) {
+      if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+        files->selectFile(source);
+        QMetaObject::invokeMethod(files, "accept");
+      } else {
+        dialog->close();
+      }
+    };
   });
 
   quarnel::TfrmConverter window;

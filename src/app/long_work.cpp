@@ -4,14 +4,11 @@
 #include <QStatusBar>
 #include <algorithm>
 
+#include "desktop/seams.h"
 #include "lang/sprache.h"
 
 namespace quarnel {
 namespace {
-
-// Nothing shows for work quicker than this; after it, a few updates a second.
-qint64 quietMs = 250;
-qint64 updateMs = 200;
 
 int running = 0;
 
@@ -34,14 +31,12 @@ LongWork::~LongWork() {
 
 bool LongWork::Running() { return running > 0; }
 
-void LongWork::SetPace(qint64 quiet, qint64 update) {
-  quietMs = quiet;
-  updateMs = update;
-}
-
 void LongWork::Report(qint64 done, qint64 total) {
+  // Nothing shows for work quicker than the quiet time; after it, a few
+  // updates a second.
+  const Seams& pace = CurrentSeams();
   const qint64 now = started_.elapsed();
-  if (now < quietMs || (shownAt_ >= 0 && now - shownAt_ < updateMs)) return;
+  if (now < pace.quietMs || (shownAt_ >= 0 && now - shownAt_ < pace.updateMs)) return;
   shownAt_ = now;
   const int percent = total > 0 ? static_cast<int>(std::min<qint64>(100, done * 100 / total)) : 0;
   bar_->showMessage(LoadLanguageString(stringId_ + ShownLanguageOffset()).arg(percent));

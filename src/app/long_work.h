@@ -10,7 +10,7 @@ class QStatusBar;
 namespace quarnel {
 
 // While it lives, the wait cursor shows; once the work has taken a quarter
-// of a second, the status bar tells what is being done and how far it has
+// of a second (the seams' quiet time), the status bar tells what is being done and how far it has
 // come, a few times a second, and the window is painted and answers the
 // window manager meanwhile. User input waits until the work is done, so no
 // command can start half-way through another. The status bar is empty again
@@ -28,10 +28,6 @@ class LongWork {
 
   // True while any long work is under way.
   static bool Running();
-
-  // How long work stays quiet before it shows, and how often it updates; for
-  // tests, which cannot wait for a text big enough to take a quarter second.
-  static void SetPace(qint64 quietMs, qint64 updateMs);
 
  private:
   QStatusBar* bar_;

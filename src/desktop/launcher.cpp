@@ -13,15 +13,12 @@
 #include <cerrno>
 #include <memory>
 
+#include "desktop/seams.h"
+
 extern char** environ;
 
 namespace quarnel {
 namespace {
-
-std::function<int(const QString&)>& Override() {
-  static std::function<int(const QString&)> launcher;
-  return launcher;
-}
 
 // System information programs, the fullest first.
 const char* const kSystemInfoTools[] = {"hardinfo", "hardinfo2", "kinfocenter",
@@ -110,10 +107,8 @@ void SetLateFailureReporter(std::function<void(int)> reporter) {
 }
 
 int ShellExecute(const QString& target) {
-  if (Override()) return Override()(target);
+  if (const auto& launcher = CurrentSeams().launcher) return launcher(target);
   return Launch(target);
 }
-
-void SetLauncher(std::function<int(const QString&)> launcher) { Override() = std::move(launcher); }
 
 }  // namespace quarnel

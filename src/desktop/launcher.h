@@ -37,7 +37,4 @@ int OpenerResult(int exitCode);
 // counted as started; it runs on the GUI thread, from the event loop.
 void SetLateFailureReporter(std::function<void(int)> reporter);
 
-// Replaces the launching, for tests; an empty function brings it back.
-void SetLauncher(std::function<int(const QString&)> launcher);
-
 }  // namespace quarnel

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "desktop/seams.h"
+
 namespace quarnel {
 
 #ifdef QUARNEL_HAVE_XCB
@@ -45,20 +47,9 @@ FrameExtents CurrentFrameExtents(QWidget* window) {
 #endif
 }
 
-namespace {
-
-std::optional<bool>& PositionsKnownOverride() {
-  static std::optional<bool> known;
-  return known;
-}
-
-}  // namespace
-
 bool WindowPositionsKnown() {
-  if (PositionsKnownOverride()) return *PositionsKnownOverride();
+  if (const auto known = CurrentSeams().windowPositionsKnown) return *known;
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
-
-void SetWindowPositionsKnown(std::optional<bool> known) { PositionsKnownOverride() = known; }
 
 }  // namespace quarnel

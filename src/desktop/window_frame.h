@@ -46,8 +46,4 @@ FrameExtents CurrentFrameExtents(QWidget* window);
 // False where a client cannot learn or set its window's position (Wayland).
 bool WindowPositionsKnown();
 
-// Makes WindowPositionsKnown() answer `known`, for tests; nullopt brings
-// the platform's own answer back.
-void SetWindowPositionsKnown(std::optional<bool> known);
-
 }  // namespace quarnel

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QToolButton>
 
+#include "desktop/seams.h"
 #include "widgets/application.h"
 #include "widgets/components.h"
 
@@ -20,18 +21,22 @@ StringTable OwnStringTable() {
                                         : StringTable();
 }
 
-StringTable& CurrentStringTable() {
-  static StringTable table = OwnStringTable();
-  return table;
+// The program's own table, or the one the seams put in its place.
+const StringTable& CurrentStringTable() {
+  static std::uint64_t builtFor = ~std::uint64_t{0};
+  static StringTable own = OwnStringTable();
+  static StringTable replaced;
+  if (builtFor != SeamsGeneration()) {
+    builtFor = SeamsGeneration();
+    const QString& text = CurrentSeams().stringTable;
+    replaced = text.isEmpty() ? StringTable() : StringTable::Parse(text.toStdString());
+  }
+  return CurrentSeams().stringTable.isEmpty() ? own : replaced;
 }
 
 }  // namespace
 
 QString LoadLanguageString(int id) { return QString::fromStdString(CurrentStringTable().Row(id)); }
-
-void UseStringTable(const QString& text) {
-  CurrentStringTable() = text.isEmpty() ? OwnStringTable() : StringTable::Parse(text.toStdString());
-}
 
 int ShownLanguageOffset() { return shownOffset; }
 

@@ -23,10 +23,4 @@ int ShownLanguageOffset();
 // id without a row.
 QString LoadLanguageString(int id);
 
-// Replaces the string table the program carries with the rows of `text`,
-// written as the table's file is: one row a line, the id, a tab, the text.
-// An empty text brings the program's own table back. For trying a
-// translation, and for tests.
-void UseStringTable(const QString& text);
-
 }  // namespace quarnel

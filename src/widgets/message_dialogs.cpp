@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "desktop/seams.h"
 #include "desktop/window_frame.h"
 #include "widgets/application_title.h"
 
@@ -80,11 +81,6 @@ class TMessageText : public QLabel {
     return QSizeF(widest, height);
   }
 };
-
-DialogObserver& Observer() {
-  static DialogObserver observer;
-  return observer;
-}
 
 // Screen readers take the message dialogs and the error box for what they
 // are, alerts, and read them out as they show.
@@ -250,12 +246,6 @@ class TMessageForm : public QDialog {
 
 }  // namespace
 
-DialogObserver SetDialogObserver(DialogObserver observer) {
-  DialogObserver previous = std::move(Observer());
-  Observer() = std::move(observer);
-  return previous;
-}
-
 namespace {
 
 constexpr Qt::WindowStates kRefused = Qt::WindowMinimized | Qt::WindowMaximized;
@@ -291,7 +281,8 @@ void MakeFixedDialog(QDialog& dialog) {
 int ExecDialog(QDialog& dialog) {
   QPointer<QDialog> guard(&dialog);
   QTimer::singleShot(0, &dialog, [guard] {
-    if (guard && guard->isVisible() && Observer()) Observer()(guard.data());
+    const auto& observer = CurrentSeams().dialogObserver;
+    if (guard && guard->isVisible() && observer) observer(guard.data());
   });
   return dialog.exec();
 }

@@ -30,12 +30,6 @@ QString ErrorBoxText(const QString& message);
 // icon, one OK button.
 void ShowErrorBox(const QString& message);
 
-// Called with every dialog of this program and every file dialog right after
-// it is shown modally; tests answer dialogs through it. Returns the previous
-// observer.
-using DialogObserver = std::function<void(QDialog*)>;
-DialogObserver SetDialogObserver(DialogObserver observer);
-
 // Makes `dialog` a fixed-size dialog with a close box only: no minimise or
 // maximise box, and never left minimised or maximised where a window manager
 // or decoration offers those all the same (minimising would hide the window
@@ -47,7 +41,7 @@ void MakeFixedDialog(QDialog& dialog);
 // window of ours before it has framed this one; none without a manager.
 void CentreByFrame(QWidget& window);
 
-// Runs a dialog modally and tells the observer once it shows.
+// Runs a dialog modally and tells the seams' dialog observer once it shows.
 int ExecDialog(QDialog& dialog);
 
 }  // namespace quarnel

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/quarnel_unit.h"
+#include "desktop/seams.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
 #include "lang/sprache.h"
@@ -29,10 +30,13 @@ class LongWorkTest : public QObject {
     LanguageCode = 1;
     ApplyLanguage(0);  // no form has been walked yet
     // Every report shows, whatever the speed of the machine.
-    LongWork::SetPace(0, 0);
+    pace_.emplace([](Seams& seams) {
+      seams.quietMs = 0;
+      seams.updateMs = 0;
+    });
   }
 
-  void cleanup() { LongWork::SetPace(250, 200); }
+  void cleanup() { pace_.reset(); }
 
   // The progress speaks as the window's texts do: a stored language other
   // than 1 or 2 leaves the layout's German texts until the information
@@ -118,6 +122,7 @@ class LongWorkTest : public QObject {
 
  private:
   FreshSettings settings_;
+  std::optional<ReplacedSeams> pace_;
 };
 
 QUARNEL_TEST_MAIN(LongWorkTest)

@@ -7,6 +7,7 @@
 #include "app/MenuBar.h"
 #include "app/quarnel_unit.h"
 #include "desktop/launcher.h"
+#include "desktop/seams.h"
 #include "desktop/system_facts.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
@@ -30,7 +31,6 @@ class InfoTest : public QObject {
     settings_.Renew();
     LanguageCode = 1;
   }
-  void cleanup() { SetLauncher({}); }
 
   // The distribution's short name and version, which fit the dialog's line.
   void linuxFacts_data() {
@@ -173,9 +173,12 @@ class InfoTest : public QObject {
 
   void launches() {
     QStringList targets;
-    SetLauncher([&](const QString& target) {
-      targets.append(target);
-      return 2;
+    int result = 2;
+    ReplacedSeams launcher([&](Seams& seams) {
+      seams.launcher = [&](const QString& target) {
+        targets.append(target);
+        return result;
+      };
     });
     TfrmInfo info;
     info.show();
@@ -188,10 +191,7 @@ class InfoTest : public QObject {
     QCOMPARE(script.Shown()[0].text, QString("Datei wurde nicht gefunden."));
     QCOMPARE(info.focusWidget(), info.BitBtnOK);
     QVERIFY(info.isVisible());
-    SetLauncher([&](const QString& target) {
-      targets.append(target);
-      return kLaunchSucceeded;
-    });
+    result = kLaunchSucceeded;
     QTest::mouseClick(info.sbtnEMail, Qt::LeftButton);
     QTest::mouseClick(info.sbtnIntel, Qt::LeftButton);
     QTest::mouseClick(info.sbtnVerovev, Qt::LeftButton);

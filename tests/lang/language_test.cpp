@@ -10,6 +10,7 @@
 #include "app/AgOpenDialog.h"
 #include "app/MenuBar.h"
 #include "app/quarnel_unit.h"
+#include "desktop/seams.h"
 #include "dialog_script.h"
 #include "fresh_settings.h"
 #include "lang/sprache.h"
@@ -228,11 +229,13 @@ class LanguageTest : public QObject {
 
   void loadsRowsCutTo254Characters() {
     const QString long300 = QString(300, QChar(u'ä'));
-    UseStringTable("1\tkurz\n2\t" + long300 + "\n");
-    QCOMPARE(LoadLanguageString(1), QString("kurz"));
-    QCOMPARE(LoadLanguageString(2), long300.left(254));
-    QCOMPARE(LoadLanguageString(3), QString());
-    UseStringTable({});
+    {
+      const ReplacedSeams table(
+          [&](Seams& seams) { seams.stringTable = "1\tkurz\n2\t" + long300 + "\n"; });
+      QCOMPARE(LoadLanguageString(1), QString("kurz"));
+      QCOMPARE(LoadLanguageString(2), long300.left(254));
+      QCOMPARE(LoadLanguageString(3), QString());
+    }
     QCOMPARE(LoadLanguageString(1010), QString("Quarnel"));
     QCOMPARE(LoadLanguageString(505), QString("Schließen"));
   }

@@ -10,6 +10,7 @@
 #include "app/quarnel_unit.h"
 #include "desktop/exceptions.h"
 #include "desktop/registry.h"
+#include "desktop/seams.h"
 #include "desktop/window_frame.h"
 #include "dialog_script.h"
 #include "lang/sprache.h"
@@ -307,9 +308,9 @@ class SettingsTest : public QObject {
                      "\"WindowWidth\"=dword:00000258\r\n\r\n"));
     }
     const QPoint given = firstRun ? QPoint(10, 10) : QPoint(200, 100);
-    SetWindowPositionsKnown(false);
     QRect outer;
     {
+      const ReplacedSeams wayland([](Seams& seams) { seams.windowPositionsKnown = false; });
       TfrmConverter window;
       if (maximised) {
         window.showMaximized();
@@ -329,7 +330,6 @@ class SettingsTest : public QObject {
       outer = window.OuterBounds();
       window.close();
     }
-    SetWindowPositionsKnown(std::nullopt);
     TRegistry store(FileName());
     QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", false));
     QCOMPARE(store.ReadInteger("WindowTop"), given.y());

@@ -66,8 +66,13 @@ class PopupWatch : public QObject {
 
 }  // namespace
 
-DialogScript::DialogScript() {
-  SetDialogObserver([this](QDialog* dialog) {
+DialogScript::DialogScript()
+    : seams_([this](Seams& seams) {
+        seams.dialogObserver = [this](QDialog* dialog) { Meet(dialog); };
+      }) {}
+
+void DialogScript::Meet(QDialog* dialog) {
+  {
     ShownDialog seen{dialog->metaObject()->className(), dialog->windowTitle(), {}};
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
       seen.text = box->text();
@@ -82,10 +87,10 @@ DialogScript::DialogScript() {
     }
     const Answer answer = answers_.takeFirst();
     answer(dialog);
-  });
+  }
 }
 
-DialogScript::~DialogScript() { SetDialogObserver({}); }
+DialogScript::~DialogScript() = default;
 
 DialogScript& DialogScript::Then(Answer answer) {
   answers_.append(std::move(answer));

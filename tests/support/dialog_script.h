@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "desktop/seams.h"
+
 namespace quarnel::testing {
 
 struct ShownDialog {
@@ -31,9 +33,13 @@ class DialogScript {
   int Pending() const { return static_cast<int>(answers_.size()); }
 
  private:
+  void Meet(QDialog* dialog);
+
   QList<Answer> answers_;
   QList<ShownDialog> shown_;
   int unexpected_ = 0;
+  // Last, so that the observer goes before what it records into.
+  ReplacedSeams seams_;
 };
 
 // Answers.
