@@ -119,14 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string joined;
   for (const std::string& line : expected.lines) joined += line + "\r\n";
-  if (out.View() != joined || pass.Completed() != expected.completed ||
+  if (out.View() != joined || pass.Completed() != expected.outcome.completed ||
       pass.Message("fuzz") != expected.message) {
     std::abort();
   }
   const auto [oracleText, oracleCompleted] = WithLineFunctions(lines, direction);
-  if (oracleText != joined || oracleCompleted != expected.completed) std::abort();
-  if (inBlocks != joined || outcome.completed != expected.completed ||
-      (!expected.completed && outcome.lineIndex != expected.stopLine)) {
+  if (oracleText != joined || oracleCompleted != expected.outcome.completed) std::abort();
+  if (inBlocks != joined || outcome.completed != expected.outcome.completed ||
+      (!expected.outcome.completed && outcome.lineIndex != expected.outcome.lineIndex)) {
     std::abort();
   }
   if (direction == quarnel::Direction::IntelToVerovev) {

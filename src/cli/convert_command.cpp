@@ -276,13 +276,9 @@ std::string FaultText(const LineFault& fault, bool intel) {
 
 // How the run's pass ended.
 struct RunOutcome {
-  bool completed = false;
-  StopReason reason = StopReason::None;
-  std::uint64_t lineIndex = 0;
-  LineFault fault;
+  PassOutcome pass;
   bool intel = false;    // Intel HEX in
   bool guessed = false;  // the direction came from the first line, not from --to
-  StartAddress start;    // a start address record the listing does not carry
   // A fault of the whole input rather than of a line, and the line it names
   // (0 for none).
   std::string inputFault;
@@ -291,7 +287,7 @@ struct RunOutcome {
 
 std::string StopText(const RunOutcome& outcome) {
   std::string text;
-  switch (outcome.reason) {
+  switch (outcome.pass.reason) {
     case StopReason::NotIntelRecord:
       text =
           "not an Intel HEX record (it must start with ':' and hold the data bytes its "
@@ -306,7 +302,7 @@ std::string StopText(const RunOutcome& outcome) {
           "byte count announces)";
       break;
     case StopReason::FailedCheck:
-      text = FaultText(outcome.fault, outcome.intel);
+      text = FaultText(outcome.pass.fault, outcome.intel);
       break;
     case StopReason::None:
       text = "stopped";
@@ -314,7 +310,7 @@ std::string StopText(const RunOutcome& outcome) {
   }
   // A first line that is not a listing line either is most often a file of
   // another kind, or Intel HEX behind something else: say what was assumed.
-  if (outcome.guessed && !outcome.intel && outcome.lineIndex == 0) {
+  if (outcome.guessed && !outcome.intel && outcome.pass.lineIndex == 0) {
     text +=
         " (read as a VEROVEV listing, since the first line does not start with ':'; "
         "--to verovev reads Intel HEX, --to intel a listing)";
@@ -508,23 +504,19 @@ RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToT
   if (readToTheEnd) splitter.Finish(sink);
   if (!streams.Error()) pass.Finish(converted);
   flush();
-  outcome.completed = pass.Completed();
-  outcome.reason = pass.Reason();
-  outcome.lineIndex = pass.LineIndex();
-  outcome.fault = pass.Fault();
+  outcome.pass = pass.Outcome();
   outcome.intel = direction == Direction::IntelToVerovev;
   outcome.guessed = !options.direction;
-  outcome.start = pass.Start();
   return outcome;
 }
 
 // The line a stopped pass names: the bad line, or the last line when the
 // input ran out before its end record.
 std::uint64_t StopLine(const RunOutcome& outcome) {
-  if (outcome.reason == StopReason::MissingEndRecord && outcome.lineIndex > 0) {
-    return outcome.lineIndex;
+  if (outcome.pass.reason == StopReason::MissingEndRecord && outcome.pass.lineIndex > 0) {
+    return outcome.pass.lineIndex;
   }
-  return outcome.lineIndex + 1;
+  return outcome.pass.lineIndex + 1;
 }
 
 int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int errFd) {
@@ -563,7 +555,7 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     Say(errFd, streams.InputName() + line + ": " + outcome.inputFault + "\n");
     return kExitStopped;
   }
-  if (!outcome.completed) {
+  if (!outcome.pass.completed) {
     Say(errFd, streams.InputName() + ":" + std::to_string(StopLine(outcome)) + ": " +
                    StopText(outcome) + "\n");
     return kExitStopped;
@@ -572,9 +564,9 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;
   }
-  if (outcome.start.type != 0) {
-    Say(errFd, streams.InputName() + ":" + std::to_string(outcome.start.line) + ": " +
-                   StartText(outcome.start) + "\n");
+  if (outcome.pass.start.type != 0) {
+    Say(errFd, streams.InputName() + ":" + std::to_string(outcome.pass.start.line) + ": " +
+                   StartText(outcome.pass.start) + "\n");
   }
   return kExitOk;
 }

@@ -21,14 +21,12 @@ bool AppendVerovevLineAsIntel(std::string_view line, std::string& out);
 struct ConvertResult {
   // The target lines produced, in order.
   std::vector<std::string> lines;
-  // True when the pass reached its regular end.
-  bool completed = false;
+  // How the pass ended. The line index is that of the source line at which
+  // it stopped: the bad line, or the number of source lines when an Intel
+  // source ran out before its end-of-file record.
+  PassOutcome outcome;
   // Empty when completed; otherwise the message to show the user.
   std::string message;
-  // The index of the source line at which the pass stopped: the bad line, or
-  // the number of source lines when an Intel source ran out before its
-  // end-of-file record. Meaningless when completed.
-  std::size_t stopLine = 0;
 };
 
 // Converts the source lines in the direction given. `sourceFileName` is used

@@ -658,9 +658,8 @@ ConvertResult ConvertText(const std::vector<std::string>& lines, Direction direc
     result.lines.emplace_back(converted.View().substr(begin, end - 2 - begin));
     begin = end;
   }
-  result.completed = pass.Completed();
+  result.outcome = pass.Outcome();
   result.message = pass.Message(sourceFileName);
-  result.stopLine = static_cast<std::size_t>(pass.LineIndex());
   return result;
 }
 
@@ -684,7 +683,7 @@ void ConvertBlock(Direction direction, Block& block) {
   if (splitter.Feed(block.text, sink) && block.last) splitter.Finish(sink);
   block.lines = pass.LineIndex();
   block.running = pass.Running();
-  block.outcome = {pass.Completed(), pass.Reason(), pass.LineIndex()};
+  block.outcome = pass.Outcome();
 }
 
 // Where the block that begins at `begin` ends: behind the first line end

@@ -125,6 +125,19 @@ enum class StopReason {
   FailedCheck,       // a strict pass found a fault in a line
 };
 
+// How a pass ended: the one record of it, which the pass gives, and with it
+// the pass in blocks and the conversion of a list of lines.
+struct PassOutcome {
+  bool completed = false;
+  StopReason reason = StopReason::None;
+  // Lines fed, or the index of the line at which the pass ended.
+  std::uint64_t lineIndex = 0;
+  // What was wrong with the line, when the reason is FailedCheck.
+  LineFault fault;
+  // The first start address record a strict pass went past, if any.
+  StartAddress start;
+};
+
 // The conversion pass fed one line at a time. Every target line is appended to
 // the output followed by CR LF, which is exactly the text that appending the
 // lines to an empty pane and saving it gives.
@@ -155,6 +168,8 @@ class ConversionPass {
   const StartAddress& Start() const { return start_; }
   // Lines fed so far, or the index of the line at which the pass ended.
   std::uint64_t LineIndex() const { return lineIndex_; }
+  // How the pass ended, once it has.
+  PassOutcome Outcome() const { return {Completed(), reason_, lineIndex_, fault_, start_}; }
 
   // The user's German message for a stopped pass, naming the source file.
   std::string Message(std::string_view sourceFileName) const;
@@ -175,13 +190,6 @@ class ConversionPass {
 // The user's German message for a pass in that direction that stopped early,
 // naming the source file.
 std::string StopMessage(Direction direction, std::string_view sourceFileName);
-
-// How a whole pass ended, as the pass's own accessors tell it.
-struct PassOutcome {
-  bool completed = false;
-  StopReason reason = StopReason::None;
-  std::uint64_t lineIndex = 0;
-};
 
 // Converts a text held whole in memory exactly as a ConversionPass fed its
 // lines one by one and then finished does, in blocks of whole lines of about

@@ -7,6 +7,12 @@
 #include <QPalette>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "desktop/exceptions.h"
 #include "files/file_access.h"
@@ -25,6 +31,24 @@ constexpr std::size_t kAnnounced = 4096;
 QString Announced(std::string_view text) {
   const std::string_view told = text.substr(0, kAnnounced);
   return QString::fromLatin1(told.data(), static_cast<qsizetype>(told.size()));
+}
+
+// Asks the kernel for huge pages for a pane's room for its text. The room
+// for a text of hundreds of megabytes is filled once from end to end; with
+// 4 KB pages every one of its pages faults on its own, which on a virtual
+// machine costs more than the conversion itself. Only advice: where the
+// kernel has no huge pages to give, nothing changes.
+void AdviseHugePages(const char* block, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (block == nullptr || size < (std::size_t{4} << 20)) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
 }
 
 }  // namespace
@@ -141,7 +165,7 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
   Send(SCI_CLEARALL);
   if (size > 0) {
     // Room for the text and a few extra line ends, allocated once.
-    Send(SCI_ALLOCATE, static_cast<unsigned long>(size + size / 16 + 1024));
+    MakeRoom(size + size / 16 + 1024);
   }
   std::unique_ptr<char[]> piece(new char[kPiece]);
   CrLfNormalizer normaliser;
@@ -268,8 +292,14 @@ void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) co
   if (file.Commit() != 0) throw EOutOfResources("Das Speichern des Streams ist mißlungen");
 }
 
-void TRichEdit::Reserve(qint64 extra) {
-  Send(SCI_ALLOCATE, static_cast<unsigned long>(Send(SCI_GETLENGTH) + std::max<qint64>(0, extra)));
+void TRichEdit::Reserve(qint64 extra) { MakeRoom(Send(SCI_GETLENGTH) + std::max<qint64>(0, extra)); }
+
+void TRichEdit::MakeRoom(qint64 bytes) {
+  Send(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
+  // The text stands at the start of the room once it is asked for in one
+  // piece.
+  AdviseHugePages(reinterpret_cast<const char*>(Send(SCI_GETCHARACTERPOINTER)),
+                  static_cast<std::size_t>(bytes));
 }
 
 void TRichEdit::Clear() {

@@ -71,6 +71,8 @@ class TRichEdit : public QsciScintilla {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // Makes the room for the text `bytes` long in one piece.
+  void MakeRoom(qint64 bytes);
   void ApplyPalette();
   qint64 Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
   void InsertAtEnd(std::string_view text);

@@ -396,7 +396,7 @@ TEST_P(BadLineTest, StopsWithFileAndLine) {
   std::string saved;
   for (const std::string& line : window.lines) saved += line + "\r\n";
   const Outcome lenient = Run({"--lenient", "--to", c.to, "in.txt"});
-  EXPECT_EQ(lenient.status, window.completed ? 0 : 1) << lenient.err;
+  EXPECT_EQ(lenient.status, window.outcome.completed ? 0 : 1) << lenient.err;
   EXPECT_EQ(lenient.out, saved);
 }
 

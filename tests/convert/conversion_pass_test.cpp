@@ -48,12 +48,12 @@ TEST_P(ConvertTextTest, Converts) {
   const PassCase& c = GetParam();
   const ConvertResult result = ConvertText(c.source, c.direction, "TEST.HEX");
   EXPECT_EQ(result.lines, c.expected);
-  EXPECT_EQ(result.completed, c.completed);
+  EXPECT_EQ(result.outcome.completed, c.completed);
   if (c.completed) {
     EXPECT_EQ(result.message, "");
   } else {
     EXPECT_EQ(result.message, c.direction == kIntel ? kIntelMessage : kVerovevMessage);
-    EXPECT_EQ(result.stopLine, c.stopLine);
+    EXPECT_EQ(result.outcome.lineIndex, c.stopLine);
   }
 }
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 // stays one line instead of being split at its CR LF.
 TEST(ConvertText, KeepsLineEndsInsideALine) {
   const ConvertResult result = ConvertText({"01 0000:\r\n 00"}, kListing, "A");
-  EXPECT_TRUE(result.completed);
+  EXPECT_TRUE(result.outcome.completed);
   EXPECT_EQ(result.lines, (Lines{":01000000\r\nFF", ":00000001FF"}));
 }
 
@@ -156,9 +156,9 @@ TEST_P(ConvertTextTest, BlocksGiveTheSame) {
             },
             threads, block);
         EXPECT_EQ(converted, joined) << threads << " threads, blocks of " << block;
-        EXPECT_EQ(outcome.completed, expected.completed);
-        if (!expected.completed) {
-          EXPECT_EQ(outcome.lineIndex, expected.stopLine);
+        EXPECT_EQ(outcome.completed, expected.outcome.completed);
+        if (!expected.outcome.completed) {
+          EXPECT_EQ(outcome.lineIndex, expected.outcome.lineIndex);
         }
       }
     }
@@ -187,7 +187,7 @@ TEST(ConversionPass, StreamMatchesConvertText) {
       std::string joined;
       for (const std::string& line : expected.lines) joined += line + "\r\n";
       EXPECT_EQ(out.View(), joined);
-      EXPECT_EQ(pass.Completed(), expected.completed);
+      EXPECT_EQ(pass.Completed(), expected.outcome.completed);
       EXPECT_EQ(pass.Message("F"), expected.message);
     }
   }
