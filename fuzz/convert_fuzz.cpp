@@ -39,8 +39,9 @@ std::pair<std::string, bool> WithLineFunctions(const std::vector<std::string>& l
 
 bool SameFault(const quarnel::LineFault& a, const quarnel::LineFault& b) {
   return a.kind == b.kind && a.column == b.column && a.character == b.character &&
-         a.expected == b.expected && a.found == b.found && a.needed == b.needed &&
-         a.count == b.count && a.type == b.type;
+         a.expected == b.expected && a.length == b.length && a.neededLength == b.neededLength &&
+         a.type == b.type && a.byteCount == b.byteCount && a.neededByteCount == b.neededByteCount &&
+         a.sum == b.sum && a.neededSum == b.neededSum && a.base == b.base;
 }
 
 // One line through a fresh checked pass, against the plain check of it.

@@ -242,32 +242,32 @@ std::string FaultText(const LineFault& fault, bool intel) {
       return "the line starts with ':' as an Intel HEX record does; a listing line starts "
              "with its byte count (--to verovev reads records)";
     case FaultKind::TooShort:
-      if (fault.found == 0) return "the line is empty";
-      return line + " is " + std::to_string(fault.found) + " characters long, the shortest " +
-             (intel ? "record" : "listing line") + " has " + std::to_string(fault.needed);
+      if (fault.length == 0) return "the line is empty";
+      return line + " is " + std::to_string(fault.length) + " characters long, the shortest " +
+             (intel ? "record" : "listing line") + " has " + std::to_string(fault.neededLength);
     case FaultKind::NotHexDigit:
       return Quoted(fault.character) + " in column " + std::to_string(fault.column) +
              " is not a hex digit";
     case FaultKind::WrongLength:
-      return line + " is " + LengthOf(fault.found) + " characters long, its byte count " +
-             Hex(fault.count, 2) + " needs " + std::to_string(fault.needed);
+      return line + " is " + LengthOf(fault.length) + " characters long, its byte count " +
+             Hex(fault.byteCount, 2) + " needs " + std::to_string(fault.neededLength);
     case FaultKind::WrongChecksum:
-      return "checksum is " + Hex(fault.found, 2) + ", the record's bytes need " +
-             Hex(fault.needed, 2);
+      return "checksum is " + Hex(fault.sum, 2) + ", the record's bytes need " +
+             Hex(fault.neededSum, 2);
     case FaultKind::RecordType:
       return "record type " + Hex(fault.type, 2) + " is not an Intel HEX record type";
     case FaultKind::RecordCount:
-      return TypeText(fault.type) + " holds " + Hex(fault.found, 2) + " data bytes, it must hold " +
-             Hex(fault.needed, 2);
+      return TypeText(fault.type) + " holds " + Hex(fault.byteCount, 2) +
+             " data bytes, it must hold " + Hex(fault.neededByteCount, 2);
     case FaultKind::BaseAboveListing:
-      return TypeText(fault.type) + " sets the base address " + Hex(fault.found, 8) +
+      return TypeText(fault.type) + " sets the base address " + Hex(fault.base, 8) +
              ", which a listing cannot carry: it has 16-bit addresses only";
     case FaultKind::BadSeparator:
       return Quoted(fault.character) + " in column " + std::to_string(fault.column) +
              " where a listing line has " + Quoted(fault.expected);
     case FaultKind::WrongDataSum:
-      return "data sum is " + Hex(fault.found, 4) + ", the data bytes add up to " +
-             Hex(fault.needed, 4);
+      return "data sum is " + Hex(fault.sum, 4) + ", the data bytes add up to " +
+             Hex(fault.neededSum, 4);
     case FaultKind::None:
       break;
   }

@@ -295,12 +295,21 @@ LineFault FirstNotHex(std::string_view line, std::size_t from) {
   return NotHexAt(line, std::min(from, line.size() - 1));
 }
 
-LineFault ValueFault(FaultKind kind, std::size_t found, std::size_t needed, std::size_t count = 0) {
+LineFault LengthFault(FaultKind kind, std::size_t length, std::size_t needed,
+                      std::size_t byteCount = 0) {
   LineFault fault;
   fault.kind = kind;
-  fault.found = found;
-  fault.needed = needed;
-  fault.count = count;
+  fault.length = length;
+  fault.neededLength = needed;
+  fault.byteCount = static_cast<unsigned>(byteCount);
+  return fault;
+}
+
+LineFault SumFault(FaultKind kind, unsigned sum, unsigned needed) {
+  LineFault fault;
+  fault.kind = kind;
+  fault.sum = sum;
+  fault.neededSum = needed;
   return fault;
 }
 
@@ -358,16 +367,16 @@ LineFault CheckIntelRecord(std::string_view line) {
     fault.kind = FaultKind::NoStartMark;
     return fault;
   }
-  if (line.size() < kShortest) return ValueFault(FaultKind::TooShort, line.size(), kShortest);
+  if (line.size() < kShortest) return LengthFault(FaultKind::TooShort, line.size(), kShortest);
   if (!IsHex(line[1]) || !IsHex(line[2])) return FirstNotHex(line, 1);
   const std::size_t count = ByteAt(line.data() + 1);
   if (line.size() != kShortest + 2 * count)
-    return ValueFault(FaultKind::WrongLength, line.size(), kShortest + 2 * count, count);
+    return LengthFault(FaultKind::WrongLength, line.size(), kShortest + 2 * count, count);
   unsigned sum = 0;
   if (!AddCheckedBytes(line.data() + 1, (line.size() - 1) / 2, sum)) return FirstNotHex(line, 1);
   if ((sum & 0xFF) != 0) {
     const unsigned found = ByteAt(line.data() + line.size() - 2);
-    return ValueFault(FaultKind::WrongChecksum, found, (found - sum) & 0xFF);
+    return SumFault(FaultKind::WrongChecksum, found, (found - sum) & 0xFF);
   }
   const unsigned type = ByteAt(line.data() + 7);
   if (type > kStartLinearRecord) {
@@ -377,8 +386,11 @@ LineFault CheckIntelRecord(std::string_view line) {
     return fault;
   }
   if (type != kDataRecord && count != RecordCountOf(type)) {
-    LineFault fault = ValueFault(FaultKind::RecordCount, count, RecordCountOf(type));
+    LineFault fault;
+    fault.kind = FaultKind::RecordCount;
     fault.type = type;
+    fault.byteCount = static_cast<unsigned>(count);
+    fault.neededByteCount = static_cast<unsigned>(RecordCountOf(type));
     return fault;
   }
   if (type == kSegmentBaseRecord || type == kLinearBaseRecord) {
@@ -387,7 +399,8 @@ LineFault CheckIntelRecord(std::string_view line) {
       LineFault fault;
       fault.kind = FaultKind::BaseAboveListing;
       fault.type = type;
-      fault.found = type == kSegmentBaseRecord ? value << 4 : value << 16;
+      fault.base =
+          static_cast<std::uint32_t>(type == kSegmentBaseRecord ? value << 4 : value << 16);
       return fault;
     }
   }
@@ -403,18 +416,18 @@ LineFault CheckVerovevLine(std::string_view line) {
     fault.kind = FaultKind::StartsWithColon;
     return fault;
   }
-  if (line.size() < kShortest) return ValueFault(FaultKind::TooShort, line.size(), kShortest);
+  if (line.size() < kShortest) return LengthFault(FaultKind::TooShort, line.size(), kShortest);
   if (!IsHex(line[0]) || !IsHex(line[1])) return FirstNotHex(line, 0);
   const std::size_t count = ByteAt(line.data());
   if (line.size() != kShortest + 3 * count)
-    return ValueFault(FaultKind::WrongLength, line.size(), kShortest + 3 * count, count);
+    return LengthFault(FaultKind::WrongLength, line.size(), kShortest + 3 * count, count);
   if (const LineFault fault = FirstListingFault(line, count); fault.kind != FaultKind::None)
     return fault;
   const char* d = line.data() + 8;
   unsigned sum = 0;
   for (std::size_t i = 0; i < count; ++i, d += 3) sum += ByteAt(d);
   const unsigned found = (ByteAt(d) << 8) | ByteAt(d + 2);
-  if (found != (sum & 0xFFFF)) return ValueFault(FaultKind::WrongDataSum, found, sum & 0xFFFF);
+  if (found != (sum & 0xFFFF)) return SumFault(FaultKind::WrongDataSum, found, sum & 0xFFFF);
   return {};
 }
 
@@ -822,7 +835,7 @@ PassOutcome ConvertInBlocks(
   end.Clear();
   pass.Finish(end);
   write(end.View(), text.size());
-  return {pass.Completed(), pass.Reason(), pass.LineIndex()};
+  return pass.Outcome();
 }
 
 }  // namespace quarnel

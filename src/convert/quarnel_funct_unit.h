@@ -59,31 +59,39 @@ enum class Checking {
   Strict,   // verifies each line against its format before converting it
 };
 
-// What a strict check found wrong with one line. Columns count from 1.
+// What a strict check found wrong with one line, and the fields of
+// LineFault that tell more of it.
 enum class FaultKind {
   None,
-  NoStartMark,       // an Intel record that does not start with ':'
+  NoStartMark,       // column, character: an Intel record that does not start with ':'
   StartsWithColon,   // a listing line that starts with ':', as a record does
-  TooShort,          // length, needed: shorter than the shortest line of its format
+  TooShort,          // length, neededLength: shorter than the shortest line of its format
   NotHexDigit,       // column, character: a field read as a number holds a non-digit
-  WrongLength,       // length, needed, count: not as long as its byte count says
-  WrongChecksum,     // found, needed: the record's checksum
+  WrongLength,       // length, neededLength, byteCount: not as long as its byte count says
+  WrongChecksum,     // sum, neededSum: the record's checksum
   RecordType,        // type: a record type that Intel HEX does not have (above 05)
-  RecordCount,       // type, found, needed: a record of that type with the wrong byte count
-  BaseAboveListing,  // type, found: an address record whose base puts data above FFFF
+  RecordCount,       // type, byteCount, neededByteCount: a record of that type with the
+                     // wrong byte count
+  BaseAboveListing,  // type, base: an address record whose base puts data above FFFF
   BadSeparator,      // column, character, expected: a listing's blank or colon
-  WrongDataSum,      // found, needed: a listing line's 16-bit data sum
+  WrongDataSum,      // sum, neededSum: a listing line's 16-bit data sum
 };
 
+// Each field means one thing, whichever fault names it; a field the fault
+// does not name is 0.
 struct LineFault {
   FaultKind kind = FaultKind::None;
-  std::size_t column = 0;
-  char character = 0;
-  char expected = 0;
-  std::size_t found = 0;
-  std::size_t needed = 0;
-  std::size_t count = 0;
-  unsigned type = 0;  // the record's type, for faults that name it
+  std::size_t column = 0;        // where, counted from 1; 0 for the line as a whole
+  char character = 0;            // the character found in that column
+  char expected = 0;             // the character a listing line has there
+  std::size_t length = 0;        // the line's length, as far as it was kept
+  std::size_t neededLength = 0;  // the length its format or byte count asks for
+  unsigned type = 0;             // the record's type
+  unsigned byteCount = 0;        // the byte count the line announces
+  unsigned neededByteCount = 0;  // the byte count a record of its type holds
+  std::uint32_t sum = 0;         // the checksum or data sum the line carries
+  std::uint32_t neededSum = 0;   // the one its bytes make
+  std::uint32_t base = 0;        // the base address an address record sets
 };
 
 // The Intel HEX record types.

@@ -15,7 +15,7 @@ struct CheckCase {
   FaultKind kind;
   // The column for faults that name one, otherwise 0.
   std::size_t column = 0;
-  // Found and needed values for faults that compare two.
+  // The values a fault compares: lengths, byte counts or sums; a base and 0.
   std::size_t found = 0;
   std::size_t needed = 0;
   // The record type for faults that name one, otherwise 0.
@@ -34,6 +34,25 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
+// The two values a fault compares, from the fields that hold them for its
+// kind; every other field of those is 0.
+std::pair<std::size_t, std::size_t> Compared(const LineFault& f) {
+  switch (f.kind) {
+    case FaultKind::TooShort:
+    case FaultKind::WrongLength:
+      return {f.length, f.neededLength};
+    case FaultKind::WrongChecksum:
+    case FaultKind::WrongDataSum:
+      return {f.sum, f.neededSum};
+    case FaultKind::RecordCount:
+      return {f.byteCount, f.neededByteCount};
+    case FaultKind::BaseAboveListing:
+      return {f.base, 0};
+    default:
+      return {0, 0};
+  }
+}
+
 class LineCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(LineCheckTest, FindsTheFirstFault) {
@@ -45,10 +64,7 @@ TEST_P(LineCheckTest, FindsTheFirstFault) {
     EXPECT_EQ(fault.column, c.column);
     EXPECT_EQ(fault.character, c.line[c.column - 1]);
   }
-  if (c.found != 0 || c.needed != 0) {
-    EXPECT_EQ(fault.found, c.found);
-    EXPECT_EQ(fault.needed, c.needed);
-  }
+  EXPECT_EQ(Compared(fault), std::make_pair(c.found, c.needed));
   if (c.type != 0) {
     EXPECT_EQ(fault.type, c.type);
   }
