@@ -188,90 +188,10 @@ std::string Shown(std::string_view name) {
   return shown;
 }
 
-std::string Hex(std::size_t value, int digits) {
-  std::string text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4)
-    text[static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
-  return text;
-}
-
-// A character of the input as a message quotes it.
-std::string Quoted(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte < 0x20 || byte >= 0x7F) return "byte " + Hex(byte, 2);
-  return std::string("'") + c + "'";
-}
-
-// How many characters a line has, as far as the splitter kept it.
-std::string LengthOf(std::size_t length) {
-  return length >= LineSplitter::kKeptLength ? "more than " + std::to_string(length - 1)
-                                             : std::to_string(length);
-}
-
-const char* TypeName(unsigned type) {
-  switch (type) {
-    case kDataRecord:
-      return "data";
-    case kEndRecord:
-      return "end of file";
-    case kSegmentBaseRecord:
-      return "extended segment address";
-    case kStartSegmentRecord:
-      return "start segment address";
-    case kLinearBaseRecord:
-      return "extended linear address";
-    case kStartLinearRecord:
-      return "start linear address";
-    default:
-      return "unknown";
-  }
-}
-
-// A record's type as messages name it: "record type 04 (extended linear address)".
-std::string TypeText(unsigned type) {
-  return "record type " + Hex(type, 2) + " (" + TypeName(type) + ")";
-}
+std::string Hex(std::size_t value, int digits) { return HexText(value, digits); }
 
 std::string FaultText(const LineFault& fault, bool intel) {
-  const std::string line = intel ? "the record" : "the line";
-  switch (fault.kind) {
-    case FaultKind::NoStartMark:
-      if (fault.column == 0) return "the line is empty; an Intel HEX record starts with ':'";
-      return "the record starts with " + Quoted(fault.character) + ", not ':'";
-    case FaultKind::StartsWithColon:
-      return "the line starts with ':' as an Intel HEX record does; a listing line starts "
-             "with its byte count (--to verovev reads records)";
-    case FaultKind::TooShort:
-      if (fault.length == 0) return "the line is empty";
-      return line + " is " + std::to_string(fault.length) + " characters long, the shortest " +
-             (intel ? "record" : "listing line") + " has " + std::to_string(fault.neededLength);
-    case FaultKind::NotHexDigit:
-      return Quoted(fault.character) + " in column " + std::to_string(fault.column) +
-             " is not a hex digit";
-    case FaultKind::WrongLength:
-      return line + " is " + LengthOf(fault.length) + " characters long, its byte count " +
-             Hex(fault.byteCount, 2) + " needs " + std::to_string(fault.neededLength);
-    case FaultKind::WrongChecksum:
-      return "checksum is " + Hex(fault.sum, 2) + ", the record's bytes need " +
-             Hex(fault.neededSum, 2);
-    case FaultKind::RecordType:
-      return "record type " + Hex(fault.type, 2) + " is not an Intel HEX record type";
-    case FaultKind::RecordCount:
-      return TypeText(fault.type) + " holds " + Hex(fault.byteCount, 2) +
-             " data bytes, it must hold " + Hex(fault.neededByteCount, 2);
-    case FaultKind::BaseAboveListing:
-      return TypeText(fault.type) + " sets the base address " + Hex(fault.base, 8) +
-             ", which a listing cannot carry: it has 16-bit addresses only";
-    case FaultKind::BadSeparator:
-      return Quoted(fault.character) + " in column " + std::to_string(fault.column) +
-             " where a listing line has " + Quoted(fault.expected);
-    case FaultKind::WrongDataSum:
-      return "data sum is " + Hex(fault.sum, 4) + ", the data bytes add up to " +
-             Hex(fault.neededSum, 4);
-    case FaultKind::None:
-      break;
-  }
-  return "the line is not sound";
+  return intel ? IntelFaultText(fault) : ListingFaultText(fault);
 }
 
 // How the run's pass ended.
@@ -323,7 +243,7 @@ std::string StartText(const StartAddress& start) {
   std::string address = start.type == kStartSegmentRecord
                             ? Hex(start.value >> 16, 4) + ":" + Hex(start.value & 0xFFFF, 4)
                             : Hex(start.value, 8);
-  std::string text = "note: " + TypeText(start.type) + ": the start address " + address +
+  std::string text = "note: " + RecordTypeText(start.type) + ": the start address " + address +
                      " is not carried by the listing, which has no place for it";
   if (start.others > 0) {
     text += "; " + std::to_string(start.others) + " more start address record" +

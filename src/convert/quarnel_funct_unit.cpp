@@ -11,30 +11,18 @@
 #include <thread>
 #include <utility>
 
+#include "convert/hex_digits.h"
 #include "convert/quarnel_funct_detail.h"
 #include "text/simd.h"
 
 namespace quarnel {
 namespace {
 
-constexpr std::array<std::uint8_t, 256> MakeDigitTable() {
-  std::array<std::uint8_t, 256> table{};
-  for (int c = '0'; c <= '9'; ++c)
-    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c)
-    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
-  for (int c = 'a'; c <= 'f'; ++c)
-    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
-  return table;
-}
+using hex::ByteAt;
+using hex::Digit;
+using hex::IsHex;
 
-constexpr std::array<std::uint8_t, 256> kDigitValue = MakeDigitTable();
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-inline unsigned Digit(char c) { return kDigitValue[static_cast<unsigned char>(c)]; }
-
-// Reads the byte whose two digits begin at p; both characters must exist.
-inline unsigned ByteAt(const char* p) { return (Digit(p[0]) << 4) | Digit(p[1]); }
 
 inline char* PutByte(char* out, unsigned value) {
   out[0] = kHexDigits[(value >> 4) & 0xF];
@@ -151,17 +139,6 @@ inline unsigned SumOfEightBytes(const char* d) {
 }
 #endif
 
-constexpr std::array<bool, 256> MakeHexTable() {
-  std::array<bool, 256> table{};
-  for (const char c : std::string_view("0123456789ABCDEFabcdef"))
-    table[static_cast<unsigned char>(c)] = true;
-  return table;
-}
-
-constexpr std::array<bool, 256> kIsHex = MakeHexTable();
-
-inline bool IsHex(char c) { return kIsHex[static_cast<unsigned char>(c)]; }
-
 // The same as 1 or 0, and whether a character is the one wanted, for checks
 // that combine many characters without a branch for each.
 inline unsigned Hex(char c) { return IsHex(c) ? 1u : 0u; }
@@ -262,6 +239,10 @@ char* WriteVerovevAsIntel(const char* in, char* o, WriteCheck* check) {
   return PutByte(o, (256 - (sum & 0xFF)) & 0xFF);
 }
 
+}  // namespace
+
+namespace hex {
+
 // Adds the bytes whose digits fill [d, d + 2 * pairs) to `sum`; false when a
 // character there is not a hex digit.
 bool AddCheckedBytes(const char* d, std::size_t pairs, unsigned& sum) {
@@ -281,155 +262,7 @@ bool AddCheckedBytes(const char* d, std::size_t pairs, unsigned& sum) {
   return valid != 0;
 }
 
-LineFault NotHexAt(std::string_view line, std::size_t index) {
-  LineFault fault;
-  fault.kind = FaultKind::NotHexDigit;
-  fault.column = index + 1;
-  fault.character = line[index];
-  return fault;
-}
-
-// The first character from `from` on that is not a hex digit.
-LineFault FirstNotHex(std::string_view line, std::size_t from) {
-  while (from < line.size() && IsHex(line[from])) ++from;
-  return NotHexAt(line, std::min(from, line.size() - 1));
-}
-
-LineFault LengthFault(FaultKind kind, std::size_t length, std::size_t needed,
-                      std::size_t byteCount = 0) {
-  LineFault fault;
-  fault.kind = kind;
-  fault.length = length;
-  fault.neededLength = needed;
-  fault.byteCount = static_cast<unsigned>(byteCount);
-  return fault;
-}
-
-LineFault SumFault(FaultKind kind, unsigned sum, unsigned needed) {
-  LineFault fault;
-  fault.kind = kind;
-  fault.sum = sum;
-  fault.neededSum = needed;
-  return fault;
-}
-
-// What a listing line of `count` data bytes holds at `index`: a blank, a
-// colon, or a hex digit (0).
-char ListingSeparatorAt(std::size_t index, std::size_t count) {
-  if (index == 2) return ' ';
-  if (index == 7) return ':';
-  if (index >= 8 && index < 8 + 3 * count && (index - 8) % 3 == 2) return ' ';
-  return 0;
-}
-
-// The leftmost character of a listing line that is not what its place needs.
-LineFault FirstListingFault(std::string_view line, std::size_t count) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char separator = ListingSeparatorAt(i, count);
-    if (separator == 0) {
-      if (!IsHex(line[i])) return NotHexAt(line, i);
-    } else if (line[i] != separator) {
-      LineFault fault;
-      fault.kind = FaultKind::BadSeparator;
-      fault.column = i + 1;
-      fault.character = line[i];
-      fault.expected = separator;
-      return fault;
-    }
-  }
-  return {};
-}
-
-// How many data bytes a record of each type holds; a data record may hold
-// any number.
-std::size_t RecordCountOf(unsigned type) {
-  switch (type) {
-    case kEndRecord:
-      return 0;
-    case kSegmentBaseRecord:
-    case kLinearBaseRecord:
-      return 2;
-    case kStartSegmentRecord:
-    case kStartLinearRecord:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
-LineFault CheckIntelRecord(std::string_view line) {
-  // ":" count(2) address(4) type(2) data(2n) checksum(2).
-  constexpr std::size_t kShortest = 11;
-  if (line.empty() || line[0] != ':') {
-    LineFault fault = line.empty() ? LineFault{} : NotHexAt(line, 0);
-    fault.kind = FaultKind::NoStartMark;
-    return fault;
-  }
-  if (line.size() < kShortest) return LengthFault(FaultKind::TooShort, line.size(), kShortest);
-  if (!IsHex(line[1]) || !IsHex(line[2])) return FirstNotHex(line, 1);
-  const std::size_t count = ByteAt(line.data() + 1);
-  if (line.size() != kShortest + 2 * count)
-    return LengthFault(FaultKind::WrongLength, line.size(), kShortest + 2 * count, count);
-  unsigned sum = 0;
-  if (!AddCheckedBytes(line.data() + 1, (line.size() - 1) / 2, sum)) return FirstNotHex(line, 1);
-  if ((sum & 0xFF) != 0) {
-    const unsigned found = ByteAt(line.data() + line.size() - 2);
-    return SumFault(FaultKind::WrongChecksum, found, (found - sum) & 0xFF);
-  }
-  const unsigned type = ByteAt(line.data() + 7);
-  if (type > kStartLinearRecord) {
-    LineFault fault;
-    fault.kind = FaultKind::RecordType;
-    fault.type = type;
-    return fault;
-  }
-  if (type != kDataRecord && count != RecordCountOf(type)) {
-    LineFault fault;
-    fault.kind = FaultKind::RecordCount;
-    fault.type = type;
-    fault.byteCount = static_cast<unsigned>(count);
-    fault.neededByteCount = static_cast<unsigned>(RecordCountOf(type));
-    return fault;
-  }
-  if (type == kSegmentBaseRecord || type == kLinearBaseRecord) {
-    const std::size_t value = (ByteAt(line.data() + 9) << 8) | ByteAt(line.data() + 11);
-    if (value != 0) {
-      LineFault fault;
-      fault.kind = FaultKind::BaseAboveListing;
-      fault.type = type;
-      fault.base =
-          static_cast<std::uint32_t>(type == kSegmentBaseRecord ? value << 4 : value << 16);
-      return fault;
-    }
-  }
-  return {};
-}
-
-LineFault CheckVerovevLine(std::string_view line) {
-  // count(2) blank address(4) ":" then each data byte's two digits and a
-  // blank, then the data sum in four digits.
-  constexpr std::size_t kShortest = 12;
-  if (!line.empty() && line[0] == ':') {
-    LineFault fault = NotHexAt(line, 0);
-    fault.kind = FaultKind::StartsWithColon;
-    return fault;
-  }
-  if (line.size() < kShortest) return LengthFault(FaultKind::TooShort, line.size(), kShortest);
-  if (!IsHex(line[0]) || !IsHex(line[1])) return FirstNotHex(line, 0);
-  const std::size_t count = ByteAt(line.data());
-  if (line.size() != kShortest + 3 * count)
-    return LengthFault(FaultKind::WrongLength, line.size(), kShortest + 3 * count, count);
-  if (const LineFault fault = FirstListingFault(line, count); fault.kind != FaultKind::None)
-    return fault;
-  const char* d = line.data() + 8;
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < count; ++i, d += 3) sum += ByteAt(d);
-  const unsigned found = (ByteAt(d) << 8) | ByteAt(d + 2);
-  if (found != (sum & 0xFFFF)) return SumFault(FaultKind::WrongDataSum, found, sum & 0xFFFF);
-  return {};
-}
+}  // namespace hex
 
 bool AppendIntelLineAsVerovev(std::string_view line, std::string& out) {
   const std::size_t size = IntelOutputSize(line);

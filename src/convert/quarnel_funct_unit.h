@@ -17,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/intel_record.h"
+#include "convert/line_fault.h"
+#include "convert/listing_line.h"
 #include "text/text_lines.h"
 
 namespace quarnel {
@@ -29,9 +32,6 @@ enum class Direction {
 
 // The value a conversion returns for a line that is not of its input format.
 inline constexpr std::string_view kError = "ERROR";
-
-// The Intel HEX end-of-file record, compared as a whole line.
-inline constexpr std::string_view kEndOfFileRecord = ":00000001FF";
 
 // "0"-"9" give 0-9, "A"-"F" and "a"-"f" give 10-15, every other character 0.
 int HexDigitValue(char c);
@@ -58,62 +58,6 @@ enum class Checking {
   Lenient,  // converts whatever it can read, as the window does
   Strict,   // verifies each line against its format before converting it
 };
-
-// What a strict check found wrong with one line, and the fields of
-// LineFault that tell more of it.
-enum class FaultKind {
-  None,
-  NoStartMark,       // column, character: an Intel record that does not start with ':'
-  StartsWithColon,   // a listing line that starts with ':', as a record does
-  TooShort,          // length, neededLength: shorter than the shortest line of its format
-  NotHexDigit,       // column, character: a field read as a number holds a non-digit
-  WrongLength,       // length, neededLength, byteCount: not as long as its byte count says
-  WrongChecksum,     // sum, neededSum: the record's checksum
-  RecordType,        // type: a record type that Intel HEX does not have (above 05)
-  RecordCount,       // type, byteCount, neededByteCount: a record of that type with the
-                     // wrong byte count
-  BaseAboveListing,  // type, base: an address record whose base puts data above FFFF
-  BadSeparator,      // column, character, expected: a listing's blank or colon
-  WrongDataSum,      // sum, neededSum: a listing line's 16-bit data sum
-};
-
-// Each field means one thing, whichever fault names it; a field the fault
-// does not name is 0.
-struct LineFault {
-  FaultKind kind = FaultKind::None;
-  std::size_t column = 0;        // where, counted from 1; 0 for the line as a whole
-  char character = 0;            // the character found in that column
-  char expected = 0;             // the character a listing line has there
-  std::size_t length = 0;        // the line's length, as far as it was kept
-  std::size_t neededLength = 0;  // the length its format or byte count asks for
-  unsigned type = 0;             // the record's type
-  unsigned byteCount = 0;        // the byte count the line announces
-  unsigned neededByteCount = 0;  // the byte count a record of its type holds
-  std::uint32_t sum = 0;         // the checksum or data sum the line carries
-  std::uint32_t neededSum = 0;   // the one its bytes make
-  std::uint32_t base = 0;        // the base address an address record sets
-};
-
-// The Intel HEX record types.
-enum IntelRecordType : unsigned {
-  kDataRecord = 0,
-  kEndRecord = 1,
-  kSegmentBaseRecord = 2,   // extended segment address: a base of its value times 16
-  kStartSegmentRecord = 3,  // start segment address: CS and IP
-  kLinearBaseRecord = 4,    // extended linear address: the upper 16 bits of the address
-  kStartLinearRecord = 5,   // start linear address: a 32-bit address
-};
-
-// The first fault of an Intel HEX record, read strictly: start mark, hex
-// digits (either case), exact length, checksum, a known type with the byte
-// count that type has, and for an address record a base of 0, since a
-// listing has 16-bit addresses.
-LineFault CheckIntelRecord(std::string_view line);
-
-// The first fault of a VEROVEV listing line, read strictly: the blank after
-// the count, the colon after the address, a blank after each data byte, hex
-// digits (either case), exact length, and the data sum.
-LineFault CheckVerovevLine(std::string_view line);
 
 // A start address record that a strict pass met: the listing has no place
 // for it, so the pass goes on without it and the caller may say so.

@@ -292,7 +292,9 @@ void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) co
   if (file.Commit() != 0) throw EOutOfResources("Das Speichern des Streams ist mißlungen");
 }
 
-void TRichEdit::Reserve(qint64 extra) { MakeRoom(Send(SCI_GETLENGTH) + std::max<qint64>(0, extra)); }
+void TRichEdit::Reserve(qint64 extra) {
+  MakeRoom(Send(SCI_GETLENGTH) + std::max<qint64>(0, extra));
+}
 
 void TRichEdit::MakeRoom(qint64 bytes) {
   Send(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
