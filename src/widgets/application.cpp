@@ -31,7 +31,7 @@ void ShowCurrentFailure() {
   try {
     throw;
   } catch (const Exception& failure) {
-    ShowErrorBox(failure.Message());
+    ShowErrorBox(failure.Message(), failure.Code());
   } catch (const std::bad_alloc&) {
     ShowErrorBox("Zu wenig Arbeitsspeicher");
   } catch (const std::exception& failure) {

@@ -298,12 +298,17 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
-void ShowErrorBox(const QString& message) {
+void ShowErrorBox(const QString& message, std::error_code code) {
   // The message dialog's own form, so that a long name without blanks wraps
   // as it does there; the caption is the application's title.
   TMessageForm box(ErrorBoxText(message), MsgDlgType::Error, mbOK, QApplication::activeWindow());
   box.setObjectName("ErrorBox");
   box.setWindowTitle(ApplicationTitle());
+  if (code) {
+    const QString reason = QString::fromLocal8Bit(code.message());
+    if (auto* text = box.findChild<QLabel*>("Message")) text->setToolTip(reason);
+    box.setAccessibleDescription(reason);
+  }
   ExecDialog(box);
 }
 

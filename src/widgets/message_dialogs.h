@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <system_error>
 
 class QWidget;
 
@@ -28,7 +29,9 @@ QString ErrorBoxText(const QString& message);
 
 // Shows the application's error box: caption the application's title, stop
 // icon, one OK button.
-void ShowErrorBox(const QString& message);
+// The system's reason, where `code` gives one, is told beside the message:
+// as its tool tip and to screen readers, the message itself staying as it is.
+void ShowErrorBox(const QString& message, std::error_code code = {});
 
 // Makes `dialog` a fixed-size dialog with a close box only: no minimise or
 // maximise box, and never left minimised or maximised where a window manager

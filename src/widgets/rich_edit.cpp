@@ -155,9 +155,11 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
   // device could pour out text without end.
   const int fd = OpenRegularFileForReading(QFile::encodeName(fileName).toStdString());
   FileStamp info;
-  if (fd < 0 || StampOf(fd, info) != 0) {
+  const int error = fd < 0 ? LastError() : StampOf(fd, info);
+  if (fd < 0 || error != 0) {
     if (fd >= 0) CloseFile(fd);
-    throw EFOpenError(QString("Datei %1 kann nicht geöffnet werden").arg(fileName));
+    throw EFOpenError(QString("Datei %1 kann nicht geöffnet werden").arg(fileName),
+                      SystemError(error != 0 ? error : EIO));
   }
   const auto size = static_cast<qint64>(info.size);
 
@@ -275,8 +277,9 @@ void TRichEdit::AppendLines(std::string_view lines) {
 void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) const {
   // A named pipe nobody reads fails at once instead of blocking the window.
   FileWriter file;
-  if (file.Open(QFile::encodeName(fileName).toStdString(), false) != 0) {
-    throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName));
+  if (const int error = file.Open(QFile::encodeName(fileName).toStdString(), false)) {
+    throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName),
+                        SystemError(error));
   }
   const std::string_view text = Text();
   CrLfNormalizer normaliser;
@@ -284,12 +287,14 @@ void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) co
   for (std::size_t at = 0; at < text.size(); at += kPiece) {
     normalised.Clear();
     normaliser.Feed(text.substr(at, kPiece), normalised);
-    if (file.Write(normalised.View()) != 0) {
-      throw EOutOfResources("Das Speichern des Streams ist mißlungen");
+    if (const int error = file.Write(normalised.View())) {
+      throw EOutOfResources("Das Speichern des Streams ist mißlungen", SystemError(error));
     }
     if (progress) progress(static_cast<qint64>(at), static_cast<qint64>(text.size()));
   }
-  if (file.Commit() != 0) throw EOutOfResources("Das Speichern des Streams ist mißlungen");
+  if (const int error = file.Commit()) {
+    throw EOutOfResources("Das Speichern des Streams ist mißlungen", SystemError(error));
+  }
 }
 
 void TRichEdit::Reserve(qint64 extra) {

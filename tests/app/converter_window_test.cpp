@@ -297,6 +297,8 @@ class ConverterWindowTest : public QObject {
     QTest::mouseClick(window.tbnOpen, Qt::LeftButton);
     QCOMPARE(script.Shown().value(1).title, QString("Quarnel"));
     QCOMPARE(script.Shown().value(1).text, "Datei " + gone + " kann nicht geöffnet werden.");
+    // The system's reason goes with it, the message staying as it is.
+    QCOMPARE(script.Shown().value(1).reason, QString("No such file or directory"));
     QCOMPARE(QString::fromStdString(window.Logic().LastFileName), gone);
     QCOMPARE(QString::fromStdString(window.Logic().SourceFileName), QString("gone.hex"));
     QCOMPARE(window.TabSheet1->Caption(), QString("INTEL"));

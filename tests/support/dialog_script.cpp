@@ -73,12 +73,13 @@ DialogScript::DialogScript()
 
 void DialogScript::Meet(QDialog* dialog) {
   {
-    ShownDialog seen{dialog->metaObject()->className(), dialog->windowTitle(), {}};
+    ShownDialog seen{dialog->metaObject()->className(), dialog->windowTitle(), {}, {}};
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
       seen.text = box->text();
     } else if (auto* message = dialog->findChild<QLabel*>("Message")) {
       seen.text = message->text();
     }
+    seen.reason = dialog->accessibleDescription();
     shown_.append(seen);
     if (answers_.isEmpty()) {
       ++unexpected_;

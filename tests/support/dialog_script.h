@@ -14,7 +14,8 @@ namespace quarnel::testing {
 struct ShownDialog {
   QString className;
   QString title;
-  QString text;  // the message of a message dialog or box
+  QString text;    // the message of a message dialog or box
+  QString reason;  // the system's reason an error box tells beside its message
 };
 
 class DialogScript {
