@@ -34,14 +34,21 @@ QString GetFileVersionText(const QString& name) {
   return version ? QString::fromStdString(FormatFileVersion(*version)) : QString();
 }
 
-void ReportLaunchError(int code) {
-  const std::optional<std::string> text = LaunchErrorText(code);
-  if (!text) return;
-  QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", QString::fromStdString(*text),
+namespace {
+
+// The German warning box of a launch that failed.
+void ShowLaunchWarning(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", QString::fromStdString(text),
                   QMessageBox::Ok, QApplication::activeWindow());
   box.setObjectName("LaunchErrorBox");
   MakeFixedDialog(box);
   ExecDialog(box);
+}
+
+}  // namespace
+
+void ReportLaunchError(int code) {
+  if (const std::optional<std::string> text = LaunchErrorText(code)) ShowLaunchWarning(*text);
 }
 
 TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
@@ -200,10 +207,24 @@ void TfrmInfo::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TfrmInfo::FormActivate() {
-  const QString version =
-      GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-  ApplyLanguage(LanguageOffset(LanguageCode));
+void TfrmInfo::FormActivate() { logic_.FormActivate(); }
+
+std::string TfrmInfo::ProgramVersion() {
+  return GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+      .toStdString();
+}
+
+OsVersionRecord TfrmInfo::OsVersion() { return QueryOsVersion(); }
+
+MemoryStatus TfrmInfo::Memory() { return QueryMemoryStatus(); }
+
+std::string TfrmInfo::ThousandsSeparator() {
+  const QString separator = QLocale().groupSeparator();
+  return separator.isEmpty() ? std::string(".") : QString(separator[0]).toStdString();
+}
+
+void TfrmInfo::ShowLanguage(int offset) {
+  ApplyLanguage(offset);
   // A link as wide as its caption needs at the desktop's scale and font,
   // growing to the right: a caption wider than its box would lose both
   // ends.
@@ -211,45 +232,60 @@ void TfrmInfo::FormActivate() {
     if (link->sizeHint().width() > link->width())
       link->resize(link->sizeHint().width(), link->height());
   }
-  PageControl2->setCurrentWidget(Allgemeines);
-  lblVersion->setText(version);
+}
+
+void TfrmInfo::ShowFirstPage() { PageControl2->setCurrentWidget(Allgemeines); }
+
+void TfrmInfo::SetVersionText(const std::string& text) {
+  lblVersion->setText(QString::fromStdString(text));
+}
+
+void TfrmInfo::SetOsText(const std::string& text) {
   // A long distribution name is cut with an ellipsis to fit its line; the
   // tool tip tells it whole.
-  const QString os = QString::fromStdString(OsVersionText(QueryOsVersion()));
+  const QString os = QString::fromStdString(text);
   lblOS->setText(lblOS->fontMetrics().elidedText(os, Qt::ElideRight, lblOS->width()));
   lblOS->setToolTip(os);
-  const MemoryStatus memory = QueryMemoryStatus();
-  const std::string separator = QLocale().groupSeparator().isEmpty()
-                                    ? std::string(".")
-                                    : QString(QLocale().groupSeparator()[0]).toStdString();
-  auto memoryText = [&](std::uint64_t bytes) {
-    return QString::fromStdString(MemoryText(bytes, separator));
-  };
-  lblMemory->setText(memoryText(memory.totalPhys));
-  lblMemoryAvail->setText(memoryText(memory.availPhys));
-  lblPageMemory->setText(memoryText(memory.totalSwap));
-  lblPageMemoryAvail->setText(memoryText(memory.availSwap));
 }
 
-void TfrmInfo::LaunchLink(const QString& target) {
-  ReportLaunchError(ShellExecute(target));
-  BitBtnOK->setFocus();
+void TfrmInfo::SetMemoryTexts(const std::string& physical, const std::string& availablePhysical,
+                              const std::string& paging, const std::string& availablePaging) {
+  lblMemory->setText(QString::fromStdString(physical));
+  lblMemoryAvail->setText(QString::fromStdString(availablePhysical));
+  lblPageMemory->setText(QString::fromStdString(paging));
+  lblPageMemoryAvail->setText(QString::fromStdString(availablePaging));
 }
 
-void TfrmInfo::BitBtnSysClick() { ShellExecute("MSInfo32.exe"); }
-
-void TfrmInfo::sbtnHomepageClick() { LaunchLink(sbtnHomepage->text()); }
-
-void TfrmInfo::sbtnEMailClick() {
-  LaunchLink(QString::fromStdString(MailLink(sbtnEMail->text().toStdString())));
+std::string TfrmInfo::LinkText(InfoLink link) {
+  switch (link) {
+    case InfoLink::Homepage:
+      return sbtnHomepage->text().toStdString();
+    case InfoLink::EMail:
+      return sbtnEMail->text().toStdString();
+    case InfoLink::Intel:
+      return sbtnIntel->toolTip().toStdString();
+    case InfoLink::Verovev:
+      return sbtnVerovev->toolTip().toStdString();
+  }
+  return {};
 }
 
-void TfrmInfo::sbtnIntelClick() {
-  LaunchLink(QString::fromStdString(WebLink(sbtnIntel->toolTip().toStdString())));
+void TfrmInfo::FocusOK() { BitBtnOK->setFocus(); }
+
+int TfrmInfo::Launch(const std::string& target) {
+  return ShellExecute(QString::fromStdString(target));
 }
 
-void TfrmInfo::sbtnVerovevClick() {
-  LaunchLink(QString::fromStdString(WebLink(sbtnVerovev->toolTip().toStdString())));
-}
+void TfrmInfo::WarnLaunchFailed(const std::string& text) { ShowLaunchWarning(text); }
+
+void TfrmInfo::BitBtnSysClick() { logic_.BitBtnSysClick(); }
+
+void TfrmInfo::sbtnHomepageClick() { logic_.LinkClick(InfoLink::Homepage); }
+
+void TfrmInfo::sbtnEMailClick() { logic_.LinkClick(InfoLink::EMail); }
+
+void TfrmInfo::sbtnIntelClick() { logic_.LinkClick(InfoLink::Intel); }
+
+void TfrmInfo::sbtnVerovevClick() { logic_.LinkClick(InfoLink::Verovev); }
 
 }  // namespace quarnel

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "desktop/system_facts.h"
+#include "logic/info_logic.h"
 
 class QGroupBox;
 class QLabel;
@@ -30,7 +31,7 @@ QString GetFileVersionText(const QString& name);
 // result above 32.
 void ReportLaunchError(int code);
 
-class TfrmInfo : public QDialog {
+class TfrmInfo : public QDialog, private InfoView {
   Q_OBJECT
 
  public:
@@ -68,7 +69,22 @@ class TfrmInfo : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void LaunchLink(const QString& target);
+  // What the logic asks of the dialog.
+  std::string ProgramVersion() override;
+  OsVersionRecord OsVersion() override;
+  MemoryStatus Memory() override;
+  std::string ThousandsSeparator() override;
+  void ShowLanguage(int offset) override;
+  void ShowFirstPage() override;
+  void SetVersionText(const std::string& text) override;
+  void SetOsText(const std::string& text) override;
+  void SetMemoryTexts(const std::string& physical, const std::string& availablePhysical,
+                      const std::string& paging, const std::string& availablePaging) override;
+  std::string LinkText(InfoLink link) override;
+  void FocusOK() override;
+  int Launch(const std::string& target) override;
+  void WarnLaunchFailed(const std::string& text) override;
+
   // Every text of the dialog in its designed colour where that reads well
   // on what lies behind it, light or dark, else in the same hue made light
   // or dark enough.
@@ -76,6 +92,8 @@ class TfrmInfo : public QDialog {
   // Whether a text stands on the picture.
   bool OverPicture(const QWidget* text) const;
   QColor BackgroundBehind(const QWidget* text, const QImage& pages) const;
+
+  InfoLogic logic_{*this};
 };
 
 }  // namespace quarnel

@@ -1,0 +1,109 @@
+#include "logic/info_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "logic/language.h"
+
+namespace quarnel {
+namespace {
+
+// A dialog without a toolkit that logs what it is told, in order.
+class FakeInfoView : public InfoView {
+ public:
+  std::vector<std::string> log;
+  int launchResult = 42;
+
+  std::string ProgramVersion() override {
+    log.push_back("version asked");
+    return "1.0.1.0";
+  }
+  OsVersionRecord OsVersion() override { return {6, 1, 44, kPlatformLinux, "Debian 12"}; }
+  MemoryStatus Memory() override { return {66506752, 1024, 0, 512}; }
+  std::string ThousandsSeparator() override { return "."; }
+  void ShowLanguage(int offset) override { log.push_back("language " + std::to_string(offset)); }
+  void ShowFirstPage() override { log.push_back("first page"); }
+  void SetVersionText(const std::string& text) override { log.push_back("version " + text); }
+  void SetOsText(const std::string& text) override { log.push_back("os " + text); }
+  void SetMemoryTexts(const std::string& a, const std::string& b, const std::string& c,
+                      const std::string& d) override {
+    log.push_back("memory " + a + " | " + b + " | " + c + " | " + d);
+  }
+  std::string LinkText(InfoLink link) override {
+    switch (link) {
+      case InfoLink::Homepage:
+        return "http://www.velmor.example";
+      case InfoLink::EMail:
+        return "info@velmor.example";
+      case InfoLink::Intel:
+        return "www.intel.com";
+      case InfoLink::Verovev:
+        return "www.verovev.example";
+    }
+    return {};
+  }
+  void FocusOK() override { log.push_back("focus OK"); }
+  int Launch(const std::string& target) override {
+    log.push_back("launch " + target);
+    return launchResult;
+  }
+  void WarnLaunchFailed(const std::string& text) override { log.push_back("warn " + text); }
+};
+
+TEST(InfoLogic, EachShowingComputesEverythingInTheLanguageShown) {
+  for (const auto& [code, offset] :
+       {std::pair{1, "0"}, std::pair{2, "1000"}, std::pair{3, "1000"}}) {
+    LanguageCode = code;
+    FakeInfoView view;
+    InfoLogic logic(view);
+    logic.FormActivate();
+    EXPECT_EQ(view.log, (std::vector<std::string>{
+                            "version asked", std::string("language ") + offset, "first page",
+                            "version 1.0.1.0", "os Linux 6.1  Build: 44 (Debian 12)",
+                            "memory 64.948 KB | 1 KB | 0 KB | 1 KB"}));
+  }
+  LanguageCode = 1;
+}
+
+struct LaunchCase {
+  const char* name;
+  int result;
+  std::vector<std::string> after;  // what follows the launch
+};
+
+class Links : public testing::TestWithParam<LaunchCase> {};
+
+TEST_P(Links, OpenTheirTargetsAndWarnOfAFailure) {
+  FakeInfoView view;
+  view.launchResult = GetParam().result;
+  InfoLogic logic(view);
+  logic.LinkClick(InfoLink::EMail);
+  std::vector<std::string> expected = {"launch mailto:info@velmor.example"};
+  expected.insert(expected.end(), GetParam().after.begin(), GetParam().after.end());
+  EXPECT_EQ(view.log, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, Links,
+    testing::Values(LaunchCase{"started", 42, {"focus OK"}},
+                    LaunchCase{"not_found", 2, {"warn Datei wurde nicht gefunden.", "focus OK"}},
+                    LaunchCase{"unknown_failure", 31, {"warn ", "focus OK"}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(InfoLogic, EveryLinkAndTheSystemTool) {
+  FakeInfoView view;
+  InfoLogic logic(view);
+  logic.LinkClick(InfoLink::Homepage);
+  logic.LinkClick(InfoLink::Intel);
+  logic.LinkClick(InfoLink::Verovev);
+  view.launchResult = 2;
+  logic.BitBtnSysClick();  // its failure is not told
+  EXPECT_EQ(view.log, (std::vector<std::string>{"launch http://www.velmor.example", "focus OK",
+                                                "launch http://www.intel.com", "focus OK",
+                                                "launch http://www.verovev.example", "focus OK",
+                                                "launch MSInfo32.exe"}));
+}
+
+}  // namespace
+}  // namespace quarnel
