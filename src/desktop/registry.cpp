@@ -104,14 +104,16 @@ bool TRegistry::Stands(const QString& key) const {
   return contents && contents->Exists(key);
 }
 
-bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value) {
-  if (!Writable()) return false;
+int TRegistry::Store(const QString& key, const QString* valueName, qint32 value) {
+  if (!Writable()) return EACCES;
   const QFileInfo file(fileName_);
-  if (!QDir().mkpath(file.absolutePath())) return false;
+  if (!QDir().mkpath(file.absolutePath())) return EACCES;
   QLockFile lock(fileName_ + ".lock");
-  if (!lock.tryLock(10000)) return false;
+  if (!lock.tryLock(10000)) {
+    return lock.error() == QLockFile::LockFailedError ? EWOULDBLOCK : EACCES;
+  }
   std::optional<RegFile> contents = Load();
-  if (!contents) return false;
+  if (!contents) return EIO;
   if (valueName) {
     contents->SetDword(key, *valueName, value);
   } else {
@@ -119,29 +121,30 @@ bool TRegistry::Store(const QString& key, const QString* valueName, qint32 value
   }
   // A file that the next start would refuse as too large is not written:
   // the store fails as any failed write does, and the file stays readable.
-  if (contents->SerializedSize() > kLargestFile) return false;
+  if (contents->SerializedSize() > kLargestFile) return EFBIG;
   FileWriter out;
   const std::string name = QFile::encodeName(fileName_).toStdString();
-  if (out.Open(name, false) != 0) return false;
+  if (const int error = out.Open(name, false)) return error;
   int error = 0;
   contents->WriteTo([&](QByteArrayView piece) {
     if (error == 0)
       error = out.Write(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
   });
-  if (error != 0 || out.Commit() != 0) return false;
+  if (error == 0) error = out.Commit();
+  if (error != 0) return error;
   // Still under the lock: the file is the one just written.
   read_.reset();
   const int fd = OpenRegularFileForReading(name);
   if (fd >= 0 && StampOf(fd, readStamp_) == 0) read_ = std::move(contents);
   if (fd >= 0) CloseFile(fd);
-  return true;
+  return 0;
 }
 
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {
   const QString key = Resolve(path);
   if (!Writable()) return false;
   if (!Stands(key)) {
-    if (!canCreate || !Store(key, nullptr, 0)) return false;
+    if (!canCreate || Store(key, nullptr, 0) != 0) return false;
   }
   currentKey_ = key;
   return true;
@@ -149,8 +152,10 @@ bool TRegistry::OpenKey(const QString& path, bool canCreate) {
 
 void TRegistry::CreateKey(const QString& path) {
   const QString key = Resolve(path);
-  const bool made = Stands(key) || Store(key, nullptr, 0);
-  if (!made) throw ERegistryException(QString("Erzeugung von Schlüssel %1 misslungen").arg(path));
+  if (const int error = Stands(key) ? 0 : Store(key, nullptr, 0)) {
+    throw ERegistryException(QString("Erzeugung von Schlüssel %1 misslungen").arg(path),
+                             SystemError(error));
+  }
 }
 
 qint32 TRegistry::ReadInteger(const QString& name) const {
@@ -173,8 +178,10 @@ qint32 TRegistry::ReadInteger(const QString& name) const {
 }
 
 void TRegistry::WriteInteger(const QString& name, qint32 value) {
-  if (currentKey_.isEmpty() || !Store(currentKey_, &name, value)) {
-    throw ERegistryException(QString("Konnte Daten für '%1' nicht setzen").arg(name));
+  const int error = currentKey_.isEmpty() ? 0 : Store(currentKey_, &name, value);
+  if (currentKey_.isEmpty() || error != 0) {
+    throw ERegistryException(QString("Konnte Daten für '%1' nicht setzen").arg(name),
+                             SystemError(error));
   }
 }
 

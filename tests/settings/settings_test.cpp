@@ -278,6 +278,7 @@ class SettingsTest : public QObject {
     window.show();
     QCOMPARE(script.Shown().value(0).text,
              QString("Erzeugung von Schlüssel \\Software\\Velmor\\Quarnel\\1.0 misslungen."));
+    QCOMPARE(script.Shown().value(0).reason, QString("Permission denied"));
     QCOMPARE(window.mnuDeutsch->Caption(), QString("&Deutsch"));
     QVERIFY(window.close());
     QCOMPARE(script.Shown().value(1).text, QString("Konnte Daten für 'Sprache' nicht setzen."));
