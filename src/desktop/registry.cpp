@@ -12,6 +12,7 @@
 
 #include "desktop/exceptions.h"
 #include "files/file_access.h"
+#include "logic/settings_texts.h"
 
 namespace quarnel {
 namespace {
@@ -153,14 +154,14 @@ bool TRegistry::OpenKey(const QString& path, bool canCreate) {
 void TRegistry::CreateKey(const QString& path) {
   const QString key = Resolve(path);
   if (const int error = Stands(key) ? 0 : Store(key, nullptr, 0)) {
-    throw ERegistryException(QString("Erzeugung von Schlüssel %1 misslungen").arg(path),
+    throw ERegistryException(QString::fromStdString(KeyNotCreatedText(path.toStdString())),
                              SystemError(error));
   }
 }
 
 qint32 TRegistry::ReadInteger(const QString& name) const {
   const auto cannotGet = [&] {
-    return ERegistryException(QString("Konnte Daten für '%1' nicht holen").arg(name));
+    return ERegistryException(QString::fromStdString(ValueNotReadText(name.toStdString())));
   };
   if (currentKey_.isEmpty()) throw cannotGet();
   const std::optional<RegFile> contents = Load();
@@ -168,7 +169,7 @@ qint32 TRegistry::ReadInteger(const QString& name) const {
   // The query has room for four bytes of data.
   if (!value || value->data.size() > 4) throw cannotGet();
   if (value->type != kRegDword) {
-    throw ERegistryException(QString("Ungültiger Datentyp für '%1'").arg(name));
+    throw ERegistryException(QString::fromStdString(WrongValueTypeText(name.toStdString())));
   }
   quint32 number = 0;
   for (qsizetype i = 0; i < value->data.size(); ++i) {
@@ -180,7 +181,7 @@ qint32 TRegistry::ReadInteger(const QString& name) const {
 void TRegistry::WriteInteger(const QString& name, qint32 value) {
   const int error = currentKey_.isEmpty() ? 0 : Store(currentKey_, &name, value);
   if (currentKey_.isEmpty() || error != 0) {
-    throw ERegistryException(QString("Konnte Daten für '%1' nicht setzen").arg(name),
+    throw ERegistryException(QString::fromStdString(ValueNotWrittenText(name.toStdString())),
                              SystemError(error));
   }
 }

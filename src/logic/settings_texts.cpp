@@ -1,0 +1,21 @@
+#include "logic/settings_texts.h"
+
+namespace quarnel {
+
+std::string KeyNotCreatedText(std::string_view path) {
+  return "Erzeugung von Schlüssel " + std::string(path) + " misslungen";
+}
+
+std::string ValueNotReadText(std::string_view name) {
+  return "Konnte Daten für '" + std::string(name) + "' nicht holen";
+}
+
+std::string WrongValueTypeText(std::string_view name) {
+  return "Ungültiger Datentyp für '" + std::string(name) + "'";
+}
+
+std::string ValueNotWrittenText(std::string_view name) {
+  return "Konnte Daten für '" + std::string(name) + "' nicht setzen";
+}
+
+}  // namespace quarnel

@@ -1,0 +1,101 @@
+#include "win32/registry_keys.h"
+
+#include "logic/settings_texts.h"
+
+namespace quarnel {
+
+namespace {
+
+std::error_code SystemError(LONG error) {
+  return std::error_code(static_cast<int>(error), std::system_category());
+}
+
+}  // namespace
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
+                      nullptr, nullptr);
+  return narrow;
+}
+
+RegistryKeys::~RegistryKeys() { Close(); }
+
+void RegistryKeys::Close() {
+  if (open_) RegCloseKey(open_);
+  open_ = nullptr;
+  openPath_.clear();
+}
+
+std::string RegistryKeys::Resolve(const std::string& path) const {
+  if (!path.empty() && path[0] == '\\') return path.substr(1);
+  if (open_ && !openPath_.empty()) return path.empty() ? openPath_ : openPath_ + "\\" + path;
+  return path;
+}
+
+bool RegistryKeys::KeyExists(const std::string& path) {
+  HKEY key = nullptr;
+  // A key the user may not write counts as no key.
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(Resolve(path)).c_str(), 0, KEY_ALL_ACCESS, &key) !=
+      ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+bool RegistryKeys::OpenKey(const std::string& path, bool canCreate) {
+  const std::string full = Resolve(path);
+  HKEY key = nullptr;
+  const LONG result =
+      canCreate ? RegCreateKeyExW(HKEY_CURRENT_USER, Wide(full).c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                : RegOpenKeyExW(HKEY_CURRENT_USER, Wide(full).c_str(), 0, KEY_ALL_ACCESS, &key);
+  if (result != ERROR_SUCCESS) return false;
+  Close();
+  open_ = key;
+  openPath_ = full;
+  return true;
+}
+
+void RegistryKeys::CreateKey(const std::string& path) {
+  HKEY key = nullptr;
+  const LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, Wide(Resolve(path)).c_str(), 0, nullptr, 0,
+                                      KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (result != ERROR_SUCCESS) throw Failure(KeyNotCreatedText(path), SystemError(result));
+  RegCloseKey(key);
+}
+
+std::int32_t RegistryKeys::ReadInteger(const std::string& name) {
+  if (!open_) throw Failure(ValueNotReadText(name));
+  DWORD type = 0;
+  DWORD value = 0;
+  // The query has room for four bytes of data.
+  DWORD size = sizeof value;
+  const LONG result = RegQueryValueExW(open_, Wide(name).c_str(), nullptr, &type,
+                                       reinterpret_cast<BYTE*>(&value), &size);
+  if (result != ERROR_SUCCESS) throw Failure(ValueNotReadText(name), SystemError(result));
+  if (type != REG_DWORD) throw Failure(WrongValueTypeText(name));
+  return static_cast<std::int32_t>(value);
+}
+
+void RegistryKeys::WriteInteger(const std::string& name, std::int32_t value) {
+  if (!open_) throw Failure(ValueNotWrittenText(name));
+  const DWORD data = static_cast<DWORD>(value);
+  const LONG result = RegSetValueExW(open_, Wide(name).c_str(), 0, REG_DWORD,
+                                     reinterpret_cast<const BYTE*>(&data), sizeof data);
+  if (result != ERROR_SUCCESS) throw Failure(ValueNotWrittenText(name), SystemError(result));
+}
+
+}  // namespace quarnel
