@@ -33,7 +33,9 @@ ctest --preset sanitize -j "$jobs"
 # The Windows converter: cross-built with MinGW-w64, its tests run under
 # Wine, and its output compared with the Linux program's byte for byte. The
 # first start makes Wine's prefix, before the tests start side by side.
+# Every Wine program of the run shares one virtual screen, on which the
+# window's engine makes its windows.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-bash cmake/wine-run.sh build-windows/src/cli/quarnel-convert.exe --version
-ctest --preset windows -j "$jobs"
+xvfb-run -a bash -c 'bash cmake/wine-run.sh build-windows/src/cli/quarnel-convert.exe --version &&
+  ctest --preset windows -j "$1"' _ "$jobs"

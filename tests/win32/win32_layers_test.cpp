@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "Scintilla.h"
 #include "fake_converter_view.h"
 #include "logic/converter_logic.h"
 #include "logic/language.h"
@@ -150,6 +152,36 @@ TEST(SystemFacts, TheSystemTellsItsVersionAndMemory) {
   const MemoryStatus memory = QueryMemoryStatus();
   EXPECT_GT(memory.totalPhys, 0u);
   EXPECT_LE(memory.availPhys, memory.totalPhys);
+}
+
+// The panes' engine on its own Win32 platform: a control made, a text of
+// every byte value but NUL appended and read back where it lies, line ends
+// counted as the panes count them.
+TEST(Scintilla, HoldsATextByteForByte) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  ASSERT_NE(Scintilla_RegisterClasses(instance), 0);
+  const HWND pane = CreateWindowExW(0, L"Scintilla", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                    nullptr, nullptr, instance, nullptr);
+  ASSERT_NE(pane, nullptr);
+  const auto send = reinterpret_cast<SciFnDirect>(SendMessageW(pane, SCI_GETDIRECTFUNCTION, 0, 0));
+  const auto self = static_cast<sptr_t>(SendMessageW(pane, SCI_GETDIRECTPOINTER, 0, 0));
+  ASSERT_NE(send, nullptr);
+  std::string text;
+  for (int round = 0; round < 3; ++round) {
+    for (int byte = 1; byte < 256; ++byte) text += static_cast<char>(byte);
+    text += "\r\n";
+  }
+  send(self, SCI_SETCODEPAGE, 0, 0);
+  send(self, SCI_ALLOCATE, text.size() + 1024, 0);
+  send(self, SCI_APPENDTEXT, text.size(), reinterpret_cast<sptr_t>(text.data()));
+  const auto* held = reinterpret_cast<const char*>(send(self, SCI_GETCHARACTERPOINTER, 0, 0));
+  ASSERT_EQ(static_cast<std::size_t>(send(self, SCI_GETLENGTH, 0, 0)), text.size());
+  EXPECT_EQ(std::string(held, text.size()), text);
+  // Lone CR and LF inside the rows end lines too, as they do in the panes.
+  EXPECT_EQ(send(self, SCI_GETLINECOUNT, 0, 0), 10);
+  DestroyWindow(pane);
+  Scintilla_ReleaseResources();
 }
 
 }  // namespace
