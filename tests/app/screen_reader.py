@@ -69,21 +69,27 @@ def application():
     return None
 
 
-def walk(node, found):
-    try:
-        found.append((node.getRoleName(), node.name))
-        for index in range(node.childCount):
-            child = node.getChildAtIndex(index)
-            if child is not None:
-                walk(child, found)
-    except Exception:  # a node that went away while walked
-        pass
+def nodes():
+    """Every node of the window's tree, in tree order: role, name, node."""
+    found = []
+
+    def visit(node):
+        try:
+            found.append((node.getRoleName(), node.name, node))
+            for index in range(node.childCount):
+                child = node.getChildAtIndex(index)
+                if child is not None:
+                    visit(child)
+        except Exception:  # a node that went away while visited
+            pass
+    current = application()
+    if current:
+        visit(current)
     return found
 
 
 def names(role):
-    app = application()
-    return {name for kind, name in walk(app, []) if kind == role} if app else set()
+    return {name for kind, name, _ in nodes() if kind == role}
 
 
 def check(kind, wanted, role):
@@ -110,17 +116,15 @@ def on_name(event):
         pass
 
 
-LISTENERS = ((on_text, "object:text-changed"),
-             (on_name, "object:property-change:accessible-name"))
-app = wait_for(application, 30, "the window on the accessibility bus")
+wait_for(application, 30, "the window on the accessibility bus")
 wait_for(lambda: GERMAN_BUTTONS <= names("push button"), 30, "the German button names")
 # The window learns of listeners by a signal, once it is on the bus: one
 # registered while it starts may be missed. Now it is up, and listens.
-for listener, kind in LISTENERS:
-    pyatspi.Registry.registerEventListener(listener, kind)
+pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
+pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
 pump(1.0)
 check("buttons", GERMAN_BUTTONS | GERMAN_BAR, "push button")
-everything = walk(app, [])
+everything = [(kind, name) for kind, name, _ in nodes()]
 if any("\t" in name or "&" in name for _, name in everything):
     fail("a name carries a tab or an access mark: %s" % [n for _, n in everything if "\t" in n or "&" in n])
 panes = {name for kind, name in everything if kind in ("text", "editbar", "entry")}
@@ -148,8 +152,8 @@ def list_drops(seconds):
 
 def act(role, name):
     """Does the first action of a node, as a screen reader user does."""
-    for node_role, node in nodes():
-        if node_role == role and node.name == name:
+    for node_role, node_name, node in nodes():
+        if node_role == role and node_name == name:
             node.queryAction().doAction(0)
             return
     fail("no %s named %s" % (role, name))
@@ -161,38 +165,16 @@ def press(name, done, what):
     wait_for(done, 20, what)
 
 
-def nodes():
-    found = []
-
-    def visit(node):
-        try:
-            found.append((node.getRoleName(), node))
-            for index in range(node.childCount):
-                visit(node.getChildAtIndex(index))
-        except Exception:  # a node that went away while visited
-            pass
-    current = application()
-    if current:
-        visit(current)
-    return found
-
-
 def pane_text(pane):
     """The first characters of a pane, as a screen reader reads them."""
     found = []
-
-    def visit(node):
+    for role, name, node in nodes():
         try:
-            if node.name == pane and node.getRoleName() in ("text", "editbar", "entry"):
+            if name == pane and role in ("text", "editbar", "entry"):
                 text = node.queryText()
                 found.append(text.getText(0, min(text.characterCount, 64)))
-            for index in range(node.childCount):
-                visit(node.getChildAtIndex(index))
-        except Exception:  # a node that went away while visited
+        except Exception:  # a node that went away while read
             pass
-    current = application()
-    if current:
-        visit(current)
     return "".join(found)
 
 
@@ -209,8 +191,7 @@ wait_for(lambda: inserted_into("VEROVEV", "10 0100:"), 10,
 
 
 def alerts():
-    app = application()
-    return [name for kind, name in walk(app, []) if kind == "alert"] if app else []
+    return [name for kind, name, _ in nodes() if kind == "alert"]
 
 
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
