@@ -47,9 +47,9 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 // The settings store the logic reads and writes, over the user's settings
 // file.
-class RegistryKeys : public SettingsKeys {
+class SettingsFileKeys : public SettingsKeys {
  public:
-  explicit RegistryKeys(TRegistry& registry) : registry_(registry) {}
+  explicit SettingsFileKeys(TRegistry& registry) : registry_(registry) {}
   bool KeyExists(const std::string& path) override { return registry_.KeyExists(FromUtf8(path)); }
   bool OpenKey(const std::string& path, bool canCreate) override {
     return registry_.OpenKey(FromUtf8(path), canCreate);
@@ -171,7 +171,7 @@ void TfrmConverter::FormCreate() {
   static std::unique_ptr<TRegistry> holder;
   holder = std::make_unique<TRegistry>();
   SettingsStore = holder.get();
-  settings_ = std::make_unique<RegistryKeys>(*holder);
+  settings_ = std::make_unique<SettingsFileKeys>(*holder);
   logic_.FormCreate();
 }
 
