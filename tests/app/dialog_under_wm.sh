@@ -8,6 +8,7 @@ set -euo pipefail
 quarnel=$1
 [ "${2:-1}" = 1 ] || export QT_SCALE_FACTOR=$2
 source "$(dirname "$0")/wait_helpers.sh"
+screen_answers
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"

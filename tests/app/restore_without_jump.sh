@@ -11,6 +11,7 @@
 set -euo pipefail
 quarnel=$1
 source "$(dirname "$0")/wait_helpers.sh"
+screen_answers
 scale=${2:-1}
 dpi=
 case $scale in

@@ -4,6 +4,8 @@
 # and look, as a running screen reader does.
 set -euo pipefail
 quarnel=$1
+source "$(dirname "$0")/wait_helpers.sh"
+screen_answers
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0

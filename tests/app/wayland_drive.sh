@@ -8,6 +8,7 @@
 set -euo pipefail
 quarnel=$1 convert=$2 sample=$3
 source "$(dirname "$0")/wait_helpers.sh"
+screen_answers
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
