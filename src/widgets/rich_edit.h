@@ -11,6 +11,8 @@
 #include <functional>
 #include <string_view>
 
+#include "pane/scintilla_text.h"
+
 namespace quarnel {
 
 class TRichEdit : public QsciScintilla {
@@ -71,17 +73,11 @@ class TRichEdit : public QsciScintilla {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  // Makes the room for the text `bytes` long in one piece.
-  void MakeRoom(qint64 bytes);
-  void ApplyPalette();
   qint64 Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
-  void InsertAtEnd(std::string_view text);
+  void ApplyPalette();
 
-  void MeasureFrom(qint64 position);
-
+  ScintillaText text_;
   QTimer widthTimer_;
-  qint64 longest_ = 0;         // the longest line's length in characters
-  qint64 measuredLength_ = 0;  // the text's length when it was measured
 };
 
 }  // namespace quarnel

@@ -1,0 +1,241 @@
+#include "pane/scintilla_text.h"
+
+#include <Scintilla.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include "files/file_access.h"
+#include "text/text_lines.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::size_t kPiece = 4 << 20;
+
+// Asks the kernel for huge pages for a pane's room for its text. The room
+// for a text of hundreds of megabytes is filled once from end to end; with
+// 4 KB pages every one of its pages faults on its own, which on a virtual
+// machine costs more than the conversion itself. Only advice: where the
+// kernel has no huge pages to give, nothing changes.
+void AdviseHugePages(const char* block, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (block == nullptr || size < (std::size_t{4} << 20)) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
+}
+
+std::uintptr_t U(std::int64_t value) { return static_cast<std::uintptr_t>(value); }
+
+}  // namespace
+
+void ScintillaText::SetUp() {
+  // A document without style bytes halves the memory a big text takes.
+  const std::intptr_t document = Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
+  Send(SCI_SETDOCPOINTER, 0, document);
+  Send(SCI_RELEASEDOCUMENT, 0, document);
+  Send(SCI_SETCODEPAGE, 0);
+  Send(SCI_SETEOLMODE, SC_EOL_CRLF);
+  // Without change notifications an insertion costs the same anywhere in a
+  // big text; nothing here listens to them.
+  Send(SCI_SETMODEVENTMASK, 0);
+  Send(SCI_SETWRAPMODE, SC_WRAP_NONE);
+  for (int margin = 0; margin < 5; ++margin) Send(SCI_SETMARGINWIDTHN, U(margin), 0);
+  // The horizontal scroll bar shows exactly while the widest line is wider
+  // than the pane: the scroll width is that line's, measured after every
+  // change, and never only grows.
+  Send(SCI_SETSCROLLWIDTHTRACKING, 0);
+  Send(SCI_SETSCROLLWIDTH, 1);
+  Send(SCI_SETENDATLASTLINE, 1);
+  Send(SCI_HIDESELECTION, 1);
+}
+
+std::string_view ScintillaText::Text() const {
+  const auto length = static_cast<std::size_t>(Send(SCI_GETLENGTH));
+  if (length == 0) return {};
+  return {reinterpret_cast<const char*>(Send(SCI_GETCHARACTERPOINTER)), length};
+}
+
+void ScintillaText::UpdateScrollWidth() {
+  longest_ = 0;
+  MeasureFrom(0);
+}
+
+void ScintillaText::MeasureFrom(std::int64_t position) {
+  // The font has one width for every character, so the widest line is the
+  // longest one.
+  const std::string_view text = Text();
+  const char* const end = text.data() + text.size();
+  LineEndFinder lineEnds(text.data() + position, end);
+  for (const char* p = text.data() + position; p < end;) {
+    const char* eol = lineEnds.Next(p);
+    longest_ = std::max(longest_, static_cast<std::int64_t>(eol - p));
+    p = eol + 1;
+  }
+  measuredLength_ = static_cast<std::int64_t>(text.size());
+  const std::int64_t character =
+      Send(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<std::intptr_t>("0"));
+  const std::int64_t width = std::min<std::int64_t>(longest_ * character, INT_MAX / 2);
+  Send(SCI_SETSCROLLWIDTH, U(std::max<std::int64_t>(1, width)));
+}
+
+ScintillaText::Result ScintillaText::LoadFromFile(const std::string& fileName,
+                                                  const Progress& progress) {
+  // Only a regular file is read: a named pipe would block the window and a
+  // device could pour out text without end.
+  const int fd = OpenRegularFileForReading(fileName);
+  FileStamp info;
+  const int error = fd < 0 ? LastError() : StampOf(fd, info);
+  if (fd < 0 || error != 0) {
+    if (fd >= 0) CloseFile(fd);
+    return {Outcome::CannotOpen, error != 0 ? error : EIO};
+  }
+  const auto size = static_cast<std::int64_t>(info.size);
+
+  Send(SCI_SETUNDOCOLLECTION, 0);
+  Send(SCI_CLEARALL);
+  // Room for the text and a few extra line ends, allocated once.
+  if (size > 0) MakeRoom(size + size / 16 + 1024);
+  std::unique_ptr<char[]> piece(new char[kPiece]);
+  CrLfNormalizer normaliser;
+  OutputBuffer normalised;
+  normalised.Reserve(kPiece + kPiece / 2);
+  bool stored = true;
+  std::int64_t done = 0;
+  for (;;) {
+    const long long n = ReadSome(fd, piece.get(), kPiece);
+    if (n <= 0) break;  // the end, or a read failure: keep what was read
+    done += n;
+    normalised.Clear();
+    normaliser.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)), normalised);
+    const std::int64_t before = Send(SCI_GETLENGTH);
+    Send(SCI_APPENDTEXT, normalised.Size(),
+         reinterpret_cast<std::intptr_t>(normalised.View().data()));
+    if (Send(SCI_GETLENGTH) != before + static_cast<std::int64_t>(normalised.Size())) {
+      stored = false;
+      break;
+    }
+    if (progress) progress(done, size);
+  }
+  CloseFile(fd);
+  Send(SCI_EMPTYUNDOBUFFER);
+  Send(SCI_SETUNDOCOLLECTION, 1);
+  Send(SCI_SETSAVEPOINT);
+  Send(SCI_SETSTATUS, SC_STATUS_OK);
+  UpdateScrollWidth();
+  return stored ? Result{} : Result{Outcome::NotStored, 0};
+}
+
+std::int64_t ScintillaText::Count() const {
+  const std::int64_t lines = Send(SCI_GETLINECOUNT);
+  const bool lastEmpty = Send(SCI_POSITIONFROMLINE, U(lines - 1)) == Send(SCI_GETLENGTH);
+  return lastEmpty ? lines - 1 : lines;
+}
+
+std::string_view ScintillaText::Line(std::int64_t index) const {
+  if (index < 0 || index >= Send(SCI_GETLINECOUNT)) return {};
+  const std::int64_t start = Send(SCI_POSITIONFROMLINE, U(index));
+  const std::int64_t end = Send(SCI_GETLINEENDPOSITION, U(index));
+  return Text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+ScintillaText::Result ScintillaText::InsertAtEnd(std::string_view text) {
+  const std::int64_t before = Send(SCI_GETLENGTH);
+  const std::intptr_t undo = Send(SCI_GETUNDOCOLLECTION);
+  // A bulk insertion kept for undo would hold a second copy of the text.
+  Send(SCI_SETUNDOCOLLECTION, 0);
+  Send(SCI_APPENDTEXT, text.size(), reinterpret_cast<std::intptr_t>(text.data()));
+  Send(SCI_SETUNDOCOLLECTION, static_cast<std::uintptr_t>(undo));
+  if (text.size() > 4096) Send(SCI_EMPTYUNDOBUFFER);
+  const std::int64_t after = before + static_cast<std::int64_t>(text.size());
+  // The caret goes behind the inserted characters, without scrolling there.
+  Send(SCI_SETEMPTYSELECTION, U(after));
+  const bool landed = Send(SCI_GETLENGTH) == after && Send(SCI_GETCURRENTPOS) == after &&
+                      Send(SCI_GETSTATUS) == SC_STATUS_OK;
+  Send(SCI_SETSTATUS, SC_STATUS_OK);
+  // Appending can only lengthen the last line and add new ones.
+  MeasureFrom(Send(SCI_POSITIONFROMLINE, U(Send(SCI_LINEFROMPOSITION, U(before)))));
+  return landed ? Result{} : Result{Outcome::NotStored, 0};
+}
+
+ScintillaText::Result ScintillaText::AppendLines(std::string_view lines, std::int64_t* landedAt) {
+  if (landedAt != nullptr) *landedAt = Send(SCI_GETLENGTH);
+  if (lines.empty()) return {};
+  const std::string_view current = Text();
+  const bool lastLineOpen = !current.empty() && current.back() != '\n' && current.back() != '\r';
+  if (!lastLineOpen) return InsertAtEnd(lines);
+  // Appending to a last line without a line end puts CR LF before the new
+  // line instead of after it; once an empty line has been appended that way
+  // the text ends with a line end again and the lines that follow go in
+  // plainly. So the text gains CR LF in front and loses the CR LF of the
+  // first empty line, or, without one, the last CR LF.
+  std::size_t drop = lines.size() - 2;
+  for (std::size_t at = 0; at + 1 < lines.size();) {
+    const std::size_t end = lines.find("\r\n", at);
+    if (end == at) {
+      drop = at;
+      break;
+    }
+    at = end + 2;
+  }
+  std::string text;
+  text.reserve(lines.size());
+  text += "\r\n";
+  text.append(lines.substr(0, drop));
+  text.append(lines.substr(drop + 2));
+  return InsertAtEnd(text);
+}
+
+ScintillaText::Result ScintillaText::SaveToFile(const std::string& fileName,
+                                                const Progress& progress) const {
+  // A named pipe nobody reads fails at once instead of blocking the window.
+  FileWriter file;
+  if (const int error = file.Open(fileName, false)) return {Outcome::CannotCreate, error};
+  const std::string_view text = Text();
+  CrLfNormalizer normaliser;
+  OutputBuffer normalised;
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    normalised.Clear();
+    normaliser.Feed(text.substr(at, kPiece), normalised);
+    if (const int error = file.Write(normalised.View())) return {Outcome::WriteFailed, error};
+    if (progress) progress(static_cast<std::int64_t>(at), static_cast<std::int64_t>(text.size()));
+  }
+  if (const int error = file.Commit()) return {Outcome::WriteFailed, error};
+  return {};
+}
+
+void ScintillaText::Reserve(std::int64_t extra) {
+  MakeRoom(Send(SCI_GETLENGTH) + std::max<std::int64_t>(0, extra));
+}
+
+void ScintillaText::MakeRoom(std::int64_t bytes) {
+  Send(SCI_ALLOCATE, U(bytes));
+  // The text stands at the start of the room once it is asked for in one
+  // piece.
+  AdviseHugePages(reinterpret_cast<const char*>(Send(SCI_GETCHARACTERPOINTER)),
+                  static_cast<std::size_t>(bytes));
+}
+
+void ScintillaText::Clear() {
+  Send(SCI_CLEARALL);
+  Send(SCI_EMPTYUNDOBUFFER);
+  Send(SCI_SETSAVEPOINT);
+  UpdateScrollWidth();
+}
+
+void ScintillaText::CaretToStart() { Send(SCI_GOTOPOS, 0); }
+
+}  // namespace quarnel

@@ -1,0 +1,91 @@
+// The text of a Scintilla pane, reached through Scintilla's messages alone:
+// the loading, appending, line and saving operations both windows' panes
+// need, with no toolkit. Plain 8-bit text with CR LF line ends; big texts
+// go in and out in bulk. Failures come back as results, which each window
+// raises in its own way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+class ScintillaText {
+ public:
+  // Sends one message to the control, as Scintilla's direct function does.
+  using Sender = std::intptr_t (*)(std::intptr_t control, unsigned int message,
+                                   std::uintptr_t wParam, std::intptr_t lParam);
+  using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+  // How an operation ended; `error` is the system's error number where the
+  // system said why.
+  enum class Outcome { Done, CannotOpen, CannotCreate, NotStored, WriteFailed };
+  struct Result {
+    Outcome outcome = Outcome::Done;
+    int error = 0;
+    bool Ok() const { return outcome == Outcome::Done; }
+  };
+
+  ScintillaText(Sender send, std::intptr_t control) : send_(send), control_(control) {}
+
+  // Sets the control up for the panes: a document without style bytes, 8-bit
+  // characters, CR LF line ends, no wrap, no margins, no change
+  // notifications, and the selection shown only while the pane has the focus.
+  void SetUp();
+
+  // Replaces the whole text with the regular file's, every line end made
+  // CR LF. A file that cannot be opened leaves the text as it was
+  // (CannotOpen); a read failure later ends the load and keeps what came.
+  Result LoadFromFile(const std::string& fileName, const Progress& progress = {});
+
+  // The number of lines, not counting an empty last line.
+  std::int64_t Count() const;
+
+  // Line `index` without its line end; empty for a line that does not exist.
+  std::string_view Line(std::int64_t index) const;
+
+  // Appends lines given as one text, each ended by CR LF, in one insertion
+  // that gives exactly the text appending them one by one gives. `landedAt`
+  // is where the insertion began. NotStored when it did not land whole.
+  Result AppendLines(std::string_view linesWithCrLf, std::int64_t* landedAt = nullptr);
+
+  // Writes the whole text with CR LF line ends through the file layer; the
+  // file is replaced only once everything is written.
+  Result SaveToFile(const std::string& fileName, const Progress& progress = {}) const;
+
+  // Makes room for `extra` more characters at once.
+  void Reserve(std::int64_t extra);
+
+  // Empties the text and clears its modified mark.
+  void Clear();
+  void CaretToStart();
+
+  // The whole text, valid until the next change.
+  std::string_view Text() const;
+
+  // Sets the width the horizontal scroll bar scrolls over to the widest
+  // line's, measuring every line.
+  void UpdateScrollWidth();
+  // The text's length when it was last measured.
+  std::int64_t MeasuredLength() const { return measuredLength_; }
+
+  std::intptr_t Send(unsigned int message, std::uintptr_t wParam = 0,
+                     std::intptr_t lParam = 0) const {
+    return send_(control_, message, wParam, lParam);
+  }
+
+ private:
+  void MakeRoom(std::int64_t bytes);
+  Result InsertAtEnd(std::string_view text);
+  // Measures the lines from `position` on; the widest seen so far is kept.
+  void MeasureFrom(std::int64_t position);
+
+  Sender send_;
+  std::intptr_t control_;
+  std::int64_t longest_ = 0;         // the longest line's length in characters
+  std::int64_t measuredLength_ = 0;  // the text's length when it was measured
+};
+
+}  // namespace quarnel
