@@ -27,6 +27,8 @@ test_packages=(
   srecord binutils hyperfine time
   # the Windows converter: the cross compiler and Wine to run its tests
   g++-mingw-w64-x86-64-posix wine64
+  # the Windows window's tool-bar images, drawn from their SVG files
+  librsvg2-bin
   # installing and packaging
   desktop-file-utils appstream dpkg-dev file man-db groff-base lintian zip unzip
   # a clean Debian 12 system to install the packages into

@@ -8,9 +8,14 @@ namespace quarnel {
 namespace {
 
 // Where the file's own name begins in a full name: the folder part is what
-// stands before, slash included.
+// stands before, separator included. Windows separates folders with either
+// slash; elsewhere a backslash is part of a name.
 std::size_t NameStart(const std::string& fullName) {
+#if defined(_WIN32)
+  const std::size_t slash = fullName.find_last_of("/\\");
+#else
   const std::size_t slash = fullName.rfind('/');
+#endif
   return slash == std::string::npos ? 0 : slash + 1;
 }
 

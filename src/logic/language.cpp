@@ -47,9 +47,15 @@ std::string StringTable::Row(int id) const {
 }
 
 void ApplyLanguageTo(TaggedControls& controls, const StringTable& table, int offset) {
+  ApplyLanguageTo(
+      controls, [&table](int id) { return table.Row(id); }, offset);
+}
+
+void ApplyLanguageTo(TaggedControls& controls, const std::function<std::string(int id)>& row,
+                     int offset) {
   for (std::size_t index = 0; index < controls.Count(); ++index) {
     const int tag = controls.Tag(index);
-    if (tag != 0) controls.SetText(index, table.Row(tag + offset));
+    if (tag != 0) controls.SetText(index, row(tag + offset));
   }
 }
 

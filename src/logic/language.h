@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,7 +49,10 @@ class TaggedControls {
   virtual void SetText(std::size_t index, const std::string& text) = 0;
 };
 
-// Gives every tagged control the row at its tag plus `offset`.
+// Gives every tagged control the row at its tag plus `offset`, from the
+// table, or from wherever `row` reads the program's rows (a resource).
 void ApplyLanguageTo(TaggedControls& controls, const StringTable& table, int offset);
+void ApplyLanguageTo(TaggedControls& controls, const std::function<std::string(int id)>& row,
+                     int offset);
 
 }  // namespace quarnel

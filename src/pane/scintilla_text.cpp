@@ -238,4 +238,20 @@ void ScintillaText::Clear() {
 
 void ScintillaText::CaretToStart() { Send(SCI_GOTOPOS, 0); }
 
+std::string FailureMessage(ScintillaText::Outcome outcome, const std::string& fileName) {
+  switch (outcome) {
+    case ScintillaText::Outcome::Done:
+      break;
+    case ScintillaText::Outcome::CannotOpen:
+      return "Datei " + fileName + " kann nicht geöffnet werden";
+    case ScintillaText::Outcome::CannotCreate:
+      return "Datei " + fileName + " kann nicht erstellt werden";
+    case ScintillaText::Outcome::NotStored:
+      return "Fehler bei Einfügen von RichEdit-Zeile";
+    case ScintillaText::Outcome::WriteFailed:
+      return "Das Speichern des Streams ist mißlungen";
+  }
+  return {};
+}
+
 }  // namespace quarnel

@@ -88,4 +88,8 @@ class ScintillaText {
   std::int64_t measuredLength_ = 0;  // the text's length when it was measured
 };
 
+// The German message a window shows for an operation on `fileName` that
+// ended with `outcome`; empty for Done.
+std::string FailureMessage(ScintillaText::Outcome outcome, const std::string& fileName);
+
 }  // namespace quarnel

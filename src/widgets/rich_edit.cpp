@@ -32,6 +32,25 @@ ScintillaText::Progress Reporting(const TRichEdit::Progress& progress) {
   return [&progress](std::int64_t done, std::int64_t total) { progress(done, total); };
 }
 
+// A failed operation raised as the failure of its kind, with the message the
+// panes of both windows give.
+void Raise(const ScintillaText::Result& result, const QString& fileName) {
+  const QString message =
+      QString::fromStdString(FailureMessage(result.outcome, fileName.toStdString()));
+  const std::error_code code = SystemError(result.error);
+  switch (result.outcome) {
+    case ScintillaText::Outcome::Done:
+      return;
+    case ScintillaText::Outcome::CannotOpen:
+      throw EFOpenError(message, code);
+    case ScintillaText::Outcome::CannotCreate:
+      throw EFCreateError(message, code);
+    case ScintillaText::Outcome::NotStored:
+    case ScintillaText::Outcome::WriteFailed:
+      throw EOutOfResources(message, code);
+  }
+}
+
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent)
@@ -92,14 +111,10 @@ qint64 TRichEdit::Send(unsigned int message, unsigned long wParam, long lParam) 
 std::string_view TRichEdit::Text() const { return text_.Text(); }
 
 void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) {
-  const ScintillaText::Result result =
-      text_.LoadFromFile(QFile::encodeName(fileName).toStdString(), Reporting(progress));
-  if (result.outcome == ScintillaText::Outcome::CannotOpen) {
-    throw EFOpenError(QString("Datei %1 kann nicht geöffnet werden").arg(fileName),
-                      SystemError(result.error));
-  }
+  const std::string name = QFile::encodeName(fileName).toStdString();
+  const ScintillaText::Result result = text_.LoadFromFile(name, Reporting(progress));
   widthTimer_.stop();
-  if (!result.Ok()) throw EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile");
+  Raise(result, fileName);
 }
 
 int TRichEdit::Count() const { return static_cast<int>(text_.Count()); }
@@ -124,19 +139,11 @@ void TRichEdit::AppendLines(std::string_view lines) {
                                         Announced(Text().substr(static_cast<std::size_t>(before))));
     QAccessible::updateAccessibility(&inserted);
   }
-  if (!result.Ok()) throw EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile");
+  Raise(result, QString());
 }
 
 void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) const {
-  const ScintillaText::Result result =
-      text_.SaveToFile(QFile::encodeName(fileName).toStdString(), Reporting(progress));
-  if (result.outcome == ScintillaText::Outcome::CannotCreate) {
-    throw EFCreateError(QString("Datei %1 kann nicht erstellt werden").arg(fileName),
-                        SystemError(result.error));
-  }
-  if (!result.Ok()) {
-    throw EOutOfResources("Das Speichern des Streams ist mißlungen", SystemError(result.error));
-  }
+  Raise(text_.SaveToFile(QFile::encodeName(fileName).toStdString(), Reporting(progress)), fileName);
 }
 
 void TRichEdit::Reserve(qint64 extra) { text_.Reserve(extra); }

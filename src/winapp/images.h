@@ -1,0 +1,18 @@
+// Pictures the program carries as resources (PNG and JPEG), decoded by the
+// system's imaging component and handed out as bitmaps of 32 bits a pixel.
+#pragma once
+
+#include <windows.h>
+
+namespace quarnel {
+
+// The RCDATA resource `name` decoded and scaled to `width` x `height`
+// (0 keeps the picture's own size); nothing when it cannot be decoded. The
+// caller owns the bitmap. Alpha is premultiplied, as an image list and
+// AlphaBlend take it.
+HBITMAP LoadPictureResource(const wchar_t* name, int width = 0, int height = 0);
+
+// An icon `size` pixels square made from the picture resource `name`.
+HICON LoadIconResource(const wchar_t* name, int size);
+
+}  // namespace quarnel

@@ -1,0 +1,416 @@
+#include "winapp/info_dialog.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <map>
+
+#include "win32/registry_keys.h"
+#include "win32/resources.h"
+#include "win32/system_facts.h"
+#include "winapp/converter_window.h"
+#include "winapp/images.h"
+#include "winapp/message_dialog.h"
+
+namespace quarnel {
+namespace {
+
+constexpr int kSysId = 200;
+constexpr int kFirstControlId = 300;
+
+COLORREF Colour(const std::string& hex) {
+  // "#rrggbb"
+  const unsigned long value = std::stoul(hex.substr(1), nullptr, 16);
+  return RGB((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+}
+
+}  // namespace
+
+InfoDialog::InfoDialog() : logic_(*this) { layout_ = ParseFormLayout(ResourceText(L"FORM_INFO")); }
+
+InfoDialog::~InfoDialog() {
+  for (HFONT font : fonts_) DeleteObject(font);
+  if (picture_ != nullptr) DeleteObject(picture_);
+}
+
+void InfoDialog::Show(HWND owner) {
+  struct alignas(4) Template {
+    DLGTEMPLATE header;
+    WORD menu, windowClass, title;
+  } dialogTemplate{};
+  dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, &DialogProc,
+                          reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK InfoDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    reinterpret_cast<InfoDialog*>(lParam)->dialog_ = dialog;
+  }
+  auto* self = reinterpret_cast<InfoDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  return self == nullptr ? FALSE : self->Handle(message, wParam, lParam);
+}
+
+INT_PTR InfoDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Build();
+      logic_.FormActivate();
+      FocusOK();
+      return FALSE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDOK || id == IDCANCEL) {
+        EndDialog(dialog_, id);
+        return TRUE;
+      }
+      if (id == kSysId) {
+        logic_.BitBtnSysClick();
+        return TRUE;
+      }
+      if (id >= kFirstControlId && HIWORD(wParam) == STN_CLICKED) {
+        const std::string& name =
+            controls_[static_cast<std::size_t>(id - kFirstControlId)].entry->name;
+        static const std::map<std::string, InfoLink> kLinks = {{"sbtnHomepage", InfoLink::Homepage},
+                                                               {"sbtnEMail", InfoLink::EMail},
+                                                               {"sbtnIntel", InfoLink::Intel},
+                                                               {"sbtnVerovev", InfoLink::Verovev}};
+        if (const auto link = kLinks.find(name); link != kLinks.end())
+          logic_.LinkClick(link->second);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
+        ShowSheet(static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0)));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC: {
+      const auto window = reinterpret_cast<HWND>(lParam);
+      for (const Control& control : controls_) {
+        if (control.window != window) continue;
+        // Labels are drawn on what lies below them: some overlap their
+        // neighbours, as the form places them.
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        if (control.coloured) SetTextColor(dc, control.colour);
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+      }
+      break;
+    }
+    case WM_SETCURSOR: {
+      // The links take the hand, as links do.
+      const auto window = reinterpret_cast<HWND>(wParam);
+      for (const Control& control : controls_) {
+        if (control.window == window && control.entry->className == "TSpeedButton") {
+          SetCursor(LoadCursorW(nullptr, IDC_HAND));
+          SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, TRUE);
+          return TRUE;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+HFONT InfoDialog::FontFor(const LayoutEntry& entry) {
+  // A control without a font of its own takes the form's; "MS Sans Serif"
+  // is the system's dialog face.
+  const LayoutEntry& form = layout_.front();
+  LOGFONTW font{};
+  GetObjectW(MessageFont(), sizeof(font), &font);
+  const std::string face = entry.Get("font", form.Get("font"));
+  if (!face.empty() && face != "MS Sans Serif") {
+    const std::wstring wide = Wide(face);
+    wcsncpy(font.lfFaceName, wide.c_str(), LF_FACESIZE - 1);
+  }
+  const int height = entry.Int("fontheight", form.Int("fontheight", -11));
+  font.lfHeight = -Scaled(std::abs(height));
+  font.lfWeight = entry.Get("fontstyle") == "bold" ? FW_BOLD : FW_NORMAL;
+  const HFONT made = CreateFontIndirectW(&font);
+  fonts_.push_back(made);
+  return made;
+}
+
+void InfoDialog::Build() {
+  const LayoutEntry& form = layout_.front();
+  SetWindowTextW(dialog_, Wide(form.Get("caption")).c_str());
+  RECT frame{0, 0, Scaled(form.Int("clientwidth", 465)), Scaled(form.Int("clientheight", 436))};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE)));
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  // Centred by its frame over the window it belongs to.
+  RECT owner{};
+  GetWindowRect(GetParent(dialog_) != nullptr ? GetParent(dialog_) : GetDesktopWindow(), &owner);
+  SetWindowPos(dialog_, nullptr, owner.left + (owner.right - owner.left - width) / 2,
+               owner.top + (owner.bottom - owner.top - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+
+  // Where each named parent's client area begins, in the dialog's client
+  // coordinates at 96 dots per inch, and the page it stands on.
+  struct Origin {
+    int left = 0, top = 0, sheet = -1;
+  };
+  std::map<std::string, Origin> origins;
+  int sheets = 0;
+  controls_.clear();
+  controls_.reserve(layout_.size());
+  tagged_.clear();
+  for (HFONT font : fonts_) DeleteObject(font);
+  fonts_.clear();
+  if (picture_ != nullptr) DeleteObject(picture_);
+  picture_ = nullptr;
+  for (std::size_t at = 1; at < layout_.size(); ++at) {
+    const LayoutEntry& entry = layout_[at];
+    const Origin parent = origins[entry.Get("parent")];
+    Origin own{parent.left + entry.Int("left"), parent.top + entry.Int("top"), parent.sheet};
+    const std::string& kind = entry.className;
+    Control control;
+    control.entry = &entry;
+    control.sheet = parent.sheet;
+    const int id = kFirstControlId + static_cast<int>(controls_.size());
+    const int x = Scaled(own.left);
+    const int y = Scaled(own.top);
+    const int w = Scaled(entry.Int("width"));
+    const int h = Scaled(entry.Int("height"));
+    const std::wstring caption = Wide(entry.Get("caption"));
+    HWND made = nullptr;
+    if (kind == "TPageControl") {
+      made = CreateWindowExW(0, WC_TABCONTROLW, nullptr,
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, x, y, w, h,
+                             dialog_, nullptr, nullptr, nullptr);
+      tabs_ = made;
+      SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
+    } else if (kind == "TTabSheet") {
+      std::wstring text = caption;
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text.data();
+      SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(sheets),
+                   reinterpret_cast<LPARAM>(&item));
+      RECT inside{0, 0, Scaled(entry.Int("width", 441)), Scaled(entry.Int("height", 341))};
+      RECT tabArea{};
+      GetWindowRect(tabs_, &tabArea);
+      MapWindowPoints(HWND_DESKTOP, dialog_, reinterpret_cast<POINT*>(&tabArea), 2);
+      RECT display = tabArea;
+      SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+      own = {MulDiv(display.left, 96, Scaled(96)), MulDiv(display.top, 96, Scaled(96)), sheets};
+      control.sheet = sheets++;
+      (void)inside;
+    } else if (kind == "TBitBtn") {
+      const bool isDefault = entry.Int("default") != 0;
+      const int buttonId = entry.name == "BitBtnOK" ? IDOK : kSysId;
+      made = CreateWindowExW(
+          0, L"BUTTON", caption.c_str(),
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x, y,
+          w, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttonId)), nullptr, nullptr);
+    } else if (kind == "TGroupBox") {
+      made = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, x,
+                             y, w, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             nullptr, nullptr);
+      // A group box's children stand below its caption line.
+    } else if (kind == "TBevel") {
+      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, x, y, w,
+                             h, dialog_, nullptr, nullptr, nullptr);
+    } else if (kind == "TPanel") {
+      if (entry.Get("bevel") == "lowered")
+        made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_SUNKEN, x, y, w, h,
+                               dialog_, nullptr, nullptr, nullptr);
+    } else if (kind == "TImage") {
+      picture_ = PictureWithAddress(entry, RECT{x, y, x + w, y + h});
+      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_BITMAP, x, y, w, h,
+                             dialog_, nullptr, nullptr, nullptr);
+      SendMessageW(made, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
+    } else if (kind == "TLabel" || kind == "TSpeedButton") {
+      // The labels over the picture are part of it (see PictureWithAddress).
+      if (entry.Get("parent") == "Panel2") {
+        controls_.push_back(control);
+        origins[entry.name] = own;
+        continue;
+      }
+      const bool link = kind == "TSpeedButton";
+      const bool right = entry.Get("alignment") == "right";
+      const DWORD align = link ? SS_CENTER : right ? SS_RIGHT : SS_LEFT;
+      // A label is as wide as its text needs, whatever the face: a link
+      // grows about its centre, a right-aligned label to the left.
+      int left = x;
+      int wide = w;
+      if (link || right) {
+        HDC dc = GetDC(dialog_);
+        const HGDIOBJ old = SelectObject(dc, FontFor(entry));
+        RECT needed{0, 0, 0, 0};
+        const std::wstring widest = right ? L"999.999.999 KB" : caption;
+        DrawTextW(dc, widest.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(dialog_, dc);
+        const int extra = std::max(0, static_cast<int>(needed.right) + Scaled(4) - w);
+        wide += extra;
+        left -= right ? extra : extra / 2;
+      }
+      made = CreateWindowExW(
+          WS_EX_TRANSPARENT, L"STATIC", caption.c_str(),
+          WS_CHILD | WS_VISIBLE | SS_NOPREFIX | align | (link ? SS_NOTIFY | SS_CENTERIMAGE : 0),
+          left, y, wide, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+          nullptr);
+    }
+    if (made != nullptr && kind != "TImage") {
+      SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(entry)), FALSE);
+      SetWindowPos(made, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (entry.Has("color")) {
+      control.colour = Colour(entry.Get("color"));
+      control.coloured = true;
+    }
+    control.window = made;
+    if (entry.Int("tag") != 0) tagged_.push_back(controls_.size());
+    controls_.push_back(control);
+    origins[entry.name] = own;
+  }
+  ShowSheet(0);
+}
+
+HBITMAP InfoDialog::PictureWithAddress(const LayoutEntry& image, RECT area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HBITMAP bitmap = LoadPictureResource(L"IMG_INFO_JPG", width, height);
+  if (bitmap == nullptr) return nullptr;
+  // The address stands on the picture: its texts are drawn into it, each in
+  // black or white, whichever reads better on what lies below it.
+  DIBSECTION section{};
+  GetObjectW(bitmap, sizeof(section), &section);
+  const auto* pixels = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  SetBkMode(dc, TRANSPARENT);
+  const int imageLeft = image.Int("left");
+  const int imageTop = image.Int("top");
+  for (const LayoutEntry& entry : layout_) {
+    if (entry.className != "TLabel" || entry.Get("parent") != image.Get("parent")) continue;
+    RECT text{Scaled(entry.Int("left") - imageLeft), Scaled(entry.Int("top") - imageTop),
+              Scaled(entry.Int("left") - imageLeft + entry.Int("width")),
+              Scaled(entry.Int("top") - imageTop + entry.Int("height"))};
+    double light = 0;
+    int counted = 0;
+    for (int row = std::max(0L, text.top); row < std::min<long>(height, text.bottom); ++row) {
+      for (int column = std::max(0L, text.left); column < std::min<long>(width, text.right);
+           ++column) {
+        const std::uint8_t* pixel =
+            pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(column)) *
+                         4;
+        light += 0.0722 * pixel[0] + 0.7152 * pixel[1] + 0.2126 * pixel[2];
+        ++counted;
+      }
+    }
+    const bool dark = counted > 0 && light / counted < 128;
+    SetTextColor(dc, dark ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    const HGDIOBJ oldFont = SelectObject(dc, FontFor(entry));
+    const std::wstring caption = Wide(entry.Get("caption"));
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_LEFT | DT_NOPREFIX | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+void InfoDialog::ShowSheet(int sheet) {
+  SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(sheet), 0);
+  for (const Control& control : controls_) {
+    if (control.window != nullptr && control.sheet >= 0)
+      ShowWindow(control.window, control.sheet == sheet ? SW_SHOW : SW_HIDE);
+  }
+  // The labels draw no background of their own: what the hidden page drew
+  // goes with the dialog's.
+  InvalidateRect(dialog_, nullptr, TRUE);
+}
+
+InfoDialog::Control* InfoDialog::Find(const std::string& name) {
+  for (Control& control : controls_)
+    if (control.entry->name == name) return &control;
+  return nullptr;
+}
+
+void InfoDialog::SetLabel(const std::string& name, const std::string& text) {
+  if (Control* control = Find(name)) SetWindowTextW(control->window, Wide(text).c_str());
+}
+
+std::string InfoDialog::ProgramVersion() { return OwnFileVersion(); }
+
+OsVersionRecord InfoDialog::OsVersion() { return QueryOsVersion(); }
+
+MemoryStatus InfoDialog::Memory() { return QueryMemoryStatus(); }
+
+std::string InfoDialog::ThousandsSeparator() {
+  wchar_t separator[8] = L"";
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, separator, 8) <= 1) return ".";
+  return Narrow(separator);
+}
+
+void InfoDialog::ShowLanguage(int offset) { ApplyLanguageTo(*this, &LoadResourceString, offset); }
+
+void InfoDialog::ShowFirstPage() { ShowSheet(0); }
+
+void InfoDialog::SetVersionText(const std::string& text) { SetLabel("lblVersion", text); }
+
+void InfoDialog::SetOsText(const std::string& text) { SetLabel("lblOS", text); }
+
+void InfoDialog::SetMemoryTexts(const std::string& physical, const std::string& availablePhysical,
+                                const std::string& paging, const std::string& availablePaging) {
+  SetLabel("lblMemory", physical);
+  SetLabel("lblMemoryAvail", availablePhysical);
+  SetLabel("lblPageMemory", paging);
+  SetLabel("lblPageMemoryAvail", availablePaging);
+}
+
+std::string InfoDialog::LinkText(InfoLink link) {
+  const char* name = link == InfoLink::Homepage ? "sbtnHomepage"
+                     : link == InfoLink::EMail  ? "sbtnEMail"
+                     : link == InfoLink::Intel  ? "sbtnIntel"
+                                                : "sbtnVerovev";
+  const Control* control = Find(name);
+  if (control == nullptr) return {};
+  // The web links show a name and keep their host in the hint.
+  return control->entry->Get(link == InfoLink::Homepage || link == InfoLink::EMail ? "caption"
+                                                                                   : "hint");
+}
+
+void InfoDialog::FocusOK() { SetFocus(GetDlgItem(dialog_, IDOK)); }
+
+int InfoDialog::Launch(const std::string& target) {
+  return static_cast<int>(reinterpret_cast<INT_PTR>(
+      ShellExecuteW(dialog_, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL)));
+}
+
+void InfoDialog::WarnLaunchFailed(const std::string& text) {
+  MessageBoxW(dialog_, Wide(text).c_str(), L"Fataler Dateifehler !", MB_OK | MB_ICONWARNING);
+}
+
+int InfoDialog::Tag(std::size_t index) const { return controls_[tagged_[index]].entry->Int("tag"); }
+
+void InfoDialog::SetText(std::size_t index, const std::string& text) {
+  const Control& control = controls_[tagged_[index]];
+  if (control.entry->className == "TTabSheet") {
+    std::wstring caption = Wide(text);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption.data();
+    SendMessageW(tabs_, TCM_SETITEMW, static_cast<WPARAM>(control.sheet),
+                 reinterpret_cast<LPARAM>(&item));
+  } else if (control.window != nullptr) {
+    SetWindowTextW(control.window, Wide(text).c_str());
+  }
+}
+
+}  // namespace quarnel

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# window_drive.sh QUARNEL_EXE QUARNEL_CONVERT_EXE SAMPLE: starts the Windows
+# window under Wine with the sample, converts with Alt+D and O, saves with
+# Ctrl+S and compares the saved file with what the command writes with
+# --lenient; switches to English by the menu, opens Help > Info and closes
+# it, quits with Ctrl+Q, and reads the settings back from the registry.
+# Runs on the display the Windows tests share, which has no window manager.
+set -euo pipefail
+exe=$1 convert=$2 sample=$3
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../cmake/wine-run.sh
+source "$here/../app/wait_helpers.sh"
+screen_answers
+work=$(mktemp -d)
+app=
+trap '[ -z "$app" ] || kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$sample" "$work/TEST.HEX"
+cd "$work"
+
+fail() {
+  echo "$1" >&2
+  xdotool search --onlyvisible --name . 2>/dev/null |
+    while read -r id; do xdotool getwindowname "$id"; done >&2
+  exit 1
+}
+# Every window on the screen: an open menu list adds one.
+windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+more_than() { [ "$(windows)" -gt "$1" ]; }
+at_most() { [ "$(windows)" -le "$1" ]; }
+saved() { [ -s VEROVEV.HEX ]; }
+# Keys go to the window with the X focus; without a window manager nobody
+# gives it, so the drive does.
+focus() { xdotool windowfocus --sync "$1"; }
+# Opens the list of the menu with the letter and chooses the entry with the
+# other letter.
+choose() {
+  local before
+  before=$(windows)
+  focus "$window"
+  xdotool key "alt+$1"
+  wait_until 20 more_than "$before" || fail "Alt+$1 opened no list"
+  xdotool key "$2"
+  wait_until 20 at_most "$before" || fail "the list of Alt+$1 stayed open"
+}
+
+# A first run: no settings yet.
+bash "$wine_run" reg delete 'HKCU\Software\Velmor' /f >/dev/null 2>&1 || true
+bash "$wine_run" "$exe" TEST.HEX & app=$!
+wait_until 120 shown Quarnel || fail "no window Quarnel"
+window=$(visible Quarnel)
+
+choose d o  # Datei > Konvertieren
+focus "$window"
+xdotool key ctrl+s
+wait_until 60 saved || fail "Ctrl+S saved no VEROVEV.HEX"
+bash "$wine_run" "$convert" --lenient TEST.HEX -o expected.hex
+cmp expected.hex VEROVEV.HEX || fail "the window saved other bytes than quarnel-convert --lenient"
+
+choose s h  # Sprache > Englisch
+before=$(windows)
+focus "$window"
+xdotool key alt+h
+wait_until 20 more_than "$before" || fail "Alt+H opened no list"
+xdotool key i
+wait_until 60 shown Information || fail "Help > Info showed no information dialog"
+focus "$(visible Information)"
+xdotool key Escape
+wait_until 20 gone Information || fail "Escape left the information dialog open"
+
+focus "$window"
+xdotool key ctrl+q
+wait_until 60 ended "$app" || fail "Ctrl+Q left the window open"
+wait "$app" || fail "the window ended with status $?"
+app=
+
+# What the close stored: English, and the first run's place.
+values=$(bash "$wine_run" reg query 'HKCU\Software\Velmor\Quarnel\1.0' | tr -d '\r')
+echo "$values"
+value() { printf '%d' "$(awk -v name="$1" '$1 == name { print $3 }' <<<"$values")"; }
+[ "$(value Sprache)" = 2 ] || fail "Sprache is not 2"
+[ "$(value WindowTop)" = 10 ] || fail "WindowTop is not 10"
+[ "$(value WindowLeft)" = 10 ] || fail "WindowLeft is not 10"
+[ "$(value WindowWidth)" -gt 0 ] && [ "$(value WindowHeight)" -gt 0 ] ||
+  fail "the window's size was not stored"
