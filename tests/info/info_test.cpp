@@ -134,6 +134,19 @@ class InfoTest : public QObject {
     const QByteArray jpeg = ReadAll(QUARNEL_PICTURE);
     const QImage picture = DecodeJpeg(jpeg);
     QCOMPARE(picture.size(), QSize(143, 432));
+    // The samples the Windows window's decoder is held to are this one's.
+    QFile samples(QUARNEL_PICTURE_SAMPLES);
+    QVERIFY(samples.open(QIODevice::ReadOnly));
+    int compared = 0;
+    for (const QByteArray& line : samples.readAll().split('\n')) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (line.startsWith('#') || fields.size() != 5) continue;
+      const QRgb pixel = picture.pixel(fields[0].toInt(), fields[1].toInt());
+      QCOMPARE(QList<int>({qRed(pixel), qGreen(pixel), qBlue(pixel)}),
+               QList<int>({fields[2].toInt(), fields[3].toInt(), fields[4].toInt()}));
+      ++compared;
+    }
+    QVERIFY(compared > 0);
     QVERIFY(DecodeJpeg("not a picture").isNull());
     QVERIFY(DecodeJpeg(QByteArray()).isNull());
     // A cut-off picture decodes padded or not at all, never with a crash.

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "Scintilla.h"
 #include "fake_converter_view.h"
 #include "logic/converter_logic.h"
 #include "logic/language.h"
 #include "logic/settings_texts.h"
+#include "pane/scintilla_text.h"
 #include "win32/registry_keys.h"
 #include "win32/resources.h"
 #include "win32/system_facts.h"
+#include "winapp/images.h"
 
 namespace quarnel {
 namespace {
@@ -182,6 +188,173 @@ TEST(Scintilla, HoldsATextByteForByte) {
   EXPECT_EQ(send(self, SCI_GETLINECOUNT, 0, 0), 10);
   DestroyWindow(pane);
   Scintilla_ReleaseResources();
+}
+
+// The picture decoded by the system (WIC), as the information dialog shows
+// it, holds the colours libjpeg gives within a few levels.
+TEST(Picture, TheSystemDecodesItAsLibjpegDoes) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const HBITMAP picture = LoadPictureResource(L"IMG_INFO_JPG");
+  ASSERT_NE(picture, nullptr);
+  DIBSECTION section{};
+  ASSERT_NE(GetObjectW(picture, sizeof(section), &section), 0);
+  ASSERT_EQ(section.dsBm.bmWidth, 143);
+  ASSERT_EQ(section.dsBm.bmHeight, 432);
+  const auto* pixels = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  std::ifstream samples(QUARNEL_PICTURE_SAMPLES);
+  int compared = 0;
+  for (std::string line; std::getline(samples, line);) {
+    std::istringstream fields(line);
+    int x = 0, y = 0, red = 0, green = 0, blue = 0;
+    if (line.empty() || line[0] == '#' || !(fields >> x >> y >> red >> green >> blue)) continue;
+    const std::uint8_t* pixel =
+        pixels + (static_cast<std::size_t>(y) * 143 + static_cast<std::size_t>(x)) * 4;
+    EXPECT_NEAR(pixel[2], red, 3) << x << "," << y;
+    EXPECT_NEAR(pixel[1], green, 3) << x << "," << y;
+    EXPECT_NEAR(pixel[0], blue, 3) << x << "," << y;
+    EXPECT_EQ(pixel[3], 255);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+  DeleteObject(picture);
+  // What is no picture is none, and the dialog shows it without one.
+  EXPECT_EQ(LoadPictureResource(L"NO_SUCH_PICTURE"), nullptr);
+  CoUninitialize();
+}
+
+// A pane of the Windows window: a Scintilla control on its own Win32
+// platform, reached through the pane unit, as the window makes it.
+class Pane {
+ public:
+  Pane() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    Scintilla_RegisterClasses(instance);
+    window_ = CreateWindowExW(0, L"Scintilla", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                              nullptr, instance, nullptr);
+    text = std::make_unique<ScintillaText>(
+        reinterpret_cast<ScintillaText::Sender>(SendMessageW(window_, SCI_GETDIRECTFUNCTION, 0, 0)),
+        static_cast<std::intptr_t>(SendMessageW(window_, SCI_GETDIRECTPOINTER, 0, 0)));
+    text->SetUp();
+  }
+  ~Pane() { DestroyWindow(window_); }
+  Pane(const Pane&) = delete;
+  Pane& operator=(const Pane&) = delete;
+
+  std::unique_ptr<ScintillaText> text;
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// A file in a folder of its own under the system's temporary folder.
+class PaneFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = Narrow(temp) + "quarnel-pane-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryW(Wide(folder_).c_str(), nullptr);
+  }
+  void TearDown() override {
+    for (const char* name : {"in.hex", "out.hex"}) DeleteFileW(Wide(Path(name)).c_str());
+    RemoveDirectoryW(Wide(folder_).c_str());
+  }
+  std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(std::filesystem::path(Wide(path)), std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(std::filesystem::path(Wide(path)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string folder_;
+};
+
+struct LoadCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> lines;
+  std::string text;  // as the pane holds it
+};
+
+class PaneLoads : public PaneFiles, public testing::WithParamInterface<LoadCase> {};
+
+// Every line end becomes CR LF, every other byte stays; the lines counted
+// are the Linux pane's.
+TEST_P(PaneLoads, LinesWhateverTheirEnds) {
+  const LoadCase& c = GetParam();
+  Write(Path("in.hex"), c.file);
+  Pane pane;
+  ASSERT_TRUE(pane.text->LoadFromFile(Path("in.hex")).Ok());
+  EXPECT_EQ(pane.text->Text(), c.text);
+  ASSERT_EQ(pane.text->Count(), static_cast<std::int64_t>(c.lines.size()));
+  for (std::size_t i = 0; i < c.lines.size(); ++i)
+    EXPECT_EQ(pane.text->Line(static_cast<std::int64_t>(i)), c.lines[i]);
+  // Saved again, the file is the text as the pane holds it.
+  ASSERT_TRUE(pane.text->SaveToFile(Path("out.hex")).Ok());
+  EXPECT_EQ(Read(Path("out.hex")), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PaneLoads,
+    testing::Values(LoadCase{"empty", "", {}, ""}, LoadCase{"one_line", "A", {"A"}, "A"},
+                    LoadCase{"empty_line_counted", "A\r\n\r\n", {"A", ""}, "A\r\n\r\n"},
+                    LoadCase{"lone_cr", "A\rB\r", {"A", "B"}, "A\r\nB\r\n"},
+                    LoadCase{"lone_lf", "A\nB\n", {"A", "B"}, "A\r\nB\r\n"},
+                    LoadCase{"mixed", "A\r\nB\rC\nD", {"A", "B", "C", "D"}, "A\r\nB\r\nC\r\nD"},
+                    LoadCase{"nul_and_high_bytes",
+                             std::string("a\0b\xE4\xFF\n", 6),
+                             {std::string("a\0b\xE4\xFF", 5)},
+                             std::string("a\0b\xE4\xFF\r\n", 7)}),
+    [](const testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
+
+struct AppendCase {
+  const char* name;
+  std::string typed;
+  std::string appended;  // lines, each ended by CR LF
+  std::string text;
+};
+
+class PaneAppends : public PaneFiles, public testing::WithParamInterface<AppendCase> {};
+
+// Lines appended in one piece give what appending them one by one gives,
+// behind a last line with or without its end.
+TEST_P(PaneAppends, AsLineByLine) {
+  const AppendCase& c = GetParam();
+  Pane pane;
+  pane.text->Send(SCI_APPENDTEXT, c.typed.size(), reinterpret_cast<std::intptr_t>(c.typed.data()));
+  ASSERT_TRUE(pane.text->AppendLines(c.appended).Ok());
+  EXPECT_EQ(pane.text->Text(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PaneAppends,
+    testing::Values(AppendCase{"empty_pane", "", "A\r\nB\r\n", "A\r\nB\r\n"},
+                    AppendCase{"after_a_line_end", "X\r\n", "A\r\n", "X\r\nA\r\n"},
+                    AppendCase{"after_typed_text", "A", "B\r\nC\r\n", "A\r\nB\r\nC"},
+                    AppendCase{"after_typed_text_with_an_empty_line", "A", "B\r\n\r\nC\r\nD\r\n",
+                               "A\r\nB\r\nC\r\nD\r\n"}),
+    [](const testing::TestParamInfo<AppendCase>& row) { return std::string(row.param.name); });
+
+// A file that cannot be read leaves the text as it was, with the message
+// both windows give; a file that cannot be made is refused likewise.
+TEST_F(PaneFiles, FailuresKeepTheTextAndNameTheFile) {
+  Pane pane;
+  ASSERT_TRUE(pane.text->AppendLines("kept\r\n").Ok());
+  for (const std::string& name : {Path("missing.hex"), folder_}) {
+    const ScintillaText::Result result = pane.text->LoadFromFile(name);
+    EXPECT_EQ(result.outcome, ScintillaText::Outcome::CannotOpen) << name;
+    EXPECT_EQ(FailureMessage(result.outcome, name),
+              "Datei " + name + " kann nicht geöffnet werden");
+    EXPECT_EQ(pane.text->Line(0), "kept");
+  }
+  const std::string nowhere = Path("nowhere\\out.hex");
+  const ScintillaText::Result saved = pane.text->SaveToFile(nowhere);
+  EXPECT_EQ(saved.outcome, ScintillaText::Outcome::CannotCreate);
+  EXPECT_EQ(FailureMessage(saved.outcome, nowhere),
+            "Datei " + nowhere + " kann nicht erstellt werden");
 }
 
 }  // namespace
