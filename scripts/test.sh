@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test through ctest: once
 # in the normal build, once in a clang build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzz targets, and once for the Windows
-# converter under Wine.
+# programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -30,11 +30,11 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
-# The Windows converter: cross-built with MinGW-w64, its tests run under
-# Wine, and its output compared with the Linux program's byte for byte. The
-# first start makes Wine's prefix, before the tests start side by side.
-# Every Wine program of the run shares one virtual screen, on which the
-# window's engine makes its windows.
+# The Windows programs: cross-built with MinGW-w64, their tests run under
+# Wine, the command's output compared with the Linux program's byte for byte
+# and the window driven with keys. The first start makes Wine's prefix,
+# before the tests start side by side. Every Wine program of the run shares
+# one virtual screen, on which the window makes its windows.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 xvfb-run -a bash -c 'bash cmake/wine-run.sh build-windows/src/cli/quarnel-convert.exe --version &&

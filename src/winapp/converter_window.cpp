@@ -286,10 +286,20 @@ void ConverterWindow::CreateControls() {
 }
 
 HWND ConverterWindow::CreatePane() {
+  // Made at the layout's size, not at none: a Scintilla control made without
+  // a size keeps a horizontal scroll bar that a later size does not take
+  // away while the control is hidden, as the second page's is.
+  int width = 522;
+  int height = 254;
+  for (const LayoutEntry& entry : layout_) {
+    if (entry.className != "TRichEdit") continue;
+    width = entry.Int("width", width);
+    height = entry.Int("height", height);
+  }
   return CreateWindowExW(
       WS_EX_CLIENTEDGE, L"Scintilla", nullptr,
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-      window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, 0, 0,
+      Scaled(width), Scaled(height), window_, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 HWND ConverterWindow::CreateBar(DWORD style, int id) {
