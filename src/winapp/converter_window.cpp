@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "logic/settings_texts.h"
@@ -177,6 +178,7 @@ ConverterWindow::ConverterWindow() : logic_(*this) {
 
 ConverterWindow::~ConverterWindow() {
   if (images_ != nullptr) ImageList_Destroy(images_);
+  for (HBITMAP bitmap : menuImages_) DeleteObject(bitmap);
   if (shortcuts_ != nullptr) DestroyAcceleratorTable(shortcuts_);
 }
 
@@ -339,6 +341,19 @@ void ConverterWindow::CreateMenus() {
       EnableMenuItem(owner->list, static_cast<UINT>(menus_[index].id), MF_BYCOMMAND | MF_GRAYED);
     if (entry->Int("checked", 0) != 0)
       CheckMenuItem(owner->list, static_cast<UINT>(menus_[index].id), MF_BYCOMMAND | MF_CHECKED);
+    // The entry's picture beside it, as the tool bar shows it.
+    const int image = entry->Int("image", -1);
+    if (image >= 0 && image < static_cast<int>(std::size(kImages))) {
+      HBITMAP bitmap = LoadPictureResource(kImages[image], Scaled(16), Scaled(16));
+      if (bitmap != nullptr) {
+        menuImages_.push_back(bitmap);
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_BITMAP;
+        info.hbmpItem = bitmap;
+        SetMenuItemInfoW(owner->list, static_cast<UINT>(menus_[index].id), FALSE, &info);
+      }
+    }
   }
 
   menuBar_ = CreateBar(TBSTYLE_LIST, kMenuBarId);
@@ -640,6 +655,18 @@ bool ConverterWindow::TakeKey(MSG& message) {
       RunCommand(static_cast<int>(id));
       return true;
     }
+  }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (GetKeyState(VK_CONTROL) < 0) {
+      // Ctrl+Tab turns the page, as in every window with pages.
+      ShowPage(ShownPage() == Page::Source ? Page::Target : Page::Source);
+      FocusPane(ShownPage());
+    } else {
+      // Tab moves the focus on, from a pane too, instead of typing a tab.
+      if (HWND next = GetNextDlgTabItem(window_, GetFocus(), shift)) SetFocus(next);
+    }
+    return true;
   }
   return TranslateAcceleratorW(window_, shortcuts_, &message) != 0;
 }

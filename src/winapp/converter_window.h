@@ -142,6 +142,7 @@ class ConverterWindow final : public ConverterView, private TaggedControls {
   HWND targetPane_ = nullptr;
   HWND lastFocus_ = nullptr;
   HIMAGELIST images_ = nullptr;
+  std::vector<HBITMAP> menuImages_;
   HACCEL shortcuts_ = nullptr;
   bool activated_ = false;
   int nextMenu_ = -1;
