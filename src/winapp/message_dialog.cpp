@@ -67,13 +67,13 @@ void Layout(HWND dialog, const DialogState& state) {
 
   const int defaultId = (state.buttons & kButtonOK) ? IDOK : IDYES;
   int left = (clientWidth - buttonsWidth) / 2;
-  for (const ButtonSpec& spec : kButtons) {
-    if (!(state.buttons & spec.flag)) continue;
+  for (const ButtonSpec& shown : kButtons) {
+    if (!(state.buttons & shown.flag)) continue;
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                        (spec.id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                        (shown.id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     HWND button = CreateWindowExW(
-        0, L"BUTTON", spec.caption, style, left, buttonsTop, buttonWidth, buttonHeight, dialog,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), nullptr, nullptr);
+        0, L"BUTTON", shown.caption, style, left, buttonsTop, buttonWidth, buttonHeight, dialog,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(shown.id)), nullptr, nullptr);
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     left += buttonWidth + gap;
   }
