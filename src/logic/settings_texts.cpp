@@ -2,6 +2,13 @@
 
 namespace quarnel {
 
+std::string ErrorBoxText(std::string message) {
+  // A character beyond ASCII ends in a byte above that of "." as it does in
+  // a code unit above it.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
 std::string KeyNotCreatedText(std::string_view path) {
   return "Erzeugung von Schlüssel " + std::string(path) + " misslungen";
 }

@@ -21,6 +21,11 @@ class Failure : public std::runtime_error {
   std::error_code code_;
 };
 
+// The text of the application's error box for a failure's message: a full
+// stop is added unless the message ends in a character whose code is at
+// most that of "." (a full stop, "!", ")", "'" ...).
+std::string ErrorBoxText(std::string message);
+
 // "Erzeugung von Schlüssel \Software\... misslungen"
 std::string KeyNotCreatedText(std::string_view path);
 // "Konnte Daten für 'Sprache' nicht holen"

@@ -20,6 +20,7 @@
 
 #include "desktop/seams.h"
 #include "desktop/window_frame.h"
+#include "logic/settings_texts.h"
 #include "widgets/application_title.h"
 
 namespace quarnel {
@@ -294,8 +295,7 @@ ModalResult MessageDlg(const QString& message, MsgDlgType type, MsgDlgButtons bu
 }
 
 QString ErrorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back().unicode() > '.') return message + '.';
-  return message;
+  return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
 void ShowErrorBox(const QString& message, std::error_code code) {

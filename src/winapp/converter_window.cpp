@@ -225,7 +225,9 @@ void ConverterWindow::OpenFromCommandLine(const std::wstring& name) {
 }
 
 void ConverterWindow::ShowError(const std::string& message) {
-  MessageBoxW(window_, Wide(message).c_str(), L"Quarnel", MB_OK | MB_ICONERROR);
+  // The system's own box, with its stop icon and its one OK button, under
+  // the application's title, which no language changes.
+  MessageBoxW(window_, Wide(ErrorBoxText(message)).c_str(), L"Quarnel", MB_OK | MB_ICONERROR);
 }
 
 void ConverterWindow::CreateControls() {
@@ -668,6 +670,11 @@ bool ConverterWindow::TakeKey(MSG& message) {
     }
     return true;
   }
+  // Ctrl+C copies in a pane, as in every text control, and never empties
+  // the window; elsewhere it is Close's shortcut.
+  if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
+      (message.hwnd == sourcePane_ || message.hwnd == targetPane_))
+    return false;
   return TranslateAcceleratorW(window_, shortcuts_, &message) != 0;
 }
 

@@ -37,7 +37,10 @@ void Layout(HWND dialog, const DialogState& state) {
   // wider than the line breaks anywhere.
   HDC dc = GetDC(dialog);
   const HGDIOBJ old = SelectObject(dc, font);
-  RECT measured{0, 0, Scaled(400), 0};
+  // Wrapped at most to half the screen's width.
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT measured{0, 0, std::max<LONG>(Scaled(200), (work.right - work.left) / 2), 0};
   DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &measured,
             DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, old);
@@ -83,8 +86,6 @@ void Layout(HWND dialog, const DialogState& state) {
   RECT frame{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - width) / 2,
@@ -105,6 +106,13 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       Layout(dialog, *state);
       return FALSE;  // the focus is set
     }
+    case WM_SYSCOMMAND:
+      // The close box and Alt+F4 end here: no button was chosen.
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        EndDialog(dialog, IDCLOSE);
+        return TRUE;
+      }
+      break;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const auto* state =
@@ -177,6 +185,8 @@ Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, 
       return Answer::No;
     case IDOK:
       return Answer::OK;
+    case IDCLOSE:
+      return Answer::Cancel;
     default:
       return Answer::None;
   }

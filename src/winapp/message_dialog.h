@@ -12,8 +12,8 @@
 namespace quarnel {
 
 // Shows `text` (UTF-8; CR LF or LF between lines) modally over `owner` and
-// gives the button pressed; Escape and the close box answer "&Nein" where
-// it shows, else "OK".
+// gives the button chosen: Enter the focused one, Escape "&Nein" where it
+// shows, else "OK"; the close box and Alt+F4 give Cancel.
 Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, int buttons);
 
 // Pixels at 96 dots per inch in the screen's resolution.

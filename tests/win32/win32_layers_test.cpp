@@ -18,6 +18,7 @@
 #include "win32/resources.h"
 #include "win32/system_facts.h"
 #include "winapp/images.h"
+#include "winapp/message_dialog.h"
 
 namespace quarnel {
 namespace {
@@ -221,6 +222,134 @@ TEST(Picture, TheSystemDecodesItAsLibjpegDoes) {
   EXPECT_EQ(LoadPictureResource(L"NO_SUCH_PICTURE"), nullptr);
   CoUninitialize();
 }
+
+// What a user does to an open message dialog, and what the dialog showed.
+struct DialogAction {
+  enum Kind { Key, Character, CloseBox } kind;
+  WPARAM code;
+};
+struct SeenDialog {
+  DialogAction action{};
+  std::wstring caption;
+  std::vector<std::wstring> buttons;
+};
+SeenDialog seen;
+
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  for (const wchar_t* caption : {L"Warnung", L"Fehler", L"Best\u00e4tigung"})
+    if (!dialog) dialog = FindWindowW(L"#32770", caption);
+  if (dialog == nullptr) return;
+  KillTimer(nullptr, timer);
+  wchar_t text[64];
+  GetWindowTextW(dialog, text, 64);
+  seen.caption = text;
+  for (int id : {IDYES, IDNO, IDOK}) {
+    if (GetDlgItemTextW(dialog, id, text, 64) > 0) seen.buttons.push_back(text);
+  }
+  switch (seen.action.kind) {
+    case DialogAction::Key:
+      PostMessageW(GetFocus(), WM_KEYDOWN, seen.action.code, 0);
+      break;
+    case DialogAction::Character:
+      PostMessageW(GetFocus(), WM_CHAR, seen.action.code, 0);
+      break;
+    case DialogAction::CloseBox:
+      PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+  }
+}
+
+struct DialogCase {
+  const char* name;
+  MessageKind kind;
+  int buttons;
+  DialogAction action;
+  const wchar_t* caption;
+  std::vector<std::wstring> shown;
+  Answer answer;
+};
+
+class MessageDialogs : public testing::TestWithParam<DialogCase> {};
+
+// The German dialogs answer as the Linux window's do: Enter the focused
+// (default) button, Escape the cancel button, a button's letter that
+// button, the close box Cancel.
+TEST_P(MessageDialogs, AnswerAsChosen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  const DialogCase& c = GetParam();
+  seen = SeenDialog{c.action, {}, {}};
+  SetTimer(nullptr, 0, 50, &ActOnDialog);
+  EXPECT_EQ(ShowMessageDialog(nullptr, "Wollen Sie VEROVEV.HEX wirklich \u00fcberschreiben?",
+                              c.kind, c.buttons),
+            c.answer);
+  EXPECT_EQ(seen.caption, c.caption);
+  EXPECT_EQ(seen.buttons, c.shown);
+}
+
+const std::vector<std::wstring> kYesNo = {L"&Ja", L"&Nein"};
+const std::vector<std::wstring> kOK = {L"OK"};
+
+INSTANTIATE_TEST_SUITE_P(Keys, MessageDialogs,
+                         testing::Values(DialogCase{"enter_yes",
+                                                    MessageKind::Confirmation,
+                                                    kButtonYes | kButtonNo,
+                                                    {DialogAction::Key, VK_RETURN},
+                                                    L"Best\u00e4tigung",
+                                                    kYesNo,
+                                                    Answer::Yes},
+                                         DialogCase{"escape_no",
+                                                    MessageKind::Warning,
+                                                    kButtonYes | kButtonNo,
+                                                    {DialogAction::Key, VK_ESCAPE},
+                                                    L"Warnung",
+                                                    kYesNo,
+                                                    Answer::No},
+                                         DialogCase{"letter_n",
+                                                    MessageKind::Warning,
+                                                    kButtonYes | kButtonNo,
+                                                    {DialogAction::Character, 'n'},
+                                                    L"Warnung",
+                                                    kYesNo,
+                                                    Answer::No},
+                                         DialogCase{"letter_j",
+                                                    MessageKind::Confirmation,
+                                                    kButtonYes | kButtonNo,
+                                                    {DialogAction::Character, 'j'},
+                                                    L"Best\u00e4tigung",
+                                                    kYesNo,
+                                                    Answer::Yes},
+                                         DialogCase{"close_box_yes_no",
+                                                    MessageKind::Warning,
+                                                    kButtonYes | kButtonNo,
+                                                    {DialogAction::CloseBox, 0},
+                                                    L"Warnung",
+                                                    kYesNo,
+                                                    Answer::Cancel},
+                                         DialogCase{"enter_ok",
+                                                    MessageKind::Error,
+                                                    kButtonOK,
+                                                    {DialogAction::Key, VK_RETURN},
+                                                    L"Fehler",
+                                                    kOK,
+                                                    Answer::OK},
+                                         DialogCase{"escape_ok",
+                                                    MessageKind::Error,
+                                                    kButtonOK,
+                                                    {DialogAction::Key, VK_ESCAPE},
+                                                    L"Fehler",
+                                                    kOK,
+                                                    Answer::OK},
+                                         DialogCase{"close_box_ok",
+                                                    MessageKind::Error,
+                                                    kButtonOK,
+                                                    {DialogAction::CloseBox, 0},
+                                                    L"Fehler",
+                                                    kOK,
+                                                    Answer::Cancel}),
+                         [](const testing::TestParamInfo<DialogCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 // A pane of the Windows window: a Scintilla control on its own Win32
 // platform, reached through the pane unit, as the window makes it.
