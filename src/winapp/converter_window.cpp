@@ -452,6 +452,8 @@ void ConverterWindow::LayOut() {
   RECT client{};
   GetClientRect(window_, &client);
   SendMessageW(statusBar_, WM_SIZE, 0, 0);
+  // Wine leaves the old size grip drawn where the bar ended before.
+  InvalidateRect(statusBar_, nullptr, TRUE);
   RECT status{};
   GetWindowRect(statusBar_, &status);
   const int statusHeight = status.bottom - status.top;
@@ -479,7 +481,14 @@ LRESULT CALLBACK ConverterWindow::WindowProc(HWND window, UINT message, WPARAM w
   }
   auto* self = reinterpret_cast<ConverterWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
+  // No failure may pass the system's frames below: it ends in the error box
+  // here, as a command's does, and the window goes on.
+  try {
+    return self->Handle(message, wParam, lParam);
+  } catch (const std::exception& failure) {
+    self->ShowError(failure.what());
+    return 0;
+  }
 }
 
 LRESULT ConverterWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "logic/settings_texts.h"
 #include "win32/registry_keys.h"
 #include "win32/resources.h"
 #include "win32/system_facts.h"
@@ -50,7 +51,17 @@ INT_PTR CALLBACK InfoDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam
     reinterpret_cast<InfoDialog*>(lParam)->dialog_ = dialog;
   }
   auto* self = reinterpret_cast<InfoDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  return self == nullptr ? FALSE : self->Handle(message, wParam, lParam);
+  if (self == nullptr) return FALSE;
+  // No failure may pass the system's frames below: the dialog closes and
+  // the failure is shown in the window's error box.
+  try {
+    return self->Handle(message, wParam, lParam);
+  } catch (const std::exception& failure) {
+    MessageBoxW(dialog, Wide(ErrorBoxText(failure.what())).c_str(), L"Quarnel",
+                MB_OK | MB_ICONERROR);
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  }
 }
 
 INT_PTR InfoDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -49,6 +49,10 @@ bash "$wine_run" "$exe" TEST.HEX & app=$!
 wait_until 120 shown Quarnel || fail "no window Quarnel"
 window=$(visible Quarnel)
 
+# The source pane has the focus: Ctrl+C copies there and closes nothing, so
+# Convert still has a source.
+focus "$window"
+xdotool key ctrl+c
 choose d o  # Datei > Konvertieren
 focus "$window"
 xdotool key ctrl+s
