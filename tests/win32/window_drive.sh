@@ -3,7 +3,8 @@
 # window under Wine with the sample, converts with Alt+D and O, saves with
 # Ctrl+S and compares the saved file with what the command writes with
 # --lenient; switches to English by the menu, opens Help > Info and closes
-# it, quits with Ctrl+Q, and reads the settings back from the registry.
+# it, quits with Ctrl+Q, and reads the settings back from the registry; a
+# second start stands where the settings say.
 # Runs on the display the Windows tests share, which has no window manager.
 set -euo pipefail
 exe=$1 convert=$2 sample=$3
@@ -48,6 +49,10 @@ bash "$wine_run" reg delete 'HKCU\Software\Velmor' /f >/dev/null 2>&1 || true
 bash "$wine_run" "$exe" TEST.HEX & app=$!
 wait_until 120 shown Quarnel || fail "no window Quarnel"
 window=$(visible Quarnel)
+# Where the X window stands: the client area of the first run's place,
+# 10/10 (Wine draws no frame without a window manager).
+at() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'; }
+read -r first_x first_y < <(at "$window")
 
 # The source pane has the focus: Ctrl+C copies there and closes nothing, so
 # Convert still has a source.
@@ -86,3 +91,23 @@ value() { printf '%d' "$(awk -v name="$1" '$1 == name { print $3 }' <<<"$values"
 [ "$(value WindowLeft)" = 10 ] || fail "WindowLeft is not 10"
 [ "$(value WindowWidth)" -gt 0 ] && [ "$(value WindowHeight)" -gt 0 ] ||
   fail "the window's size was not stored"
+
+# A second start reads the settings: the window stands where they say (no
+# window manager moves it: it moved as far as the stored place did), and the
+# close writes back what it read.
+bash "$wine_run" reg add 'HKCU\Software\Velmor\Quarnel\1.0' /v WindowTop /t REG_DWORD /d 40 /f >/dev/null
+bash "$wine_run" reg add 'HKCU\Software\Velmor\Quarnel\1.0' /v WindowLeft /t REG_DWORD /d 30 /f >/dev/null
+bash "$wine_run" "$exe" & app=$!
+wait_until 120 shown Quarnel || fail "no window Quarnel at the second start"
+window=$(visible Quarnel)
+read -r x y < <(at "$window")
+[ $((x - first_x)) = 20 ] && [ $((y - first_y)) = 30 ] ||
+  fail "the window moved by $((x - first_x)),$((y - first_y)) from 10/10, not by 20,30 to 30/40"
+focus "$window"
+xdotool key ctrl+q
+wait_until 60 ended "$app" || fail "Ctrl+Q left the window open"
+wait "$app" || fail "the window ended with status $?"
+app=
+values=$(bash "$wine_run" reg query 'HKCU\Software\Velmor\Quarnel\1.0' | tr -d '\r')
+[ "$(value Sprache)" = 2 ] && [ "$(value WindowTop)" = 40 ] && [ "$(value WindowLeft)" = 30 ] ||
+  fail "the second close did not store what the start read: $values"
