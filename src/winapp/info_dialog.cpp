@@ -209,15 +209,15 @@ void InfoDialog::Build() {
       item.pszText = text.data();
       SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(sheets),
                    reinterpret_cast<LPARAM>(&item));
-      RECT inside{0, 0, Scaled(entry.Int("width", 441)), Scaled(entry.Int("height", 341))};
       RECT tabArea{};
       GetWindowRect(tabs_, &tabArea);
       MapWindowPoints(HWND_DESKTOP, dialog_, reinterpret_cast<POINT*>(&tabArea), 2);
       RECT display = tabArea;
       SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+      // The page's children stand in the tab control's display area; the
+      // origins are kept at 96 dots per inch, as the layout counts.
       own = {MulDiv(display.left, 96, Scaled(96)), MulDiv(display.top, 96, Scaled(96)), sheets};
       control.sheet = sheets++;
-      (void)inside;
     } else if (kind == "TBitBtn") {
       const bool isDefault = entry.Int("default") != 0;
       const int buttonId = entry.name == "BitBtnOK" ? IDOK : kSysId;
@@ -229,7 +229,6 @@ void InfoDialog::Build() {
       made = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, x,
                              y, w, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              nullptr, nullptr);
-      // A group box's children stand below its caption line.
     } else if (kind == "TBevel") {
       made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, x, y, w,
                              h, dialog_, nullptr, nullptr, nullptr);
