@@ -23,7 +23,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 echo "No display: starting Quarnel on a virtual one."
 shot=$PWD/build/quarnel-started.png
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+# -noreset: Xvfb would reset when its last client leaves, refusing the
+# window if it connected just then.
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
   build/src/app/quarnel & app=$!
   # The screenshot once the window is on the screen and has drawn itself.
   for _ in $(seq 300); do

@@ -34,8 +34,9 @@ ctest --preset sanitize -j "$jobs"
 # Wine, the command's output compared with the Linux program's byte for byte
 # and the window driven with keys. The first start makes Wine's prefix,
 # before the tests start side by side. Every Wine program of the run shares
-# one virtual screen, on which the window makes its windows.
+# one virtual screen, on which the window makes its windows; it never resets
+# itself between two programs (-noreset), which would refuse the next one.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-xvfb-run -a bash -c 'bash cmake/wine-run.sh build-windows/src/cli/quarnel-convert.exe --version &&
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c 'bash cmake/wine-run.sh build-windows/src/cli/quarnel-convert.exe --version &&
   ctest --preset windows -j "$1"' _ "$jobs"

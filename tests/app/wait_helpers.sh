@@ -24,10 +24,11 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 framed() { xwininfo -id "$1" | grep -q 'Relative upper-left Y:  *[1-9]'; }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# screen_answers: waits until the virtual screen takes connections. Now and
-# then a newly started Xvfb never does (the program then cannot connect and
-# aborts); that is the machine's fault, not the program's, so the script ends
-# with status 75, on which on_fresh_servers.sh tries again on a new server.
+# screen_answers: waits until the virtual screen takes connections (the
+# servers run with -noreset, so this check leaving does not reset them). A
+# server that never answers is the machine's fault, not the program's: the
+# script ends with status 75, on which on_fresh_servers.sh tries again on a
+# new server.
 display_answers() { xdpyinfo >/dev/null 2>&1; }
 screen_answers() {
   wait_until 20 display_answers && return 0

@@ -40,7 +40,9 @@ chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${debs[
 for number in $(seq 150 199); do
   [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || { display=:$number; break; }
 done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+# -noreset: the check below is a client that leaves; a reset would refuse the
+# window if it connected just then.
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 & pids+=($!)
 export DISPLAY=$display
 wait_until 10 xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "no X server" >&2; exit 1; }
 mkdir -p "$root/tmp/.X11-unix"
