@@ -224,11 +224,7 @@ void ConverterWindow::OpenFromCommandLine(const std::wstring& name) {
   }
 }
 
-void ConverterWindow::ShowError(const std::string& message) {
-  // The system's own box, with its stop icon and its one OK button, under
-  // the application's title, which no language changes.
-  MessageBoxW(window_, Wide(ErrorBoxText(message)).c_str(), L"Quarnel", MB_OK | MB_ICONERROR);
-}
+void ConverterWindow::ShowError(const std::string& message) { ShowErrorBox(window_, message); }
 
 void ConverterWindow::CreateControls() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);

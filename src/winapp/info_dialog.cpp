@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 
-#include "logic/settings_texts.h"
 #include "win32/registry_keys.h"
 #include "win32/resources.h"
 #include "win32/system_facts.h"
@@ -57,8 +56,7 @@ INT_PTR CALLBACK InfoDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam
   try {
     return self->Handle(message, wParam, lParam);
   } catch (const std::exception& failure) {
-    MessageBoxW(dialog, Wide(ErrorBoxText(failure.what())).c_str(), L"Quarnel",
-                MB_OK | MB_ICONERROR);
+    ShowErrorBox(dialog, failure.what());
     EndDialog(dialog, IDCANCEL);
     return TRUE;
   }

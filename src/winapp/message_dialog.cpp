@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "logic/settings_texts.h"
 #include "win32/registry_keys.h"
 
 namespace quarnel {
@@ -190,6 +191,10 @@ Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, 
     default:
       return Answer::None;
   }
+}
+
+void ShowErrorBox(HWND owner, const std::string& message) {
+  MessageBoxW(owner, Wide(ErrorBoxText(message)).c_str(), L"Quarnel", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace quarnel

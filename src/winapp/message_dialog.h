@@ -16,6 +16,11 @@ namespace quarnel {
 // shows, else "OK"; the close box and Alt+F4 give Cancel.
 Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, int buttons);
 
+// The application's error box for a failure's message: the system's own box
+// with its stop icon and one OK button, under the application's title,
+// which no language changes.
+void ShowErrorBox(HWND owner, const std::string& message);
+
 // Pixels at 96 dots per inch in the screen's resolution.
 int Scaled(int pixels);
 

@@ -44,6 +44,17 @@ choose() {
   wait_until 20 at_most "$before" || fail "the list of Alt+$1 stayed open"
 }
 
+# Quits with Ctrl+Q, waits for the program's end, and reads what its close
+# stored into $values.
+quit_and_read() {
+  focus "$window"
+  xdotool key ctrl+q
+  wait_until 60 ended "$app" || fail "Ctrl+Q left the window open"
+  wait "$app" || fail "the window ended with status $?"
+  app=
+  values=$(bash "$wine_run" reg query 'HKCU\Software\Velmor\Quarnel\1.0' | tr -d '\r')
+}
+
 # A first run: no settings yet.
 bash "$wine_run" reg delete 'HKCU\Software\Velmor' /f >/dev/null 2>&1 || true
 bash "$wine_run" "$exe" TEST.HEX & app=$!
@@ -76,14 +87,9 @@ focus "$(visible Information)"
 xdotool key Escape
 wait_until 20 gone Information || fail "Escape left the information dialog open"
 
-focus "$window"
-xdotool key ctrl+q
-wait_until 60 ended "$app" || fail "Ctrl+Q left the window open"
-wait "$app" || fail "the window ended with status $?"
-app=
+quit_and_read
 
 # What the close stored: English, and the first run's place.
-values=$(bash "$wine_run" reg query 'HKCU\Software\Velmor\Quarnel\1.0' | tr -d '\r')
 echo "$values"
 value() { printf '%d' "$(awk -v name="$1" '$1 == name { print $3 }' <<<"$values")"; }
 [ "$(value Sprache)" = 2 ] || fail "Sprache is not 2"
@@ -103,11 +109,6 @@ window=$(visible Quarnel)
 read -r x y < <(at "$window")
 [ $((x - first_x)) = 20 ] && [ $((y - first_y)) = 30 ] ||
   fail "the window moved by $((x - first_x)),$((y - first_y)) from 10/10, not by 20,30 to 30/40"
-focus "$window"
-xdotool key ctrl+q
-wait_until 60 ended "$app" || fail "Ctrl+Q left the window open"
-wait "$app" || fail "the window ended with status $?"
-app=
-values=$(bash "$wine_run" reg query 'HKCU\Software\Velmor\Quarnel\1.0' | tr -d '\r')
+quit_and_read
 [ "$(value Sprache)" = 2 ] && [ "$(value WindowTop)" = 40 ] && [ "$(value WindowLeft)" = 30 ] ||
   fail "the second close did not store what the start read: $values"
