@@ -32,11 +32,14 @@ int main(int argc, char** argv) {
   const QString source = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
   QTemporaryDir out;
   qputenv("XDG_CONFIG_HOME", out.filePath("config").toLocal8Bit());
-  // The file dialog picks the source; the target goes to a fresh folder.
+  // The file dialog picks the source through a link in a fresh folder, where
+  // Save then writes the target.
+  const QString link = out.filePath("source.hex");
+  if (!QFile::link(source, link)) return 1;
   const quarnel::ReplacedSeams answers([&](quarnel::Seams& seams) {
     seams.dialogObserver = [&](QDialog* dialog) {
       if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
-        files->selectFile(source);
+        files->selectFile(link);
         QMetaObject::invokeMethod(files, "accept");
       } else {
         dialog->close();
@@ -59,7 +62,6 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const double convert = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
-  window.Logic().LastFolder = out.path().toStdString() + '/';
   timer.restart();
   QTest::mouseClick(window.tbnSave, Qt::LeftButton);
   const double save = static_cast<double>(timer.nsecsElapsed()) / 1e9;

@@ -14,8 +14,9 @@
 #include <cstdio>
 #include <string>
 
-#include "win32/registry_keys.h"
+#include "win32/wide_text.h"
 #include "winapp/converter_window.h"
+#include "winapp/test_seams.h"
 
 namespace {
 
@@ -54,21 +55,28 @@ int wmain(int argc, wchar_t** argv) {
 
   quarnel::ConverterWindow window;
   window.Create(SW_SHOWNOACTIVATE);
-  quarnel::ConverterLogic& logic = window.Logic();
+  // Save As writes the target into the bench's folder, its dialog answered
+  // at once.
+  quarnel::CurrentWindowSeams().fileDialog = [&](OPENFILENAMEW& request, bool) {
+    wcsncpy(request.lpstrFile, target.c_str(), request.nMaxFile - 1);
+    return true;
+  };
+  const auto run = [&](int id) {
+    SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+  };
 
   auto start = std::chrono::steady_clock::now();
-  logic.OpenFile(quarnel::Narrow(full));
+  window.OpenFromCommandLine(full);
   const double open = Seconds(start);
   start = std::chrono::steady_clock::now();
-  logic.mnuConvertClick();
+  run(window.Menus().Id("mnuConvert"));
   const double convert = Seconds(start);
-  logic.LastFolder = quarnel::Narrow(folder) + "\\";
   start = std::chrono::steady_clock::now();
-  logic.tbnSaveClick();
+  run(window.Tools().Id("tbnSaveAs"));
   const double save = Seconds(start);
   // A second Convert appends the result again, with the target page in view.
   start = std::chrono::steady_clock::now();
-  logic.mnuConvertClick();
+  run(window.Menus().Id("mnuConvert"));
   const double convertAgain = Seconds(start);
 
   PROCESS_MEMORY_COUNTERS memory{};

@@ -11,90 +11,70 @@
 namespace quarnel {
 namespace {
 
-// The folder the last accepted file dialog showed: the next one starts there,
-// as the system's dialogs do.
-QString& LastFolderShown() {
-  static QString folder;
-  return folder;
+QString Patterns(const FileFilter& choice) {
+  // Patterns are matched without regard to case, as on the system the
+  // filters were written for: "*.HEX" shows "test.hex" too, and "*.*" shows
+  // every file, with or without a dot in its name.
+  QStringList patterns;
+  for (const std::string& pattern : choice.patterns)
+    patterns.append(pattern == "*.*" ? QString("*") : QString::fromStdString(pattern));
+  return patterns.join(' ');
 }
 
-struct FilterChoice {
-  QString shown;
-  QStringList patterns;
-};
-
-QList<FilterChoice> ParseFilter(const QString& filter) {
-  QList<FilterChoice> choices;
-  const QStringList parts = filter.split('|');
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    choices.append({parts[i], parts[i + 1].split(';', Qt::SkipEmptyParts)});
-  }
-  return choices;
+void ApplyNameFilter(QFileDialog& dialog, const FileFilter& choice) {
+  if (auto* model = dialog.findChild<QFileSystemModel*>())
+    model->setNameFilters(Patterns(choice).split(' '));
 }
 
 }  // namespace
 
 TAgOpenDialog::TAgOpenDialog(QObject* parent) : QObject(parent) {}
 
-void TAgOpenDialog::ApplyNameFilter(QFileDialog& dialog, const QString& shown) const {
-  // Patterns are matched without regard to case, as on the system the
-  // filters were written for: "*.HEX" shows "test.hex" too, and "*.*" shows
-  // every file, with or without a dot in its name.
-  auto* model = dialog.findChild<QFileSystemModel*>();
-  if (!model) return;
-  for (const FilterChoice& choice : ParseFilter(filter_)) {
-    if (choice.shown != shown) continue;
-    QStringList patterns;
-    for (const QString& pattern : choice.patterns)
-      patterns.append(pattern == "*.*" ? "*" : pattern);
-    model->setNameFilters(patterns);
-  }
-}
-
-bool TAgOpenDialog::Execute() {
+std::optional<FileDialogChoice> TAgOpenDialog::Execute(const FileDialogRequest& request) {
   QFileDialog dialog(QApplication::activeWindow());
-  dialog.setObjectName(IsSaveDialog() ? "SaveDialog" : "OpenDialog");
+  dialog.setObjectName(request.save ? "SaveDialog" : "OpenDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(options_.contains("ofFileMustExist") ? QFileDialog::ExistingFile
-                                                          : QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !options_.contains("ofOverwritePrompt"));
-  dialog.setSizeGripEnabled(options_.contains("ofEnableSizing"));
-  // The default extension is written as a pattern ("*.HEX"); a name typed
-  // without an extension gets ".HEX".
-  QString suffix = defaultExt_;
-  if (suffix.startsWith("*.")) suffix = suffix.mid(2);
-  dialog.setDefaultSuffix(suffix);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  dialog.setSizeGripEnabled(true);
+  dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
 
-  const QList<FilterChoice> choices = ParseFilter(filter_);
   QStringList shown;
-  for (const FilterChoice& choice : choices) shown.append(choice.shown);
+  for (const FileFilter& choice : request.filters)
+    shown.append(QString::fromStdString(choice.shown));
   dialog.setNameFilters(shown);
-  const int index = filterIndex_ >= 1 && filterIndex_ <= shown.size() ? filterIndex_ - 1 : 0;
+  const int index = request.filterIndex - 1;
   if (!shown.isEmpty()) dialog.selectNameFilter(shown[index]);
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString& chosen) {
-    QTimer::singleShot(0, &dialog, [this, &dialog, chosen] { ApplyNameFilter(dialog, chosen); });
-  });
-  if (!shown.isEmpty()) ApplyNameFilter(dialog, shown[index]);
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&dialog, &request, shown](const QString& chosen) {
+            const auto at = shown.indexOf(chosen);
+            if (at < 0) return;
+            QTimer::singleShot(0, &dialog, [&dialog, &request, at] {
+              ApplyNameFilter(dialog, request.filters[static_cast<std::size_t>(at)]);
+            });
+          });
+  if (!shown.isEmpty()) ApplyNameFilter(dialog, request.filters[static_cast<std::size_t>(index)]);
 
   // The side bar of places shows only while ShowPlacesBar is on.
-  if (QWidget* places = dialog.findChild<QWidget*>("sidebar")) places->setVisible(showPlacesBar_);
+  if (QWidget* places = dialog.findChild<QWidget*>("sidebar"))
+    places->setVisible(request.placesBar);
 
-  const QFileInfo held(fileName_);
-  if (!LastFolderShown().isEmpty()) dialog.setDirectory(LastFolderShown());
-  if (held.isAbsolute()) {
-    dialog.setDirectory(held.absolutePath());
-    dialog.selectFile(held.fileName());
-  } else if (!fileName_.isEmpty()) {
-    dialog.selectFile(fileName_);
+  const QString held = QString::fromStdString(request.fileName);
+  const QFileInfo heldInfo(held);
+  if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
+  if (heldInfo.isAbsolute()) {
+    dialog.setDirectory(heldInfo.absolutePath());
+    dialog.selectFile(heldInfo.fileName());
+  } else if (!held.isEmpty()) {
+    dialog.selectFile(held);
   }
 
-  if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  fileName_ = dialog.selectedFiles().first();
-  filterIndex_ = static_cast<int>(shown.indexOf(dialog.selectedNameFilter())) + 1;
-  LastFolderShown() = QFileInfo(fileName_).absolutePath();
-  return true;
+  if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return FileDialogChoice{dialog.selectedFiles().first().toStdString(),
+                          static_cast<int>(shown.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
 }  // namespace quarnel

@@ -1,12 +1,16 @@
-// The open and save dialog components: they remember their file name and
-// filter choice between showings and can hide the dialog's side bar of
-// places. They show Qt's own file dialog, so that it behaves the same on
-// every desktop.
+// The open and save dialog components. They hold the settings the layout
+// gives them; what a showing starts with (name, folder, filter choice) is
+// the window logic's request, made from the same layout line and the last
+// accepted showing. They show Qt's own file dialog, so that it behaves the
+// same on every desktop.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "logic/file_dialogs.h"
 
 class QFileDialog;
 
@@ -25,12 +29,10 @@ class TAgOpenDialog : public QObject {
  public:
   explicit TAgOpenDialog(QObject* parent = nullptr);
 
-  // Shows the dialog modally. True when the user accepted a file name, which
-  // FileName then holds in full; false when cancelled, FileName unchanged.
-  bool Execute();
+  // Shows the dialog `request` describes, modally: the full name and the
+  // filter choice the user accepted, or nothing when cancelled.
+  static std::optional<FileDialogChoice> Execute(const FileDialogRequest& request);
 
-  QString FileName() const { return fileName_; }
-  void SetFileName(const QString& name) { fileName_ = name; }
   QString Filter() const { return filter_; }
   void SetFilter(const QString& filter) { filter_ = filter; }
   int FilterIndex() const { return filterIndex_; }
@@ -44,13 +46,7 @@ class TAgOpenDialog : public QObject {
   bool ShowPlacesBar() const { return showPlacesBar_; }
   void SetShowPlacesBar(bool show) { showPlacesBar_ = show; }
 
- protected:
-  virtual bool IsSaveDialog() const { return false; }
-
  private:
-  void ApplyNameFilter(QFileDialog& dialog, const QString& shown) const;
-
-  QString fileName_;
   QString filter_;
   int filterIndex_ = 1;
   QString defaultExt_;
@@ -62,9 +58,6 @@ class TAgSaveDialog : public TAgOpenDialog {
   Q_OBJECT
  public:
   using TAgOpenDialog::TAgOpenDialog;
-
- protected:
-  bool IsSaveDialog() const override { return true; }
 };
 
 }  // namespace quarnel

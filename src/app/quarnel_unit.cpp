@@ -1,8 +1,10 @@
 #include "app/quarnel_unit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QShortcut>
@@ -13,7 +15,6 @@
 
 #include "app/AgOpenDialog.h"
 #include "app/MenuBar.h"
-#include "app/long_work.h"
 #include "desktop/exceptions.h"
 #include "desktop/registry.h"
 #include "desktop/window_frame.h"
@@ -66,16 +67,6 @@ class SettingsFileKeys : public SettingsKeys {
   TRegistry& registry_;
 };
 
-// Long work as the logic sees it.
-class LongWorkProgress : public Progress {
- public:
-  LongWorkProgress(QStatusBar* bar, int stringId) : work_(bar, stringId) {}
-  void Report(std::int64_t done, std::int64_t total) override { work_.Report(done, total); }
-
- private:
-  LongWork work_;
-};
-
 }  // namespace
 
 TfrmConverter::TfrmConverter(QWidget* parent)
@@ -86,6 +77,16 @@ TfrmConverter::TfrmConverter(QWidget* parent)
   const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmConverter.form");
   BindComponents();
   RegisterForm(this, components);
+  // The open and save dialogs as their lines in the layout set them.
+  QFile layout(":/forms/frmConverter.form");
+  layout.open(QIODevice::ReadOnly);
+  const std::vector<LayoutEntry> entries = ParseFormLayout(layout.readAll().toStdString());
+  const auto entry = [&](const char* name) {
+    for (const LayoutEntry& line : entries)
+      if (line.name == name) return line;
+    throw LayoutError(std::string("the layout has no ") + name);
+  };
+  logic_.UseFileDialogs(entry("OpenDialog1"), entry("SaveDialog1"));
   CreateShortcuts();
   setAcceptDrops(true);
   // The panes would take a dropped file's name as text; the window opens it.
@@ -153,13 +154,12 @@ void TfrmConverter::BindComponents() {
 }
 
 void TfrmConverter::CreateShortcuts() {
-  // The window has no menu of its own, so the shortcuts the lists show are
-  // made here. Ctrl+C is left to the panes, where it copies.
-  const QPair<QKeySequence, TMenuItem*> keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_O), mnuOpen},
-                                                  {QKeySequence(Qt::CTRL | Qt::Key_S), mnuSave},
-                                                  {QKeySequence(Qt::CTRL | Qt::Key_Q), mnuQuit}};
-  for (const auto& [key, entry] : keys) {
-    auto* shortcut = new QShortcut(key, this);
+  // The window has no menu of its own, so the keys of the shortcuts the
+  // lists show are made here, for the entries whose keys run them.
+  for (TMenuItem* entry : findChildren<TMenuItem*>()) {
+    const QString text = entry->ShortCutText();
+    if (!ShortcutRunsEntry(text.toStdString())) continue;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(text.back().unicode())), this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, entry, &TMenuItem::Click);
   }
@@ -172,7 +172,7 @@ void TfrmConverter::FormCreate() {
   holder = std::make_unique<TRegistry>();
   SettingsStore = holder.get();
   settings_ = std::make_unique<SettingsFileKeys>(*holder);
-  logic_.FormCreate();
+  logic_.Start();
 }
 
 void TfrmConverter::LoadSettings() { logic_.LoadSettings(); }
@@ -188,9 +188,9 @@ void TfrmConverter::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void TfrmConverter::FormActivate() { logic_.FormActivate(); }
+void TfrmConverter::FormActivate() { logic_.Activated(); }
 
-void TfrmConverter::FormClose() { logic_.FormClose(); }
+void TfrmConverter::FormClose() { logic_.Closing(); }
 
 void TfrmConverter::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -236,22 +236,11 @@ void TfrmConverter::dropEvent(QDropEvent* event) {
   RunGuarded([&] { OpenFile(urls.first().toLocalFile()); });
 }
 
-void TfrmConverter::mnuOpenClick() { logic_.mnuOpenClick(); }
-void TfrmConverter::mnuConvertClick() { logic_.mnuConvertClick(); }
-void TfrmConverter::tbnSaveClick() { logic_.tbnSaveClick(); }
-void TfrmConverter::tbnSaveAsClick() { logic_.tbnSaveAsClick(); }
-void TfrmConverter::mnuCloseClick() { logic_.mnuCloseClick(); }
-void TfrmConverter::mnuSwitchClick() { logic_.mnuSwitchClick(); }
-void TfrmConverter::mnuQuitClick() { logic_.mnuQuitClick(); }
-void TfrmConverter::mnuInfoClick() { logic_.mnuInfoClick(); }
-void TfrmConverter::mnuDeutschClick() { logic_.mnuDeutschClick(); }
-void TfrmConverter::mnuEnglishClick() { logic_.mnuEnglishClick(); }
+bool TfrmConverter::KnowsHandler(std::string_view handler) const {
+  return ConverterLogic::KnowsHandler(handler);
+}
 
-void TfrmConverter::tbnOpenClick() { mnuOpen->Click(); }
-void TfrmConverter::tbnCloseClick() { mnuClose->Click(); }
-void TfrmConverter::tbnSwitchClick() { mnuSwitch->Click(); }
-void TfrmConverter::tbnConvertClick() { mnuConvert->Click(); }
-void TfrmConverter::tbnQuitClick() { mnuQuit->Click(); }
+void TfrmConverter::RunHandler(std::string_view handler) { logic_.RunHandler(handler); }
 
 TRichEdit* TfrmConverter::Pane(Page page) const {
   return page == Page::Source ? RichEdit1 : RichEdit2;
@@ -297,84 +286,70 @@ void TfrmConverter::SetPageCaption(Page page, const std::string& caption) {
   Sheet(page)->SetCaption(FromUtf8(caption));
 }
 
-void TfrmConverter::SetCommandEnabled(Command command, bool enabled) {
-  const QPair<TMenuItem*, TToolButton*> controls[] = {
-      {mnuSave, tbnSave}, {mnuSaveAs, tbnSaveAs}, {mnuSwitch, tbnSwitch}, {mnuConvert, tbnConvert}};
-  const auto& [entry, button] = controls[static_cast<int>(command)];
-  entry->setEnabled(enabled);
-  button->setEnabled(enabled);
+void TfrmConverter::SetEnabled(std::string_view control, bool enabled) {
+  const QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
+  if (auto* entry = findChild<TMenuItem*>(name)) entry->setEnabled(enabled);
+  if (auto* button = findChild<TToolButton*>(name)) button->setEnabled(enabled);
 }
 
-void TfrmConverter::SetSwitchLabel(const std::string& label) {
-  mnuSwitch->SetCaption(FromUtf8(label));
-  tbnSwitch->SetHint(FromUtf8(label));
+void TfrmConverter::SetChecked(std::string_view menuEntry, bool checked) {
+  auto* entry = FindComponent<TMenuItem>(this, std::string(menuEntry).c_str());
+  entry->setCheckable(true);
+  entry->setChecked(checked);
 }
 
-void TfrmConverter::SetLanguageMarks(bool english) {
-  // The two entries form no radio group: both marks are set here.
-  mnuDeutsch->setCheckable(true);
-  mnuEnglish->setCheckable(true);
-  mnuDeutsch->setChecked(!english);
-  mnuEnglish->setChecked(english);
+void TfrmConverter::SetCaption(std::string_view menuEntry, const std::string& caption) {
+  FindComponent<TMenuItem>(this, std::string(menuEntry).c_str())->SetCaption(FromUtf8(caption));
 }
 
-void TfrmConverter::ShowLanguage(int offset) {
-  // The menu bar takes the menu anew, so that its entries show their texts.
-  MenuBar1->SetMenu(nullptr);
-  ApplyLanguage(offset);
-  MenuBar1->SetMenu(MainMenu1);
+void TfrmConverter::SetHint(std::string_view toolButton, const std::string& hint) {
+  FindComponent<TToolButton>(this, std::string(toolButton).c_str())->SetHint(FromUtf8(hint));
 }
+
+void TfrmConverter::DropMenuBar() { MenuBar1->SetMenu(nullptr); }
+
+void TfrmConverter::RebuildMenuBar() { MenuBar1->SetMenu(MainMenu1); }
 
 void TfrmConverter::SetTitle(const std::string& title) { setWindowTitle(FromUtf8(title)); }
 
-void TfrmConverter::ClickLanguageEntry(bool english) {
-  (english ? mnuEnglish : mnuDeutsch)->Click();
+std::optional<FileDialogChoice> TfrmConverter::AskFile(const FileDialogRequest& request) {
+  return TAgOpenDialog::Execute(request);
 }
 
-std::optional<std::string> TfrmConverter::AskFileToOpen() {
-  if (!OpenDialog1->Execute()) return std::nullopt;
-  return OpenDialog1->FileName().toStdString();
-}
-
-std::optional<std::string> TfrmConverter::AskFileToSave(const std::string& proposedName) {
-  SaveDialog1->SetFileName(FromUtf8(proposedName));
-  if (!SaveDialog1->Execute()) return std::nullopt;
-  return SaveDialog1->FileName().toStdString();
-}
-
-Answer TfrmConverter::Message(const std::string& text, MessageKind kind, int buttons) {
-  const MsgDlgType type = kind == MessageKind::Warning ? MsgDlgType::Warning
-                          : kind == MessageKind::Error ? MsgDlgType::Error
-                                                       : MsgDlgType::Confirmation;
-  MsgDlgButtons shown = 0;
-  if (buttons & kButtonYes) shown |= mbYes;
-  if (buttons & kButtonNo) shown |= mbNo;
-  if (buttons & kButtonOK) shown |= mbOK;
-  switch (MessageDlg(FromUtf8(text), type, shown)) {
-    case ModalResult::Yes:
-      return Answer::Yes;
-    case ModalResult::No:
-      return Answer::No;
-    case ModalResult::OK:
-      return Answer::OK;
-    case ModalResult::Cancel:
-      return Answer::Cancel;
-    case ModalResult::None:
-      break;
-  }
-  return Answer::None;
-}
+Answer TfrmConverter::ShowMessage(const MessageSpec& message) { return ShowMessageForm(message); }
 
 void TfrmConverter::ShowInfo() {
   if (auto* dialog = qobject_cast<QDialog*>(InfoDialog)) ExecDialog(*dialog);
 }
 
-bool TfrmConverter::FileExists(const std::string& fullName) {
-  return QFileInfo::exists(FromUtf8(fullName));
+PathKind TfrmConverter::Probe(const std::string& fullName) {
+  const QFileInfo info(FromUtf8(fullName));
+  if (!info.exists()) return PathKind::None;
+  return info.isDir() ? PathKind::Folder : info.isFile() ? PathKind::File : PathKind::Other;
 }
 
-std::unique_ptr<Progress> TfrmConverter::BeginLongWork(int stringId) {
-  return std::make_unique<LongWorkProgress>(StatusBar1, stringId);
+void TfrmConverter::SetBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // What is to be painted (a dialog just closed, a window just shown) is
+    // painted before the work holds the window.
+    KeepResponsive();
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TfrmConverter::ShowStatus(const std::string& text) {
+  if (text.empty()) {
+    StatusBar1->clearMessage();
+  } else {
+    StatusBar1->showMessage(FromUtf8(text));
+  }
+}
+
+void TfrmConverter::KeepResponsive() {
+  // Paint and answer the window manager; keys and clicks wait.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmConverter::CloseWindow() { close(); }
@@ -384,7 +359,16 @@ OuterRect TfrmConverter::WindowBounds() {
   return {outer.left(), outer.top(), outer.width(), outer.height()};
 }
 
-bool TfrmConverter::Maximized() { return isMaximized(); }
+WindowState TfrmConverter::State() {
+  return isMinimized()   ? WindowState::Minimized
+         : isMaximized() ? WindowState::Maximized
+                         : WindowState::Normal;
+}
+
+OuterRect TfrmConverter::RestoredBounds() {
+  // Qt keeps a minimised window's place as the place it comes back to.
+  return WindowBounds();
+}
 
 std::optional<std::pair<int, int>> TfrmConverter::UntoldPosition() {
   if (const std::optional<QPoint> given = placement_.UntoldPosition()) {

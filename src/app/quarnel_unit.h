@@ -9,6 +9,7 @@
 
 #include "app/window_placement.h"
 #include "logic/converter_logic.h"
+#include "widgets/form_loader.h"
 
 namespace quarnel {
 
@@ -32,7 +33,7 @@ class TToolSeparator;
 // the whole run.
 extern TRegistry* SettingsStore;
 
-class TfrmConverter : public QWidget, private ConverterView {
+class TfrmConverter : public QWidget, public HandlerTarget, private ConverterView {
   Q_OBJECT
 
  public:
@@ -105,21 +106,10 @@ class TfrmConverter : public QWidget, private ConverterView {
   void FormActivate();
   void FormClose();
 
-  void mnuOpenClick();
-  void mnuConvertClick();
-  void mnuCloseClick();
-  void mnuSwitchClick();
-  void mnuQuitClick();
-  void mnuInfoClick();
-  void mnuDeutschClick();
-  void mnuEnglishClick();
-  void tbnOpenClick();
-  void tbnSaveClick();
-  void tbnSaveAsClick();
-  void tbnCloseClick();
-  void tbnSwitchClick();
-  void tbnConvertClick();
-  void tbnQuitClick();
+ public:
+  // The layout's handlers ("onclick=mnuOpenClick"), run by the logic.
+  bool KnowsHandler(std::string_view handler) const override;
+  void RunHandler(std::string_view handler) override;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -147,21 +137,24 @@ class TfrmConverter : public QWidget, private ConverterView {
   void ShowPage(Page page) override;
   Page ShownPage() override;
   void SetPageCaption(Page page, const std::string& caption) override;
-  void SetCommandEnabled(Command command, bool enabled) override;
-  void SetSwitchLabel(const std::string& label) override;
-  void SetLanguageMarks(bool english) override;
-  void ShowLanguage(int offset) override;
+  void SetEnabled(std::string_view control, bool enabled) override;
+  void SetChecked(std::string_view menuEntry, bool checked) override;
+  void SetCaption(std::string_view menuEntry, const std::string& caption) override;
+  void SetHint(std::string_view toolButton, const std::string& hint) override;
+  void DropMenuBar() override;
+  void RebuildMenuBar() override;
   void SetTitle(const std::string& title) override;
-  void ClickLanguageEntry(bool english) override;
-  std::optional<std::string> AskFileToOpen() override;
-  std::optional<std::string> AskFileToSave(const std::string& proposedName) override;
-  Answer Message(const std::string& text, MessageKind kind, int buttons) override;
+  std::optional<FileDialogChoice> AskFile(const FileDialogRequest& request) override;
+  Answer ShowMessage(const MessageSpec& message) override;
   void ShowInfo() override;
-  bool FileExists(const std::string& fullName) override;
-  std::unique_ptr<Progress> BeginLongWork(int stringId) override;
+  PathKind Probe(const std::string& fullName) override;
+  void SetBusy(bool busy) override;
+  void ShowStatus(const std::string& text) override;
+  void KeepResponsive() override;
   void CloseWindow() override;
   OuterRect WindowBounds() override;
-  bool Maximized() override;
+  WindowState State() override;
+  OuterRect RestoredBounds() override;
   std::optional<std::pair<int, int>> UntoldPosition() override;
   void SetTop(int top) override;
   void SetLeft(int left) override;

@@ -20,13 +20,17 @@ bool Near(const QRect& a, const QRect& b) {
          std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
 }
 
+OuterRect ToOuter(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
 Desktop CurrentDesktop() {
   Desktop desktop;
   for (const QScreen* screen : QGuiApplication::screens())
-    desktop.screens.append(screen->geometry());
+    desktop.screens.push_back(ToOuter(screen->geometry()));
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-    desktop.primaryAvailable = primary->availableGeometry();
-    desktop.available = primary->availableVirtualGeometry();
+    desktop.primaryAvailable = ToOuter(primary->availableGeometry());
+    desktop.available = ToOuter(primary->availableVirtualGeometry());
   }
   return desktop;
 }
@@ -51,7 +55,12 @@ QMargins WindowPlacement::FrameMargins() const {
 }
 
 QRect WindowPlacement::OuterBounds() const {
-  if (wanted_) return UsableBounds(*wanted_, MinimumOuterSize(), CurrentDesktop());
+  if (wanted_) {
+    const QSize minimum = MinimumOuterSize();
+    const OuterRect usable =
+        UsableBounds(*wanted_, minimum.width(), minimum.height(), CurrentDesktop());
+    return QRect(usable.left, usable.top, usable.width, usable.height);
+  }
   // Where the client really is: the window system is asked, since Qt's own
   // idea of a window's position can lag behind the window manager's moves.
   const QMargins frame = FrameMargins();

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/window_bounds.h"
+#include "logic/window_bounds.h"
 
 class QWidget;
 

@@ -5,22 +5,17 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
 #include <system_error>
+
+#include "logic/failure.h"
 
 namespace quarnel {
 
-class Exception : public std::runtime_error {
+class Exception : public Failure {
  public:
   explicit Exception(const QString& message, std::error_code code = {})
-      : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
-  const QString& Message() const { return message_; }
-  // The system's error code, or none where the failure is not the system's.
-  std::error_code Code() const { return code_; }
-
- private:
-  QString message_;
-  std::error_code code_;
+      : Failure(message.toStdString(), code) {}
+  QString Message() const { return QString::fromStdString(what()); }
 };
 
 // The error code of this program's file layer, which gives errno values.

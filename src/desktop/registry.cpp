@@ -160,17 +160,11 @@ void TRegistry::CreateKey(const QString& path) {
 }
 
 qint32 TRegistry::ReadInteger(const QString& name) const {
-  const auto cannotGet = [&] {
-    return ERegistryException(QString::fromStdString(ValueNotReadText(name.toStdString())));
-  };
-  if (currentKey_.isEmpty()) throw cannotGet();
-  const std::optional<RegFile> contents = Load();
+  const std::optional<RegFile> contents = currentKey_.isEmpty() ? std::nullopt : Load();
   const RegValue* value = contents ? contents->FindValue(currentKey_, name) : nullptr;
-  // The query has room for four bytes of data.
-  if (!value || value->data.size() > 4) throw cannotGet();
-  if (value->type != kRegDword) {
-    throw ERegistryException(QString::fromStdString(WrongValueTypeText(name.toStdString())));
-  }
+  CheckIntegerValue(name.toStdString(), value != nullptr,
+                    value ? static_cast<std::size_t>(value->data.size()) : 0,
+                    value && value->type == kRegDword);
   quint32 number = 0;
   for (qsizetype i = 0; i < value->data.size(); ++i) {
     number |= static_cast<quint32>(static_cast<quint8>(value->data[i])) << (8 * i);

@@ -1,6 +1,6 @@
 // The points where a test stands in for the world outside the program: the
 // desktop's opener, the person who answers dialogs, the platform's word on
-// window positions, the pace of long work, and the string table. One object
+// window positions, and the string table. One object
 // holds them for the whole process; a test puts its own in force for a while
 // and the ones before come back when it ends.
 #pragma once
@@ -24,9 +24,6 @@ struct Seams {
   // Whether a client can learn where its window is; nothing: the platform
   // tells.
   std::optional<bool> windowPositionsKnown;
-  // How long work stays quiet before it shows, and how often it updates.
-  qint64 quietMs = 250;
-  qint64 updateMs = 200;
   // A string table, as its file is written, in the place of the program's
   // own; empty: the program's own.
   QString stringTable;

@@ -34,21 +34,9 @@ QString GetFileVersionText(const QString& name) {
   return version ? QString::fromStdString(FormatFileVersion(*version)) : QString();
 }
 
-namespace {
-
-// The German warning box of a launch that failed.
-void ShowLaunchWarning(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, "Fataler Dateifehler !", QString::fromStdString(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
-  box.setObjectName("LaunchErrorBox");
-  MakeFixedDialog(box);
-  ExecDialog(box);
-}
-
-}  // namespace
-
 void ReportLaunchError(int code) {
-  if (const std::optional<std::string> text = LaunchErrorText(code)) ShowLaunchWarning(*text);
+  if (const std::optional<std::string> text = LaunchErrorText(code))
+    ShowMessageForm(DescribeLaunchWarning(*text));
 }
 
 TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
@@ -203,11 +191,26 @@ void TfrmInfo::KeepTextsReadable() {
 
 void TfrmInfo::keyPressEvent(QKeyEvent* event) {
   // Escape does not close the dialog: it has no cancel button.
-  if (event->key() == Qt::Key_Escape) return;
+  if (event->key() == Qt::Key_Escape && !InfoLogic::kEscapeCloses) return;
   QDialog::keyPressEvent(event);
 }
 
-void TfrmInfo::FormActivate() { logic_.FormActivate(); }
+void TfrmInfo::FormActivate() {
+  logic_.Activated();
+  // A link as wide as its caption needs at the desktop's scale and font,
+  // growing to the right: a caption wider than its box would lose both
+  // ends.
+  for (TSpeedButton* link : findChildren<TSpeedButton*>()) {
+    if (link->sizeHint().width() > link->width())
+      link->resize(link->sizeHint().width(), link->height());
+  }
+}
+
+bool TfrmInfo::KnowsHandler(std::string_view handler) const {
+  return InfoLogic::KnowsHandler(handler);
+}
+
+void TfrmInfo::RunHandler(std::string_view handler) { logic_.RunHandler(handler); }
 
 std::string TfrmInfo::ProgramVersion() {
   return GetFileVersionText(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
@@ -221,17 +224,6 @@ MemoryStatus TfrmInfo::Memory() { return QueryMemoryStatus(); }
 std::string TfrmInfo::ThousandsSeparator() {
   const QString separator = QLocale().groupSeparator();
   return separator.isEmpty() ? std::string(".") : QString(separator[0]).toStdString();
-}
-
-void TfrmInfo::ShowLanguage(int offset) {
-  ApplyLanguage(offset);
-  // A link as wide as its caption needs at the desktop's scale and font,
-  // growing to the right: a caption wider than its box would lose both
-  // ends.
-  for (TSpeedButton* link : findChildren<TSpeedButton*>()) {
-    if (link->sizeHint().width() > link->width())
-      link->resize(link->sizeHint().width(), link->height());
-  }
 }
 
 void TfrmInfo::ShowFirstPage() { PageControl2->setCurrentWidget(Allgemeines); }
@@ -276,16 +268,6 @@ int TfrmInfo::Launch(const std::string& target) {
   return ShellExecute(QString::fromStdString(target));
 }
 
-void TfrmInfo::WarnLaunchFailed(const std::string& text) { ShowLaunchWarning(text); }
-
-void TfrmInfo::BitBtnSysClick() { logic_.BitBtnSysClick(); }
-
-void TfrmInfo::sbtnHomepageClick() { logic_.LinkClick(InfoLink::Homepage); }
-
-void TfrmInfo::sbtnEMailClick() { logic_.LinkClick(InfoLink::EMail); }
-
-void TfrmInfo::sbtnIntelClick() { logic_.LinkClick(InfoLink::Intel); }
-
-void TfrmInfo::sbtnVerovevClick() { logic_.LinkClick(InfoLink::Verovev); }
+Answer TfrmInfo::ShowMessage(const MessageSpec& message) { return ShowMessageForm(message); }
 
 }  // namespace quarnel

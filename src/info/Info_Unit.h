@@ -9,6 +9,7 @@
 
 #include "desktop/system_facts.h"
 #include "logic/info_logic.h"
+#include "widgets/form_loader.h"
 
 class QGroupBox;
 class QLabel;
@@ -31,7 +32,7 @@ QString GetFileVersionText(const QString& name);
 // result above 32.
 void ReportLaunchError(int code);
 
-class TfrmInfo : public QDialog, private InfoView {
+class TfrmInfo : public QDialog, public HandlerTarget, private InfoView {
   Q_OBJECT
 
  public:
@@ -57,11 +58,11 @@ class TfrmInfo : public QDialog, private InfoView {
 
  public slots:
   void FormActivate();
-  void BitBtnSysClick();
-  void sbtnHomepageClick();
-  void sbtnEMailClick();
-  void sbtnIntelClick();
-  void sbtnVerovevClick();
+
+ public:
+  // The layout's handlers ("onclick=BitBtnSysClick"), run by the logic.
+  bool KnowsHandler(std::string_view handler) const override;
+  void RunHandler(std::string_view handler) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,7 +75,6 @@ class TfrmInfo : public QDialog, private InfoView {
   OsVersionRecord OsVersion() override;
   MemoryStatus Memory() override;
   std::string ThousandsSeparator() override;
-  void ShowLanguage(int offset) override;
   void ShowFirstPage() override;
   void SetVersionText(const std::string& text) override;
   void SetOsText(const std::string& text) override;
@@ -83,7 +83,7 @@ class TfrmInfo : public QDialog, private InfoView {
   std::string LinkText(InfoLink link) override;
   void FocusOK() override;
   int Launch(const std::string& target) override;
-  void WarnLaunchFailed(const std::string& text) override;
+  Answer ShowMessage(const MessageSpec& message) override;
 
   // Every text of the dialog in its designed colour where that reads well
   // on what lies behind it, light or dark, else in the same hue made light

@@ -1,17 +1,16 @@
 #include "lang/sprache.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QToolButton>
+#include <QWidget>
 
 #include "desktop/seams.h"
-#include "widgets/application.h"
 #include "widgets/components.h"
 
 namespace quarnel {
 
 namespace {
-
-int shownOffset = 0;
 
 // The string table among the program's resources, read once like the
 // program's other resources.
@@ -34,45 +33,52 @@ const StringTable& CurrentStringTable() {
   return CurrentSeams().stringTable.isEmpty() ? own : replaced;
 }
 
-}  // namespace
+void UseOwnRows() {
+  static const bool installed = [] {
+    SetStringRows([](int id) { return CurrentStringTable().Row(id); });
+    return true;
+  }();
+  (void)installed;
+}
 
-QString LoadLanguageString(int id) { return QString::fromStdString(CurrentStringTable().Row(id)); }
-
-int ShownLanguageOffset() { return shownOffset; }
-
-namespace {
-
-// The tagged components of every form that exists.
-class FormControls : public TaggedControls {
+// The tagged components of one form, in its layout's order, for as long as
+// the form lives.
+class FormControls : public QObject, public TaggedControls {
  public:
-  FormControls() {
-    for (const FormComponents& form : ApplicationForms()) {
-      for (QObject* component : form.components) components_.append(component);
-    }
-  }
+  FormControls(QWidget* form, const QList<QObject*>& components)
+      : QObject(form), components_(components.begin(), components.end()) {}
   std::size_t Count() const override { return static_cast<std::size_t>(components_.size()); }
-  int Tag(std::size_t index) const override { return ComponentTag(At(index)); }
+  int Tag(std::size_t index) const override {
+    const QObject* component = components_.at(static_cast<qsizetype>(index));
+    return component ? ComponentTag(component) : 0;
+  }
   void SetText(std::size_t index, const std::string& row) override {
+    QObject* component = components_.at(static_cast<qsizetype>(index));
+    if (!component) return;
     const QString text = QString::fromStdString(row);
     // A tool button shows only its picture: its hint is what speaks.
-    if (auto* tool = qobject_cast<QToolButton*>(At(index))) {
+    if (auto* tool = qobject_cast<QToolButton*>(component)) {
       tool->setToolTip(text);
     } else {
-      SetComponentCaption(At(index), text);
+      SetComponentCaption(component, text);
     }
   }
 
  private:
-  QObject* At(std::size_t index) const { return components_.at(static_cast<qsizetype>(index)); }
-  QList<QObject*> components_;
+  QList<QPointer<QObject>> components_;
+  FormRegistration registration_{*this};
 };
 
 }  // namespace
 
-void ApplyLanguage(int offset) {
-  shownOffset = offset;
-  FormControls controls;
-  ApplyLanguageTo(controls, CurrentStringTable(), offset);
+QString LoadLanguageString(int id) {
+  UseOwnRows();
+  return QString::fromStdString(LanguageRow(id));
+}
+
+void RegisterForm(QWidget* form, const QList<QObject*>& components) {
+  UseOwnRows();
+  new FormControls(form, components);
 }
 
 }  // namespace quarnel

@@ -29,17 +29,14 @@ const std::string kRootedSettingsKey = std::string("\\") + ConverterLogic::kSett
 
 }  // namespace
 
-void ConverterLogic::FormCreate() {
+void ConverterLogic::Start() {
   // The first-run place counts as a stored one does: the frame's corner,
   // kept as given until the frame is known, and stored as given where the
   // platform does not tell where a window is.
   view_.SetTop(10);
   view_.SetLeft(10);
-  IntelToVerovevMode = true;
+  state_ = DocumentState{};
   view_.ShowPage(Page::Source);
-  TargetFileName = "VEROVEV.HEX";
-  SourceCaption = "INTEL";
-  TargetCaption = "VEROVEV";
   LoadSettings();
 }
 
@@ -51,12 +48,15 @@ void ConverterLogic::LoadSettings() {
   }
   store.OpenKey(kRootedSettingsKey, true);
   LanguageCode = store.ReadInteger("Sprache");
+  // A stored language is chosen as the user chooses it; any other value
+  // chooses nothing and stays in LanguageCode.
   if (LanguageCode == 1) {
-    view_.ClickLanguageEntry(false);
+    ChooseLanguage(false);
   } else if (LanguageCode == 2) {
-    view_.ClickLanguageEntry(true);
+    ChooseLanguage(true);
   }
-  // Each value is applied as soon as it is read, without correction.
+  // Each value is applied as soon as it is read; the window shows it where
+  // it can be reached, and keeps the number as stored.
   view_.SetTop(store.ReadInteger("WindowTop"));
   view_.SetLeft(store.ReadInteger("WindowLeft"));
   view_.SetHeight(store.ReadInteger("WindowHeight"));
@@ -72,11 +72,10 @@ void ConverterLogic::SaveSettings() {
   SettingsKeys& store = view_.Settings();
   store.OpenKey(kRootedSettingsKey, true);
   store.WriteInteger("Sprache", LanguageCode);
-  OuterRect outer = view_.WindowBounds();
-  // A maximised window is stored as its rectangle shrunk by 10 pixels on
-  // every side, so that the next start opens a normal window nearly as big.
-  if (view_.Maximized())
-    outer = {outer.left + 10, outer.top + 10, outer.width - 20, outer.height - 20};
+  const WindowState shown = view_.State();
+  OuterRect outer =
+      BoundsToStore(shown, view_.WindowBounds(),
+                    shown == WindowState::Minimized ? view_.RestoredBounds() : OuterRect{});
   // A platform that does not tell where a window is (Wayland) gets back the
   // place the window was given, never one it did not have.
   if (const auto given = view_.UntoldPosition()) {
@@ -89,58 +88,103 @@ void ConverterLogic::SaveSettings() {
   store.WriteInteger("WindowWidth", outer.width);
 }
 
-void ConverterLogic::FormActivate() {
+void ConverterLogic::Activated() {
   // The pane of the page in view takes the focus; the other one is hidden.
   view_.FocusPane(view_.ShownPage());
 }
 
-void ConverterLogic::FormClose() { SaveSettings(); }
+void ConverterLogic::Closing() { SaveSettings(); }
 
-void ConverterLogic::mnuOpenClick() {
-  if (const auto name = view_.AskFileToOpen()) OpenFile(*name);
+void ConverterLogic::Run(Action action) {
+  switch (action) {
+    case Action::Open:
+      return Open();
+    case Action::Convert:
+      if (Enabled(Command::Convert)) Convert();
+      return;
+    case Action::Save:
+      if (Enabled(Command::Save)) Save();
+      return;
+    case Action::SaveAs:
+      if (Enabled(Command::SaveAs)) SaveAs();
+      return;
+    case Action::Close:
+      return CloseDocument();
+    case Action::Switch:
+      if (Enabled(Command::Switch)) SwitchDirection();
+      return;
+    case Action::Quit:
+      return Quit();
+    case Action::Info:
+      return ShowInformation();
+    case Action::German:
+      return ChooseLanguage(false);
+    case Action::English:
+      return ChooseLanguage(true);
+  }
+}
+
+void ConverterLogic::SetCommandEnabled(Command command, bool enabled) {
+  enabled_[static_cast<int>(command)] = enabled;
+  const CommandControls controls = ControlsOf(command);
+  view_.SetEnabled(controls.menuEntry, enabled);
+  view_.SetEnabled(controls.toolButton, enabled);
+}
+
+std::optional<FileDialogChoice> ConverterLogic::AskFile(FileDialogMemory& dialog,
+                                                        const std::optional<std::string>& preset) {
+  const std::optional<FileDialogChoice> choice =
+      view_.AskFile(dialog.Request(state_.LastFolder, preset));
+  if (choice) dialog.Accept(*choice);
+  return choice;
+}
+
+void ConverterLogic::Open() {
+  if (const auto choice = AskFile(openDialog_, std::nullopt)) OpenFile(choice->fileName);
 }
 
 void ConverterLogic::OpenFile(const std::string& fullName) {
-  LastFileName = fullName;
-  SourceFileName = NamePart(LastFileName);
-  LastFolder = FolderPart(LastFileName);
+  state_.LastFileName = fullName;
+  state_.SourceFileName = NamePart(state_.LastFileName);
+  state_.LastFolder = FolderPart(state_.LastFileName);
 
   {
-    const auto work = view_.BeginLongWork(kOpeningText);
-    view_.LoadSource(LastFileName, *work);
+    LongWork work(view_, kOpeningText);
+    view_.LoadSource(state_.LastFileName, work);
   }
   view_.CaretToStart(Page::Source);
   view_.ShowPage(Page::Source);
 
-  if (IntelToVerovevMode) {
+  if (state_.IntelToVerovevMode) {
     const std::string first = view_.SourceFirstLine();
     if (first.empty() || first[0] != ':') {
-      const Answer answer = view_.Message(
-          SourceFileName + " ist kein INTEL-Hexfile!" + " Wollen Sie die Datei wirklich laden?",
-          MessageKind::Warning, kButtonYes | kButtonNo);
+      const Answer answer =
+          view_.ShowMessage(DescribeMessage(state_.SourceFileName + " ist kein INTEL-Hexfile!" +
+                                                " Wollen Sie die Datei wirklich laden?",
+                                            MessageKind::Warning, kButtonYes | kButtonNo));
       if (answer == Answer::No) {
         view_.ClearPane(Page::Source);
         return;
       }
     }
   }
-  view_.SetPageCaption(Page::Source, SourceCaption + " - " + NamePart(LastFileName));
+  view_.SetPageCaption(Page::Source, state_.SourceCaption + " - " + NamePart(state_.LastFileName));
   view_.FocusPane(Page::Source);
   SetCommandEnabled(Command::Convert, true);
   SetCommandEnabled(Command::Switch, false);
 }
 
-void ConverterLogic::mnuConvertClick() {
+void ConverterLogic::Convert() {
   SetCommandEnabled(Command::Save, true);
   SetCommandEnabled(Command::SaveAs, true);
 
-  // The pass reads the source pane's text in place, in blocks on both
-  // cores, and each block's target lines go straight into the target pane.
+  // The pass reads the source pane's text in place, in blocks, and each
+  // block's target lines go straight into the target pane.
   const Direction direction =
-      IntelToVerovevMode ? Direction::IntelToVerovev : Direction::VerovevToIntel;
+      state_.IntelToVerovevMode ? Direction::IntelToVerovev : Direction::VerovevToIntel;
   PassOutcome outcome;
   {
-    const auto work = view_.BeginLongWork(kConvertingText);
+    LongWork work(view_, kConvertingText);
     const std::string_view source = view_.SourceText();
     // A listing line is at most one and a half times its record, and an Intel
     // record shorter than its listing line.
@@ -149,29 +193,33 @@ void ConverterLogic::mnuConvertClick() {
     view_.ReserveTarget(room + 1024);
     outcome = ConvertInBlocks(source, direction, [&](std::string_view converted, std::size_t done) {
       view_.AppendTarget(converted);
-      work->Report(static_cast<std::int64_t>(done), static_cast<std::int64_t>(source.size()));
+      work.Report(static_cast<std::int64_t>(done), static_cast<std::int64_t>(source.size()));
       return true;
     });
   }
 
   if (outcome.completed) {
     view_.ShowPage(Page::Target);
-    view_.SetPageCaption(Page::Target, TargetCaption + " - " + TargetFileName);
+    view_.SetPageCaption(Page::Target, state_.TargetCaption + " - " + state_.TargetFileName);
   } else {
-    view_.Message(StopMessage(direction, SourceFileName), MessageKind::Error, kButtonOK);
+    view_.ShowMessage(DescribeMessage(StopMessage(direction, state_.SourceFileName),
+                                      MessageKind::Error, kButtonOK));
   }
 }
 
 void ConverterLogic::SaveTarget(const std::string& fullName) {
-  const auto work = view_.BeginLongWork(kSavingText);
-  view_.SaveTarget(fullName, *work);
+  LongWork work(view_, kSavingText);
+  view_.SaveTarget(fullName, work);
 }
 
-void ConverterLogic::tbnSaveClick() {
-  const std::string target = LastFolder + TargetFileName;
-  if (view_.FileExists(target)) {
-    if (view_.Message("Wollen Sie " + TargetFileName + " wirklich überschreiben?",
-                      MessageKind::Confirmation, kButtonYes | kButtonNo) == Answer::Yes) {
+void ConverterLogic::Save() {
+  const std::string target = state_.LastFolder + state_.TargetFileName;
+  // Whatever stands at the name, a folder too, is asked about: writing
+  // fails on a folder, and the user learns why in the error box.
+  if (view_.Probe(target) != PathKind::None) {
+    if (view_.ShowMessage(
+            DescribeMessage("Wollen Sie " + state_.TargetFileName + " wirklich überschreiben?",
+                            MessageKind::Confirmation, kButtonYes | kButtonNo)) == Answer::Yes) {
       SaveTarget(target);
     }
   } else {
@@ -179,62 +227,69 @@ void ConverterLogic::tbnSaveClick() {
   }
 }
 
-void ConverterLogic::tbnSaveAsClick() {
-  const auto chosen = view_.AskFileToSave(TargetFileName);
+void ConverterLogic::SaveAs() {
+  const auto chosen = AskFile(saveDialog_, state_.TargetFileName);
   if (!chosen) return;
-  LastFileName = *chosen;
-  TargetFileName = NamePart(LastFileName);
-  LastFolder = FolderPart(LastFileName);
-  SaveTarget(LastFolder + TargetFileName);
+  state_.LastFileName = chosen->fileName;
+  state_.TargetFileName = NamePart(state_.LastFileName);
+  state_.LastFolder = FolderPart(state_.LastFileName);
+  SaveTarget(state_.LastFolder + state_.TargetFileName);
   view_.CaretToStart(Page::Target);
   view_.ShowPage(Page::Target);
-  view_.SetPageCaption(Page::Target, TargetCaption + " - " + NamePart(LastFileName));
+  view_.SetPageCaption(Page::Target, state_.TargetCaption + " - " + NamePart(state_.LastFileName));
   view_.FocusPane(Page::Target);
 }
 
-void ConverterLogic::mnuCloseClick() {
+void ConverterLogic::CloseDocument() {
   view_.ClearPane(Page::Source);
   view_.ClearPane(Page::Target);
   view_.ShowPage(Page::Source);
   view_.FocusPane(Page::Source);
-  view_.SetPageCaption(Page::Source, SourceCaption);
-  view_.SetPageCaption(Page::Target, TargetCaption);
+  view_.SetPageCaption(Page::Source, state_.SourceCaption);
+  view_.SetPageCaption(Page::Target, state_.TargetCaption);
   SetCommandEnabled(Command::Save, false);
   SetCommandEnabled(Command::SaveAs, false);
   SetCommandEnabled(Command::Convert, false);
   SetCommandEnabled(Command::Switch, true);
 }
 
-void ConverterLogic::mnuSwitchClick() {
+void ConverterLogic::SwitchDirection() {
   std::string label;
-  if (IntelToVerovevMode) {
-    IntelToVerovevMode = false;
+  if (state_.IntelToVerovevMode) {
+    state_.IntelToVerovevMode = false;
     label = "VEROVEV -> INTEL";
-    SourceCaption = "VEROVEV";
-    TargetCaption = "INTEL";
-    TargetFileName = "INTEL.HEX";
+    state_.SourceCaption = "VEROVEV";
+    state_.TargetCaption = "INTEL";
+    state_.TargetFileName = "INTEL.HEX";
   } else {
-    IntelToVerovevMode = true;
+    state_.IntelToVerovevMode = true;
     label = "INTEL -> VEROVEV";
-    SourceCaption = "INTEL";
-    TargetCaption = "VEROVEV";
-    TargetFileName = "VEROVEV.HEX";
+    state_.SourceCaption = "INTEL";
+    state_.TargetCaption = "VEROVEV";
+    state_.TargetFileName = "VEROVEV.HEX";
   }
-  view_.SetSwitchLabel(label);
-  view_.SetPageCaption(Page::Source, SourceCaption);
-  view_.SetPageCaption(Page::Target, TargetCaption);
+  view_.SetCaption("mnuSwitch", label);
+  view_.SetHint("tbnSwitch", label);
+  view_.SetPageCaption(Page::Source, state_.SourceCaption);
+  view_.SetPageCaption(Page::Target, state_.TargetCaption);
 }
 
-void ConverterLogic::mnuQuitClick() { view_.CloseWindow(); }
+void ConverterLogic::Quit() { view_.CloseWindow(); }
 
-void ConverterLogic::mnuInfoClick() { view_.ShowInfo(); }
+void ConverterLogic::ShowInformation() { view_.ShowInfo(); }
 
-void ConverterLogic::SetLanguage(bool english) {
-  view_.SetLanguageMarks(english);
+void ConverterLogic::ChooseLanguage(bool english) {
+  // The two entries form no radio group: both marks are set here.
+  view_.SetChecked("mnuDeutsch", !english);
+  view_.SetChecked("mnuEnglish", english);
   const int code = english ? 2 : 1;
-  view_.ShowLanguage(LanguageOffset(code));
+  // The menu bar takes the menu anew, so that its buttons show the new
+  // captions; a walk from elsewhere leaves its buttons as they are.
+  view_.DropMenuBar();
+  ApplyLanguage(LanguageOffset(code));
+  view_.RebuildMenuBar();
   LanguageCode = code;
-  view_.SetTitle("Quarnel");
+  view_.SetTitle(kApplicationTitle);
 }
 
 }  // namespace quarnel

@@ -1,67 +1,92 @@
 // The converter window's logic, without a toolkit: the document state, which
 // commands are enabled, what each command does and says, the language
-// switch, and the order in which the settings are read and written. A window
-// forwards its events here and implements ConverterView.
+// switch, the file dialogs' memory, and the order in which the settings are
+// read and written. A window forwards its controls' events here by the
+// actions they run and implements ConverterView.
 #pragma once
 
 #include <string>
 
+#include "logic/commands.h"
 #include "logic/converter_view.h"
+#include "logic/file_dialogs.h"
 
 namespace quarnel {
+
+// The state of the open document.
+struct DocumentState {
+  bool IntelToVerovevMode = true;
+  std::string SourceCaption = "INTEL";
+  std::string TargetCaption = "VEROVEV";
+  std::string TargetFileName = "VEROVEV.HEX";
+  std::string LastFileName;
+  std::string LastFolder;  // ends with the path separator
+  std::string SourceFileName;
+};
 
 class ConverterLogic {
  public:
   explicit ConverterLogic(ConverterView& view) : view_(view) {}
 
-  // The document state.
-  bool IntelToVerovevMode = true;
-  std::string SourceCaption;
-  std::string TargetCaption;
-  std::string TargetFileName;
-  std::string LastFileName;
-  std::string LastFolder;  // ends with the path separator
-  std::string SourceFileName;
+  // The open and save dialogs as the layout's lines for `OpenDialog1` and
+  // `SaveDialog1` set them.
+  void UseFileDialogs(const LayoutEntry& openDialog, const LayoutEntry& saveDialog) {
+    openDialog_ = FileDialogMemory(openDialog);
+    saveDialog_ = FileDialogMemory(saveDialog);
+  }
 
-  // The window's events.
-  void FormCreate();
-  void FormActivate();
-  void FormClose();
+  const DocumentState& State() const { return state_; }
 
-  // The settings: read at creation, made on the first run, written at close.
+  // The window's life: made (the settings are read and applied), made the
+  // active form, closing (the settings are stored).
+  void Start();
+  void Activated();
+  void Closing();
+
+  // The settings: read at the start, made on the first run, written at
+  // close.
   void LoadSettings();
   void CreateSettings();
   void SaveSettings();
 
+  // Runs what a control runs; a command whose controls are disabled does
+  // nothing. RunHandler runs what the handler the layout names runs.
+  void Run(Action action);
+  static bool KnowsHandler(std::string_view handler) { return HandlerAction(handler).has_value(); }
+  void RunHandler(std::string_view handler) {
+    if (const auto action = HandlerAction(handler)) Run(*action);
+  }
+  bool Enabled(Command command) const { return enabled_[static_cast<int>(command)]; }
+
   // The commands.
-  void mnuOpenClick();
-  // Opens a file as Open does once the dialog has given its name.
+  void Open();
+  // Opens a file as Open does once the dialog has given its name: a file
+  // named on the command line or dropped onto the window.
   void OpenFile(const std::string& fullName);
-  void mnuConvertClick();
-  void tbnSaveClick();
-  void tbnSaveAsClick();
-  void mnuCloseClick();
-  void mnuSwitchClick();
-  void mnuQuitClick();
-  void mnuInfoClick();
-  void mnuDeutschClick() { SetLanguage(false); }
-  void mnuEnglishClick() { SetLanguage(true); }
+  void Convert();
+  void Save();
+  void SaveAs();
+  void CloseDocument();
+  void SwitchDirection();
+  void Quit();
+  void ShowInformation();
+  void ChooseLanguage(bool english);
 
   // The key under the user's root where the settings stand.
   static constexpr const char* kSettingsKey = "Software\\Velmor\\Quarnel\\1.0";
-  // Rows of the string table that tell how far long work has come.
-  static constexpr int kOpeningText = 820;
-  static constexpr int kConvertingText = 821;
-  static constexpr int kSavingText = 822;
 
  private:
-  void SetLanguage(bool english);
-  void SetCommandEnabled(Command command, bool enabled) {
-    view_.SetCommandEnabled(command, enabled);
-  }
+  void SetCommandEnabled(Command command, bool enabled);
   void SaveTarget(const std::string& fullName);
+  std::optional<FileDialogChoice> AskFile(FileDialogMemory& dialog,
+                                          const std::optional<std::string>& preset);
 
   ConverterView& view_;
+  DocumentState state_;
+  // Save, Save As, Switch and Convert, as the layout makes them.
+  bool enabled_[4] = {false, false, true, false};
+  FileDialogMemory openDialog_;
+  FileDialogMemory saveDialog_;
 };
 
 }  // namespace quarnel

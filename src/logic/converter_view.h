@@ -1,46 +1,29 @@
-// What the converter window's logic asks of a window that shows it: the two
-// panes and their pages, the commands' enabled states, the dialogs, the
-// window's bounds, and long work. A toolkit's window implements it; the
-// logic never sees a control.
+// What the converter window's logic asks of a window that shows it, in a few
+// small interfaces by concern: the panes and their pages, the controls that
+// run commands, the dialogs, the frame, and long work. A toolkit's window
+// implements them; the logic never sees a control, only the names the
+// layout gives them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "logic/file_dialogs.h"
+#include "logic/long_work.h"
+#include "logic/message_rules.h"
+#include "logic/window_bounds.h"
 
 namespace quarnel {
 
 // The two pages: the source pane's and the target pane's.
 enum class Page { Source, Target };
 
-// The commands whose enabled state changes; the others are always enabled.
-enum class Command { Save, SaveAs, Switch, Convert };
-
-enum class MessageKind { Warning, Error, Confirmation };
-
-// The buttons of a message dialog, combined with |.
-enum MessageButtons { kButtonYes = 1, kButtonNo = 2, kButtonOK = 4 };
-
-enum class Answer { None, Yes, No, OK, Cancel };
-
-// The window's outer bounds, its frame included, in screen pixels.
-struct OuterRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
-
-// How far long work has come, told while it runs; ending it is the
-// object's end.
-class Progress {
- public:
-  virtual ~Progress() = default;
-  virtual void Report(std::int64_t done, std::int64_t total) = 0;
-};
+// What stands at a path.
+enum class PathKind { None, File, Folder, Other };
 
 // A key-value store of 32-bit integers under keys reached by path, as the
 // program's settings are kept. Failures are raised by the implementation.
@@ -56,11 +39,12 @@ class SettingsKeys {
 
 // Texts are UTF-8 throughout. A failure inside a method is raised as an
 // exception, which ends the command there, as the toolkit's error box does.
-class ConverterView {
- public:
-  virtual ~ConverterView() = default;
 
-  // The panes. Loading and saving report their progress.
+// The two panes and the pages that hold them. Loading and saving report
+// their progress.
+class PaneView {
+ public:
+  virtual ~PaneView() = default;
   virtual void LoadSource(const std::string& fullName, Progress& progress) = 0;
   virtual std::string SourceFirstLine() = 0;
   // The source pane's text, valid until the pane next changes.
@@ -71,40 +55,46 @@ class ConverterView {
   virtual void ClearPane(Page page) = 0;
   virtual void CaretToStart(Page page) = 0;
   virtual void FocusPane(Page page) = 0;
-
-  // The pages.
   virtual void ShowPage(Page page) = 0;
   virtual Page ShownPage() = 0;
   virtual void SetPageCaption(Page page, const std::string& caption) = 0;
+};
 
-  // The commands: a menu entry and its tool button together.
-  virtual void SetCommandEnabled(Command command, bool enabled) = 0;
-  // The switch command's caption, which its button shows as its hint.
-  virtual void SetSwitchLabel(const std::string& label) = 0;
-
-  // The language: the marks of the two language entries, then every tagged
-  // control's text in the rows at `offset`, then the window's title.
-  virtual void SetLanguageMarks(bool english) = 0;
-  virtual void ShowLanguage(int offset) = 0;
+// The menu entries and tool buttons, by the names the layout gives them, and
+// the menu bar over the main menu.
+class CommandView {
+ public:
+  virtual ~CommandView() = default;
+  virtual void SetEnabled(std::string_view control, bool enabled) = 0;
+  virtual void SetChecked(std::string_view menuEntry, bool checked) = 0;
+  virtual void SetCaption(std::string_view menuEntry, const std::string& caption) = 0;
+  virtual void SetHint(std::string_view toolButton, const std::string& hint) = 0;
+  // The menu bar gives up its buttons, and makes them anew from the top
+  // entries' captions as they are then.
+  virtual void DropMenuBar() = 0;
+  virtual void RebuildMenuBar() = 0;
   virtual void SetTitle(const std::string& title) = 0;
-  // Runs the language entry as a click on it does.
-  virtual void ClickLanguageEntry(bool english) = 0;
+};
 
-  // Dialogs: nothing when the user cancels.
-  virtual std::optional<std::string> AskFileToOpen() = 0;
-  virtual std::optional<std::string> AskFileToSave(const std::string& proposedName) = 0;
-  virtual Answer Message(const std::string& text, MessageKind kind, int buttons) = 0;
+// The dialogs: nothing when the user cancels.
+class DialogView {
+ public:
+  virtual ~DialogView() = default;
+  virtual std::optional<FileDialogChoice> AskFile(const FileDialogRequest& request) = 0;
+  virtual Answer ShowMessage(const MessageSpec& message) = 0;
   virtual void ShowInfo() = 0;
-  virtual bool FileExists(const std::string& fullName) = 0;
+  virtual PathKind Probe(const std::string& fullName) = 0;
+};
 
-  // Long work: `stringId` is the German row of the string table that tells
-  // what is being done.
-  virtual std::unique_ptr<Progress> BeginLongWork(int stringId) = 0;
-
-  // The window.
+// The window's frame.
+class FrameView {
+ public:
+  virtual ~FrameView() = default;
   virtual void CloseWindow() = 0;
   virtual OuterRect WindowBounds() = 0;
-  virtual bool Maximized() = 0;
+  virtual WindowState State() = 0;
+  // Where a minimised window comes back to.
+  virtual OuterRect RestoredBounds() = 0;
   // Where the platform does not tell where a window is, the place it was
   // given before it showed; otherwise nothing.
   virtual std::optional<std::pair<int, int>> UntoldPosition() = 0;
@@ -112,8 +102,16 @@ class ConverterView {
   virtual void SetLeft(int left) = 0;
   virtual void SetHeight(int height) = 0;
   virtual void SetWidth(int width) = 0;
+};
 
-  // The settings store, made once and kept for the whole run.
+class ConverterView : public PaneView,
+                      public CommandView,
+                      public DialogView,
+                      public FrameView,
+                      public StatusView {
+ public:
+  // The settings store, made by the window's creation and kept for the
+  // whole run.
   virtual SettingsKeys& Settings() = 0;
 };
 

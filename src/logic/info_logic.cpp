@@ -3,10 +3,43 @@
 #include "logic/language.h"
 
 namespace quarnel {
+namespace {
 
-void InfoLogic::FormActivate() {
+// The link a handler of the layout opens; nothing for the system tool's.
+struct InfoHandler {
+  std::string_view name;
+  std::optional<InfoLink> link;
+};
+constexpr InfoHandler kHandlers[] = {{"BitBtnSysClick", std::nullopt},
+                                     {"sbtnHomepageClick", InfoLink::Homepage},
+                                     {"sbtnEMailClick", InfoLink::EMail},
+                                     {"sbtnIntelClick", InfoLink::Intel},
+                                     {"sbtnVerovevClick", InfoLink::Verovev}};
+
+}  // namespace
+
+bool InfoLogic::KnowsHandler(std::string_view handler) {
+  for (const InfoHandler& known : kHandlers)
+    if (known.name == handler) return true;
+  return false;
+}
+
+void InfoLogic::RunHandler(std::string_view handler) {
+  for (const InfoHandler& known : kHandlers) {
+    if (known.name != handler) continue;
+    if (known.link) {
+      OpenLink(*known.link);
+    } else {
+      StartSystemTool();
+    }
+  }
+}
+
+void InfoLogic::Activated() {
   const std::string version = view_.ProgramVersion();
-  view_.ShowLanguage(LanguageOffset(LanguageCode));
+  // Every form takes the language again, the main window too; its menu
+  // bar, marks and title stay as they are.
+  ApplyLanguage(LanguageOffset(LanguageCode));
   view_.ShowFirstPage();
   view_.SetVersionText(version);
   view_.SetOsText(OsVersionText(view_.OsVersion()));
@@ -18,9 +51,9 @@ void InfoLogic::FormActivate() {
 }
 
 // The system's information tool: a failure to start it is not told.
-void InfoLogic::BitBtnSysClick() { view_.Launch("MSInfo32.exe"); }
+void InfoLogic::StartSystemTool() { view_.Launch("MSInfo32.exe"); }
 
-void InfoLogic::LinkClick(InfoLink link) {
+void InfoLogic::OpenLink(InfoLink link) {
   const std::string shown = view_.LinkText(link);
   const std::string target = link == InfoLink::Homepage ? shown
                              : link == InfoLink::EMail  ? MailLink(shown)
@@ -30,7 +63,8 @@ void InfoLogic::LinkClick(InfoLink link) {
 }
 
 void InfoLogic::ReportLaunchError(int code) {
-  if (const std::optional<std::string> text = LaunchErrorText(code)) view_.WarnLaunchFailed(*text);
+  if (const std::optional<std::string> text = LaunchErrorText(code))
+    view_.ShowMessage(DescribeLaunchWarning(*text));
 }
 
 }  // namespace quarnel

@@ -4,9 +4,12 @@
 // implements InfoView.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "logic/info_texts.h"
+#include "logic/message_rules.h"
 
 namespace quarnel {
 
@@ -25,9 +28,8 @@ class InfoView {
   // The desktop's thousands separator, UTF-8.
   virtual std::string ThousandsSeparator() = 0;
 
-  // The dialog: every tagged control's text in the rows at `offset`, the
-  // first page, and the computed lines.
-  virtual void ShowLanguage(int offset) = 0;
+  // The dialog: the first page, and the computed lines. Its tagged texts
+  // follow the language walk over every form, as the main window's do.
   virtual void ShowFirstPage() = 0;
   virtual void SetVersionText(const std::string& text) = 0;
   virtual void SetOsText(const std::string& text) = 0;
@@ -40,18 +42,27 @@ class InfoView {
   // The launcher: the shell's result for opening `target`, above 32 for
   // success.
   virtual int Launch(const std::string& target) = 0;
-  // The German warning box "Fataler Dateifehler !" with `text`.
-  virtual void WarnLaunchFailed(const std::string& text) = 0;
+  // A message box over the dialog.
+  virtual Answer ShowMessage(const MessageSpec& message) = 0;
 };
 
 class InfoLogic {
  public:
   explicit InfoLogic(InfoView& view) : view_(view) {}
 
+  // The dialog stands at the centre of the screen, wherever the main window
+  // is (see CentredOn), and has no cancel button: Escape does not close it,
+  // only OK and the close box do.
+  static constexpr bool kEscapeCloses = false;
+
+  // What the layout's handlers run: the system tool's button and the links.
+  static bool KnowsHandler(std::string_view handler);
+  void RunHandler(std::string_view handler);
+
   // Each showing computes everything afresh.
-  void FormActivate();
-  void BitBtnSysClick();
-  void LinkClick(InfoLink link);
+  void Activated();
+  void StartSystemTool();
+  void OpenLink(InfoLink link);
   // Warns of a launch that ended with `code`; nothing above 32.
   void ReportLaunchError(int code);
 

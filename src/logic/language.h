@@ -55,4 +55,33 @@ void ApplyLanguageTo(TaggedControls& controls, const StringTable& table, int off
 void ApplyLanguageTo(TaggedControls& controls, const std::function<std::string(int id)>& row,
                      int offset);
 
+// Where the program's rows come from: the table built into the program or
+// its resources. Until one is given, every row is empty.
+void SetStringRows(std::function<std::string(int id)> rows);
+// The row `id` of the program's table.
+std::string LanguageRow(int id);
+
+// The forms that exist, in the order they were made, as the language walk
+// visits them: a form takes part while its registration lives.
+class FormRegistration {
+ public:
+  explicit FormRegistration(TaggedControls& form);
+  ~FormRegistration();
+  FormRegistration(const FormRegistration&) = delete;
+  FormRegistration& operator=(const FormRegistration&) = delete;
+
+ private:
+  TaggedControls& form_;
+};
+
+// The language walk: every tagged control of every form that exists takes
+// the row at its tag plus `offset` (0 German, 1000 English).
+void ApplyLanguage(int offset);
+
+// The offset of the rows the forms show now: that of the last walk, or 0
+// (the layouts' German texts) before the first one and once every form
+// has gone. The program's own texts
+// that follow the language (long work's progress) speak as the forms do.
+int ShownLanguageOffset();
+
 }  // namespace quarnel

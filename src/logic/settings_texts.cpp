@@ -2,13 +2,6 @@
 
 namespace quarnel {
 
-std::string ErrorBoxText(std::string message) {
-  // A character beyond ASCII ends in a byte above that of "." as it does in
-  // a code unit above it.
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-  return message;
-}
-
 std::string KeyNotCreatedText(std::string_view path) {
   return "Erzeugung von Schlüssel " + std::string(path) + " misslungen";
 }
@@ -23,6 +16,12 @@ std::string WrongValueTypeText(std::string_view name) {
 
 std::string ValueNotWrittenText(std::string_view name) {
   return "Konnte Daten für '" + std::string(name) + "' nicht setzen";
+}
+
+void CheckIntegerValue(std::string_view name, bool found, std::size_t bytes, bool isNumber,
+                       std::error_code code) {
+  if (!found || bytes > 4) throw Failure(ValueNotReadText(name), code);
+  if (!isNumber) throw Failure(WrongValueTypeText(name));
 }
 
 }  // namespace quarnel

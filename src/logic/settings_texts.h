@@ -1,30 +1,14 @@
-// The settings store's failures, as the registry words them, and the one
-// failure type of the code without a toolkit: a German message that is shown
-// as it stands, and the system's error code where the system said why.
+// The settings store's failures, as the registry words them, and the rule
+// every store follows when it reads an integer value.
 #pragma once
 
-#include <stdexcept>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <system_error>
+
+#include "logic/failure.h"
 
 namespace quarnel {
-
-class Failure : public std::runtime_error {
- public:
-  explicit Failure(const std::string& message, std::error_code code = {})
-      : std::runtime_error(message), code_(code) {}
-  // The system's error code, or none where the failure is not the system's.
-  std::error_code Code() const { return code_; }
-
- private:
-  std::error_code code_;
-};
-
-// The text of the application's error box for a failure's message: a full
-// stop is added unless the message ends in a character whose code is at
-// most that of "." (a full stop, "!", ")", "'" ...).
-std::string ErrorBoxText(std::string message);
 
 // "Erzeugung von Schlüssel \Software\... misslungen"
 std::string KeyNotCreatedText(std::string_view path);
@@ -34,5 +18,14 @@ std::string ValueNotReadText(std::string_view name);
 std::string WrongValueTypeText(std::string_view name);
 // "Konnte Daten für 'Sprache' nicht setzen"
 std::string ValueNotWrittenText(std::string_view name);
+
+// What a store found for an integer value it reads, with room for four
+// bytes of data as the registry's query has: a value that is missing or
+// holds more than four bytes (a text counted as the system's 8-bit texts
+// count it, its closing zero included) cannot be read; one of four bytes
+// or fewer but of another type than a 32-bit number is of the wrong type.
+// Raises the store's Failure for either, with `code` the system's reason.
+void CheckIntegerValue(std::string_view name, bool found, std::size_t bytes, bool isNumber,
+                       std::error_code code = {});
 
 }  // namespace quarnel

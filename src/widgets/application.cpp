@@ -1,19 +1,9 @@
 #include "widgets/application.h"
 
-#include <new>
-
-#include "desktop/exceptions.h"
+#include "logic/failure.h"
 #include "widgets/message_dialogs.h"
 
 namespace quarnel {
-namespace {
-
-QList<FormComponents>& Forms() {
-  static QList<FormComponents> forms;
-  return forms;
-}
-
-}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -28,32 +18,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void ShowCurrentFailure() {
-  try {
-    throw;
-  } catch (const Exception& failure) {
-    ShowErrorBox(failure.Message(), failure.Code());
-  } catch (const std::bad_alloc&) {
-    ShowErrorBox("Zu wenig Arbeitsspeicher");
-  } catch (const std::exception& failure) {
-    ShowErrorBox(QString::fromLocal8Bit(failure.what()));
-  }
-}
-
-void RegisterForm(QWidget* form, const QList<QObject*>& components) {
-  Forms().append({form, components});
-  QObject::connect(form, &QObject::destroyed, [form] {
-    Forms().removeIf([form](const FormComponents& entry) {
-      return entry.form.isNull() || entry.form.data() == form;
-    });
-  });
-}
-
-QList<FormComponents> ApplicationForms() {
-  QList<FormComponents> forms;
-  for (const FormComponents& entry : Forms()) {
-    if (!entry.form.isNull()) forms.append(entry);
-  }
-  return forms;
+  const FailureReport report = DescribeFailure(std::current_exception());
+  ShowErrorBox(QString::fromStdString(report.message), report.code);
 }
 
 }  // namespace quarnel

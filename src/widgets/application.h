@@ -1,6 +1,6 @@
-// The application object: it knows the program's forms in the order they
-// were made, and shows every failure that escapes an event handler in the
-// error box, after which the program goes on with its next event.
+// The application object: it shows every failure that escapes an event
+// handler in the error box, after which the program goes on with its next
+// event.
 #pragma once
 
 #include <QApplication>
@@ -16,18 +16,6 @@ class TApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// A form and the components its layout declares, in their order.
-struct FormComponents {
-  QPointer<QWidget> form;
-  QList<QObject*> components;
-};
-
-// Makes a form known to the application; it is forgotten when destroyed.
-void RegisterForm(QWidget* form, const QList<QObject*>& components);
-
-// The forms that exist, in the order they were made.
-QList<FormComponents> ApplicationForms();
 
 // Shows the error box for whatever failure is being handled. Called from a
 // catch block.

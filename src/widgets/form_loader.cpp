@@ -187,14 +187,21 @@ void SetCaption(QObject* component, const Entry& entry, const QString& caption) 
 
 void BindClick(QWidget* form, QObject* component, const Entry& entry) {
   const QByteArray handler = entry.Get("onclick").toLatin1();
-  if (form->metaObject()->indexOfMethod(handler + "()") < 0) {
-    Fail(entry, "the form has no handler " + entry.Get("onclick"));
-  }
+  auto* target = dynamic_cast<HandlerTarget*>(form);
+  const bool known = target ? target->KnowsHandler(handler.toStdString())
+                            : form->metaObject()->indexOfMethod(handler + "()") >= 0;
+  if (!known) Fail(entry, "the form has no handler " + entry.Get("onclick"));
   // A failure inside a handler ends here, before it could unwind through
   // Qt's own frames (which are not written for exceptions and would leak or
   // be left half-way), and goes to the application's error box.
-  auto call = [form, handler] {
-    RunGuarded([&] { QMetaObject::invokeMethod(form, handler.constData()); });
+  auto call = [form, target, handler] {
+    RunGuarded([&] {
+      if (target) {
+        target->RunHandler(handler.toStdString());
+      } else {
+        QMetaObject::invokeMethod(form, handler.constData());
+      }
+    });
   };
   if (auto* item = qobject_cast<QAction*>(component)) {
     QObject::connect(item, &QAction::triggered, form, call);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "logic/form_layout.h"
 
@@ -24,6 +25,15 @@ class QWidget;
 namespace quarnel {
 
 using ComponentFactory = std::function<QObject*(QObject* parent)>;
+
+// A form whose layout's handlers ("onclick=mnuOpenClick") its logic runs by
+// name. A form that is none has them as slots of that name.
+class HandlerTarget {
+ public:
+  virtual ~HandlerTarget() = default;
+  virtual bool KnowsHandler(std::string_view handler) const = 0;
+  virtual void RunHandler(std::string_view handler) = 0;
+};
 
 // Makes `className` known to the loader.
 void RegisterComponentClass(const QString& className, ComponentFactory factory);

@@ -20,8 +20,6 @@
 
 #include "desktop/seams.h"
 #include "desktop/window_frame.h"
-#include "logic/settings_texts.h"
-#include "widgets/application_title.h"
 
 namespace quarnel {
 namespace {
@@ -88,18 +86,19 @@ class TMessageText : public QLabel {
 QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
   if (className != QLatin1String("QDialog") || !object->isWidgetType()) return nullptr;
   if (object->objectName() != QLatin1String("TMessageForm") &&
-      object->objectName() != QLatin1String("ErrorBox")) {
+      object->objectName() != QLatin1String("ErrorBox") &&
+      object->objectName() != QLatin1String("LaunchErrorBox")) {
     return nullptr;
   }
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
 }
 
-// The dialog itself: icon and text above a centred row of buttons.
+// The dialog itself: icon and text above a centred row of buttons, as the
+// logic describes it.
 class TMessageForm : public QDialog {
  public:
-  TMessageForm(const QString& message, MsgDlgType type, MsgDlgButtons buttons,
-               QWidget* parent = nullptr)
-      : QDialog(parent) {
+  explicit TMessageForm(const MessageSpec& spec, QWidget* parent = nullptr)
+      : QDialog(parent), spec_(spec) {
     static const bool installed = [] {
       QAccessible::installFactory(AlertFactory);
       return true;
@@ -107,11 +106,24 @@ class TMessageForm : public QDialog {
     (void)installed;
     setObjectName("TMessageForm");
     MakeFixedDialog(*this);
+    setWindowTitle(QString::fromStdString(spec.caption));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(MakeIconAndText(message, type));
+    layout->addLayout(MakeIconAndText());
     layout->addSpacing(8);
-    layout->addLayout(MakeButtonRow(buttons));
+    layout->addLayout(MakeButtonRow());
+    // Never narrower than its caption needs beside the title bar's close
+    // box, so that a window manager shows the caption whole, also over an
+    // empty text.
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    auto* room = new QWidget(this);
+    room->setFixedSize(title.horizontalAdvance(windowTitle()) + title.height() * 5, 0);
+    layout->addWidget(room);
+    if (!spec.reason.empty()) {
+      const QString reason = QString::fromStdString(spec.reason);
+      if (auto* text = findChild<QLabel*>("Message")) text->setToolTip(reason);
+      setAccessibleDescription(reason);
+    }
     // Asked now, the window manager's frame is known when the dialog shows;
     // the size is fixed first, since a window manager draws no resize
     // handle round a window of fixed size.
@@ -119,23 +131,20 @@ class TMessageForm : public QDialog {
     AskFrameExtents(this);
   }
 
-  ModalResult Result() const { return result_; }
+  Answer Result() const { return result_; }
 
  private:
-  // The title and icon of the kind of message, the icon left of the text.
-  QHBoxLayout* MakeIconAndText(const QString& message, MsgDlgType type) {
+  // The icon of the kind of message, left of the text.
+  QHBoxLayout* MakeIconAndText() {
     QStyle::StandardPixmap icon = QStyle::SP_MessageBoxWarning;
-    switch (type) {
-      case MsgDlgType::Warning:
-        setWindowTitle("Warnung");
+    switch (spec_.icon) {
+      case MessageIcon::Warning:
         icon = QStyle::SP_MessageBoxWarning;
         break;
-      case MsgDlgType::Error:
-        setWindowTitle("Fehler");
+      case MessageIcon::Error:
         icon = QStyle::SP_MessageBoxCritical;
         break;
-      case MsgDlgType::Confirmation:
-        setWindowTitle("Bestätigung");
+      case MessageIcon::Question:
         icon = QStyle::SP_MessageBoxQuestion;
         break;
     }
@@ -143,10 +152,10 @@ class TMessageForm : public QDialog {
     iconLabel->setObjectName("Image");
     iconLabel->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
     iconLabel->setAlignment(Qt::AlignTop);
-    // Wrapped at most to half the screen's width.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    auto* text =
-        new TMessageText(message, screen ? screen->availableGeometry().width() / 2 : 400, this);
+    const int widest =
+        screen ? screen->availableGeometry().width() / MessageSpec::kWidestPerScreen : 400;
+    auto* text = new TMessageText(QString::fromStdString(spec_.text), widest, this);
     text->setObjectName("Message");
 
     auto* top = new QHBoxLayout;
@@ -156,51 +165,42 @@ class TMessageForm : public QDialog {
     return top;
   }
 
-  // The buttons asked for, all as wide as the widest, centred in a row.
-  QHBoxLayout* MakeButtonRow(MsgDlgButtons buttons) {
-    struct ButtonKind {
-      MsgDlgButton button;
-      const char* caption;
-      const char* name;
-      ModalResult result;
-      Qt::Key access;
-    };
-    const ButtonKind kinds[] = {{mbYes, "&Ja", "Yes", ModalResult::Yes, Qt::Key_J},
-                                {mbNo, "&Nein", "No", ModalResult::No, Qt::Key_N},
-                                {mbOK, "OK", "OK", ModalResult::OK, Qt::Key_unknown}};
+  // The buttons, all as wide as the widest, centred in a row.
+  QHBoxLayout* MakeButtonRow() {
     int widest = 75;
-    for (const ButtonKind& kind : kinds) {
-      if (buttons & kind.button) {
-        widest = std::max(widest,
-                          fontMetrics().horizontalAdvance(QString(kind.caption).remove('&')) + 16);
-      }
+    for (const MessageButton& button : spec_.buttons) {
+      widest = std::max(
+          widest,
+          fontMetrics().horizontalAdvance(QString::fromStdString(button.caption).remove('&')) + 16);
     }
     auto* row = new QHBoxLayout;
     row->addStretch();
-    for (const ButtonKind& kind : kinds) {
-      if (!(buttons & kind.button)) continue;
-      auto* button = new QPushButton(kind.caption, this);
-      button->setObjectName(kind.name);
+    for (const MessageButton& spec : spec_.buttons) {
+      auto* button = new QPushButton(QString::fromStdString(spec.caption), this);
+      button->setObjectName(spec.answer == Answer::Yes  ? "Yes"
+                            : spec.answer == Answer::No ? "No"
+                                                        : "OK");
       button->setMinimumWidth(widest);
-      const ModalResult result = kind.result;
-      connect(button, &QPushButton::clicked, this, [this, result] {
-        result_ = result;
+      const Answer answer = spec.answer;
+      connect(button, &QPushButton::clicked, this, [this, answer] {
+        result_ = answer;
         accept();
       });
       row->addWidget(button);
       if (!first_) first_ = button;
-      if (kind.access != Qt::Key_unknown) access_.append({kind.access, button});
+      buttons_.append({spec, button});
+      if (answer == spec_.defaultAnswer) button->setDefault(true);
     }
     row->addStretch();
-    // The default button is OK when there is one, else Yes; Esc chooses No
-    // when there is one, else OK.
-    defaultButton_ = findChild<QPushButton*>((buttons & mbOK) ? "OK" : "Yes");
-    cancelButton_ = findChild<QPushButton*>((buttons & mbNo) ? "No" : "OK");
-    if (defaultButton_) defaultButton_->setDefault(true);
     return row;
   }
 
- public:
+  QPushButton* ButtonOf(Answer answer) const {
+    for (const auto& [spec, button] : buttons_)
+      if (spec.answer == answer) return button;
+    return nullptr;
+  }
+
  protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
@@ -211,7 +211,7 @@ class TMessageForm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override {
     const auto modifiers = event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-      if (cancelButton_) cancelButton_->click();
+      if (QPushButton* cancel = ButtonOf(spec_.escapeAnswer)) cancel->click();
       return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -222,8 +222,9 @@ class TMessageForm : public QDialog {
         return;
       }
     }
-    for (const auto& [key, button] : access_) {
-      if (event->key() == key && modifiers == Qt::NoModifier) {
+    for (const auto& [spec, button] : buttons_) {
+      if (spec.accessLetter != 0 && event->key() == spec.accessLetter &&
+          modifiers == Qt::NoModifier) {
         button->click();
         return;
       }
@@ -233,16 +234,15 @@ class TMessageForm : public QDialog {
 
   // The close box and Alt+F4 end here: no button was chosen.
   void reject() override {
-    result_ = ModalResult::Cancel;
+    result_ = Answer::Cancel;
     QDialog::reject();
   }
 
  private:
-  ModalResult result_ = ModalResult::Cancel;
+  MessageSpec spec_;
+  Answer result_ = Answer::Cancel;
   QPushButton* first_ = nullptr;
-  QPushButton* defaultButton_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
-  QList<QPair<Qt::Key, QPushButton*>> access_;
+  QList<QPair<MessageButton, QPushButton*>> buttons_;
 };
 
 }  // namespace
@@ -288,28 +288,20 @@ int ExecDialog(QDialog& dialog) {
   return dialog.exec();
 }
 
-ModalResult MessageDlg(const QString& message, MsgDlgType type, MsgDlgButtons buttons) {
-  TMessageForm form(message, type, buttons);
+Answer ShowMessageForm(const MessageSpec& message) {
+  TMessageForm form(message, QApplication::activeWindow());
+  if (message.purpose == MessagePurpose::ErrorBox) form.setObjectName("ErrorBox");
+  if (message.purpose == MessagePurpose::LaunchWarning) form.setObjectName("LaunchErrorBox");
   ExecDialog(form);
   return form.Result();
-}
-
-QString ErrorBoxText(const QString& message) {
-  return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
 void ShowErrorBox(const QString& message, std::error_code code) {
   // The message dialog's own form, so that a long name without blanks wraps
   // as it does there; the caption is the application's title.
-  TMessageForm box(ErrorBoxText(message), MsgDlgType::Error, mbOK, QApplication::activeWindow());
-  box.setObjectName("ErrorBox");
-  box.setWindowTitle(ApplicationTitle());
-  if (code) {
-    const QString reason = QString::fromLocal8Bit(code.message());
-    if (auto* text = box.findChild<QLabel*>("Message")) text->setToolTip(reason);
-    box.setAccessibleDescription(reason);
-  }
-  ExecDialog(box);
+  ShowMessageForm(DescribeErrorBox(
+      message.toStdString(),
+      code ? QString::fromLocal8Bit(code.message()).toStdString() : std::string()));
 }
 
 namespace {

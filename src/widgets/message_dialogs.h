@@ -1,5 +1,6 @@
-// The modal message dialog the commands ask and tell the user with, and the
-// application's error box.
+// The modal message dialogs the commands ask and tell the user with, the
+// application's error box and the launch warning, drawn as the window's
+// logic describes them.
 #pragma once
 
 #include <QDialog>
@@ -7,30 +8,21 @@
 #include <functional>
 #include <system_error>
 
+#include "logic/message_rules.h"
+
 class QWidget;
 
 namespace quarnel {
 
-enum class MsgDlgType { Warning, Error, Confirmation };
-
-enum MsgDlgButton { mbYes = 1, mbNo = 2, mbOK = 4 };
-using MsgDlgButtons = int;
-
-enum class ModalResult { None, Yes, No, OK, Cancel };
-
-// Shows a modal dialog with the kind's German caption and icon, the message,
-// and the given buttons in the order Yes, No, OK. Returns the button chosen,
-// or Cancel when the dialog was closed by its close box.
-ModalResult MessageDlg(const QString& message, MsgDlgType type, MsgDlgButtons buttons);
-
-// The error box's text: "." is added to a message whose last character's
-// code is above that of ".".
-QString ErrorBoxText(const QString& message);
+// Shows the message dialog `message` describes, modally: its caption and
+// icon, the text, and its buttons in a centred row. Returns the button
+// chosen, or Cancel when the dialog was closed by its close box.
+Answer ShowMessageForm(const MessageSpec& message);
 
 // Shows the application's error box: caption the application's title, stop
-// icon, one OK button.
-// The system's reason, where `code` gives one, is told beside the message:
-// as its tool tip and to screen readers, the message itself staying as it is.
+// icon, one OK button. The system's reason, where `code` gives one, is told
+// beside the message: as its tool tip and to screen readers, the message
+// itself staying as it is.
 void ShowErrorBox(const QString& message, std::error_code code = {});
 
 // Makes `dialog` a fixed-size dialog with a close box only: no minimise or

@@ -12,25 +12,6 @@ std::error_code SystemError(LONG error) {
 
 }  // namespace
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
-                      nullptr, nullptr);
-  return narrow;
-}
-
 RegistryKeys::~RegistryKeys() { Close(); }
 
 void RegistryKeys::Close() {
@@ -81,12 +62,15 @@ std::int32_t RegistryKeys::ReadInteger(const std::string& name) {
   if (!open_) throw Failure(ValueNotReadText(name));
   DWORD type = 0;
   DWORD value = 0;
-  // The query has room for four bytes of data.
+  // The query has room for four bytes of data, and counts a text as the
+  // system's 8-bit texts count it ("abc" and its closing zero: four bytes),
+  // as every store of the program does.
   DWORD size = sizeof value;
-  const LONG result = RegQueryValueExW(open_, Wide(name).c_str(), nullptr, &type,
-                                       reinterpret_cast<BYTE*>(&value), &size);
-  if (result != ERROR_SUCCESS) throw Failure(ValueNotReadText(name), SystemError(result));
-  if (type != REG_DWORD) throw Failure(WrongValueTypeText(name));
+  const LONG result =
+      RegQueryValueExA(open_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  const bool found = result == ERROR_SUCCESS || result == ERROR_MORE_DATA;
+  CheckIntegerValue(name, found, result == ERROR_MORE_DATA ? std::size_t{5} : std::size_t{size},
+                    type == REG_DWORD, found ? std::error_code() : SystemError(result));
   return static_cast<std::int32_t>(value);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "logic/converter_view.h"
+#include "win32/wide_text.h"
 
 namespace quarnel {
 
@@ -33,9 +34,5 @@ class RegistryKeys : public SettingsKeys {
   HKEY open_ = nullptr;
   std::string openPath_;  // the open key's full path, without the leading "\"
 };
-
-// UTF-8 and the system's UTF-16, both ways.
-std::wstring Wide(const std::string& text);
-std::string Narrow(const std::wstring& text);
 
 }  // namespace quarnel

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <vector>
 
-#include "win32/registry_keys.h"
+#include "win32/wide_text.h"
 
 namespace quarnel {
 
@@ -13,6 +14,14 @@ std::string LoadResourceString(int id) {
   const int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id), buffer, 255);
   return length > 0 ? Narrow(std::wstring(buffer, static_cast<std::size_t>(length)))
                     : std::string();
+}
+
+std::string ResourceText(const wchar_t* name) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
+  if (found == nullptr) throw std::runtime_error("resource missing: " + Narrow(name));
+  const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+  return std::string(bytes, SizeofResource(module, found));
 }
 
 std::string OwnFileVersion() {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "win32/registry_keys.h"
+#include "win32/wide_text.h"
 
 namespace quarnel {
 

@@ -1,7 +1,7 @@
-// The converter window for Windows: a native window with the cool bar (a
-// menu bar of caption buttons and the tool bar), the two pages with their
-// Scintilla panes, and the status bar, built from the form's layout. It
-// implements ConverterView; what the commands do is the window logic's.
+// The converter window for Windows: a native window with the cool bar (the
+// menu bar of caption buttons and the tool bar, in two bands that stay where
+// they are), the two pages with their Scintilla panes, and the status bar,
+// built from the form's layout. It draws what the window logic decides.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +17,8 @@
 #include "logic/language.h"
 #include "pane/scintilla_text.h"
 #include "win32/registry_keys.h"
+#include "winapp/menu_bar.h"
+#include "winapp/tool_bar.h"
 
 namespace quarnel {
 
@@ -35,53 +37,33 @@ class ConverterWindow final : public ConverterView, private TaggedControls {
   // Opens a file given on the command line.
   void OpenFromCommandLine(const std::wstring& name);
   // Keys the window takes before the control with the focus: the shortcuts
-  // and Alt with a menu's letter. True when the message was taken.
+  // and the menu bar's keys. True when the message was taken.
   bool TakeKey(MSG& message);
   HWND Handle() const { return window_; }
-  ConverterLogic& Logic() { return logic_; }
+  const ConverterLogic& Logic() const { return logic_; }
 
-  // The application's error box, as every command's failure ends in it.
-  void ShowError(const std::string& message);
+  // What the window shows, for tests that look at it as a user does.
+  const MenuBar& Menus() const { return menuBar_; }
+  const ToolBar& Tools() const { return toolBar_; }
+  std::string PageCaption(int page) const;
+  int ShownPageIndex() const;
+  std::string PaneText(Page page) { return std::string(Pane(page).Text()); }
+  HWND StatusBar() const { return statusBar_; }
+  InfoDialog* Info() const { return info_.get(); }
 
  private:
-  struct MenuEntry {
-    std::string name;
-    std::string caption;
-    std::string shortcut;
-    std::string onclick;
-    int tag = 0;
-    int id = 0;
-    HMENU owner = nullptr;  // the list the entry stands in; none for a top entry
-    HMENU list = nullptr;   // a top entry's own list
-  };
-  struct ToolEntry {
-    std::string name;
-    std::string hint;
-    std::string onclick;
-    int tag = 0;
-    int id = 0;
-  };
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK MenuKeys(int code, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
-  void CreateMenus();
-  void CreateToolBar();
-  HWND CreateBar(DWORD style, int id);
   HWND CreatePane();
   void LayOut();
-  void Run(const std::string& onclick);
-  void RunCommand(int id);
-  void OpenMenu(int index);
-  MenuEntry* Menu(const std::string& name);
-  ToolEntry* Tool(const std::string& name);
-  void SetMenuText(const MenuEntry& entry);
+  void RunHandler(const std::string& handler);
+  void ShowError(std::exception_ptr failure);
+  void FitBands();
   ScintillaText& Pane(Page page) { return page == Page::Source ? *source_ : *target_; }
   HWND PaneWindow(Page page) const { return page == Page::Source ? sourcePane_ : targetPane_; }
   void ShowPageNow(Page page);
-  void SetBounds(int left, int top, int width, int height);
-  std::optional<std::string> AskFile(bool save, const std::string& proposedName);
+  void PlaceWanted();
 
   // ConverterView
   void LoadSource(const std::string& fullName, Progress& progress) override;
@@ -96,21 +78,24 @@ class ConverterWindow final : public ConverterView, private TaggedControls {
   void ShowPage(Page page) override;
   Page ShownPage() override;
   void SetPageCaption(Page page, const std::string& caption) override;
-  void SetCommandEnabled(Command command, bool enabled) override;
-  void SetSwitchLabel(const std::string& label) override;
-  void SetLanguageMarks(bool english) override;
-  void ShowLanguage(int offset) override;
+  void SetEnabled(std::string_view control, bool enabled) override;
+  void SetChecked(std::string_view menuEntry, bool checked) override;
+  void SetCaption(std::string_view menuEntry, const std::string& caption) override;
+  void SetHint(std::string_view toolButton, const std::string& hint) override;
+  void DropMenuBar() override;
+  void RebuildMenuBar() override;
   void SetTitle(const std::string& title) override;
-  void ClickLanguageEntry(bool english) override;
-  std::optional<std::string> AskFileToOpen() override;
-  std::optional<std::string> AskFileToSave(const std::string& proposedName) override;
-  Answer Message(const std::string& text, MessageKind kind, int buttons) override;
+  std::optional<FileDialogChoice> AskFile(const FileDialogRequest& request) override;
+  Answer ShowMessage(const MessageSpec& message) override;
   void ShowInfo() override;
-  bool FileExists(const std::string& fullName) override;
-  std::unique_ptr<Progress> BeginLongWork(int stringId) override;
+  PathKind Probe(const std::string& fullName) override;
+  void SetBusy(bool busy) override;
+  void ShowStatus(const std::string& text) override;
+  void KeepResponsive() override;
   void CloseWindow() override;
   OuterRect WindowBounds() override;
-  bool Maximized() override;
+  WindowState State() override;
+  OuterRect RestoredBounds() override;
   std::optional<std::pair<int, int>> UntoldPosition() override;
   void SetTop(int top) override;
   void SetLeft(int left) override;
@@ -118,43 +103,33 @@ class ConverterWindow final : public ConverterView, private TaggedControls {
   void SetWidth(int width) override;
   SettingsKeys& Settings() override { return settings_; }
 
-  // TaggedControls: the form, then the menu entries, then the tool buttons.
+  // TaggedControls: the menu entries, then the tool buttons.
   std::size_t Count() const override;
   int Tag(std::size_t index) const override;
   void SetText(std::size_t index, const std::string& text) override;
 
   std::vector<LayoutEntry> layout_;
-  int formTag_ = 0;
-  std::vector<MenuEntry> menus_;
-  std::vector<ToolEntry> tools_;
-  std::vector<int> topMenus_;  // indexes into menus_ of the menu bar's entries
-  std::string openFilter_, saveFilter_, saveExtension_;
-  bool openPlaces_ = true, savePlaces_ = true;
-  std::string pageCaptions_[2];
+  MenuBar menuBar_;
+  ToolBar toolBar_;
 
   HWND window_ = nullptr;
   HWND coolBar_ = nullptr;
-  HWND menuBar_ = nullptr;
-  HWND toolBar_ = nullptr;
   HWND tabs_ = nullptr;
   HWND statusBar_ = nullptr;
   HWND sourcePane_ = nullptr;
   HWND targetPane_ = nullptr;
   HWND lastFocus_ = nullptr;
-  HIMAGELIST images_ = nullptr;
-  std::vector<HBITMAP> menuImages_;
-  HACCEL shortcuts_ = nullptr;
+  HCURSOR cursorBefore_ = nullptr;
   bool activated_ = false;
-  int nextMenu_ = -1;
-  int trackedMenu_ = -1;
+  // The bounds the settings gave, kept as given; the window shows them where
+  // it can be reached.
+  std::optional<StoredBounds> wanted_;
   std::unique_ptr<ScintillaText> source_;
   std::unique_ptr<ScintillaText> target_;
   std::unique_ptr<InfoDialog> info_;
   RegistryKeys settings_;
   ConverterLogic logic_;
+  FormRegistration registration_{*this};
 };
-
-// A resource of the program's own as text: the RCDATA resource `name`.
-std::string ResourceText(const wchar_t* name);
 
 }  // namespace quarnel

@@ -1,6 +1,13 @@
 #include "winapp/images.h"
 
+#include <commctrl.h>
 #include <wincodec.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <map>
 
 namespace quarnel {
 namespace {
@@ -96,6 +103,66 @@ HICON LoadIconResource(const wchar_t* name, int size) {
   DeleteObject(mask);
   DeleteObject(colour);
   return icon;
+}
+
+namespace {
+
+// A greyed copy of a picture: the same shape, half as opaque, in the grey of
+// its own brightness. Alpha is premultiplied.
+HBITMAP Greyed(HBITMAP picture) {
+  DIBSECTION section{};
+  if (picture == nullptr || GetObjectW(picture, sizeof(section), &section) == 0) return nullptr;
+  const int width = section.dsBm.bmWidth;
+  const int height = std::abs(section.dsBm.bmHeight);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = section.dsBmih.biHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP grey = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (grey == nullptr) return nullptr;
+  const auto* from = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  auto* to = static_cast<std::uint8_t*>(pixels);
+  for (std::size_t at = 0; at < static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+       ++at) {
+    const std::uint8_t* pixel = from + at * 4;
+    const unsigned opacity = pixel[3];
+    const unsigned premultiplied = (pixel[2] * 77u + pixel[1] * 150u + pixel[0] * 29u) >> 8;
+    const unsigned brightness = opacity > 0 ? std::min(255u, premultiplied * 255u / opacity) : 0u;
+    const unsigned alpha = opacity / 2u;
+    const auto value = static_cast<std::uint8_t>((brightness / 2u + 112u) * alpha / 255u);
+    to[at * 4 + 0] = to[at * 4 + 1] = to[at * 4 + 2] = value;
+    to[at * 4 + 3] = static_cast<std::uint8_t>(alpha);
+  }
+  return grey;
+}
+
+}  // namespace
+
+const Pictures& SharedPictures(int size) {
+  static std::map<int, Pictures> made;
+  Pictures& pictures = made[size];
+  if (pictures.normal != nullptr) return pictures;
+  static constexpr const wchar_t* kNames[] = {L"IMG_OPEN",   L"IMG_CLOSE",   L"IMG_QUIT",
+                                              L"IMG_SWITCH", L"IMG_CONVERT", L"IMG_SAVE",
+                                              L"IMG_SAVEAS", L"IMG_INFO"};
+  pictures.size = size;
+  pictures.normal =
+      ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(std::size(kNames)), 0);
+  pictures.greyed =
+      ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(std::size(kNames)), 0);
+  for (const wchar_t* name : kNames) {
+    HBITMAP picture = LoadPictureResource(name, size, size);
+    HBITMAP grey = Greyed(picture);
+    ImageList_Add(pictures.normal, picture, nullptr);
+    ImageList_Add(pictures.greyed, grey, nullptr);
+    if (picture != nullptr) DeleteObject(picture);
+    if (grey != nullptr) DeleteObject(grey);
+  }
+  return pictures;
 }
 
 }  // namespace quarnel

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+// The image lists need the system's base types first.
+#include <commctrl.h>
 
 namespace quarnel {
 
@@ -14,5 +16,15 @@ HBITMAP LoadPictureResource(const wchar_t* name, int width = 0, int height = 0);
 
 // An icon `size` pixels square made from the picture resource `name`.
 HICON LoadIconResource(const wchar_t* name, int size);
+
+// The eight pictures the menus and the tool bar share, in the image list's
+// order, `size` pixels square: as they are, and greyed for a disabled
+// command (lighter, without colour).
+struct Pictures {
+  HIMAGELIST normal = nullptr;
+  HIMAGELIST greyed = nullptr;
+  int size = 0;
+};
+const Pictures& SharedPictures(int size);
 
 }  // namespace quarnel

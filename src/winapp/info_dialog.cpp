@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <map>
 
-#include "win32/registry_keys.h"
 #include "win32/resources.h"
 #include "win32/system_facts.h"
-#include "winapp/converter_window.h"
+#include "win32/wide_text.h"
 #include "winapp/images.h"
 #include "winapp/message_dialog.h"
+#include "winapp/screen.h"
+#include "winapp/test_seams.h"
 
 namespace quarnel {
 namespace {
 
-constexpr int kSysId = 200;
 constexpr int kFirstControlId = 300;
 
 COLORREF Colour(const std::string& hex) {
@@ -35,6 +35,15 @@ InfoDialog::~InfoDialog() {
 }
 
 void InfoDialog::Show(HWND owner) {
+  // While it shows, the dialog takes part in the language walk, after the
+  // main window; it goes with its controls.
+  struct Ending {
+    InfoDialog& dialog;
+    ~Ending() {
+      dialog.registration_.reset();
+      dialog.dialog_ = nullptr;
+    }
+  } ending{*this};
   struct alignas(4) Template {
     DLGTEMPLATE header;
     WORD menu, windowClass, title;
@@ -55,8 +64,8 @@ INT_PTR CALLBACK InfoDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam
   // the failure is shown in the window's error box.
   try {
     return self->Handle(message, wParam, lParam);
-  } catch (const std::exception& failure) {
-    ShowErrorBox(dialog, failure.what());
+  } catch (...) {
+    ShowFailure(dialog, std::current_exception());
     EndDialog(dialog, IDCANCEL);
     return TRUE;
   }
@@ -66,28 +75,39 @@ INT_PTR InfoDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       Build();
-      logic_.FormActivate();
+      registration_ = std::make_unique<FormRegistration>(static_cast<TaggedControls&>(*this));
+      logic_.Activated();
       FocusOK();
+      PostMessageW(dialog_, kDialogShown, 0, 0);
       return FALSE;
+    case kDialogShown:
+      if (CurrentWindowSeams().dialogObserver) CurrentWindowSeams().dialogObserver(dialog_);
+      return TRUE;
+    case WM_CLOSE:
+      // The close box closes the dialog.
+      EndDialog(dialog_, IDCANCEL);
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item.CtlID != IDOK) break;
+      DrawOK(item);
+      return TRUE;
+    }
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
-      if (id == IDOK || id == IDCANCEL) {
+      if (id == IDOK) {
         EndDialog(dialog_, id);
         return TRUE;
       }
-      if (id == kSysId) {
-        logic_.BitBtnSysClick();
+      // Escape: the dialog has no cancel button.
+      if (id == IDCANCEL) {
+        if (InfoLogic::kEscapeCloses) EndDialog(dialog_, id);
         return TRUE;
       }
-      if (id >= kFirstControlId && HIWORD(wParam) == STN_CLICKED) {
-        const std::string& name =
-            controls_[static_cast<std::size_t>(id - kFirstControlId)].entry->name;
-        static const std::map<std::string, InfoLink> kLinks = {{"sbtnHomepage", InfoLink::Homepage},
-                                                               {"sbtnEMail", InfoLink::EMail},
-                                                               {"sbtnIntel", InfoLink::Intel},
-                                                               {"sbtnVerovev", InfoLink::Verovev}};
-        if (const auto link = kLinks.find(name); link != kLinks.end())
-          logic_.LinkClick(link->second);
+      if (id >= kFirstControlId &&
+          (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == BN_CLICKED)) {
+        const LayoutEntry* entry = controls_[static_cast<std::size_t>(id - kFirstControlId)].entry;
+        logic_.RunHandler(entry->Get("onclick"));
         return TRUE;
       }
       break;
@@ -158,12 +178,13 @@ void InfoDialog::Build() {
                      static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE)));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  // Centred by its frame over the window it belongs to.
-  RECT owner{};
-  GetWindowRect(GetParent(dialog_) != nullptr ? GetParent(dialog_) : GetDesktopWindow(), &owner);
-  SetWindowPos(dialog_, nullptr, owner.left + (owner.right - owner.left - width) / 2,
-               owner.top + (owner.bottom - owner.top - height) / 2, width, height,
+  // Centred by its frame on the screen, wherever the main window stands.
+  const OuterRect placed = CentredOn(width, height, ScreenOf(GetParent(dialog_)));
+  SetWindowPos(dialog_, nullptr, placed.left, placed.top, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // The hints of the controls that have one, as tool tips.
+  tips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                          dialog_, nullptr, nullptr, nullptr);
 
   // Where each named parent's client area begins, in the dialog's client
   // coordinates at 96 dots per inch, and the page it stands on.
@@ -217,19 +238,23 @@ void InfoDialog::Build() {
       own = {MulDiv(display.left, 96, Scaled(96)), MulDiv(display.top, 96, Scaled(96)), sheets};
       control.sheet = sheets++;
     } else if (kind == "TBitBtn") {
-      const bool isDefault = entry.Int("default") != 0;
-      const int buttonId = entry.name == "BitBtnOK" ? IDOK : kSysId;
+      // The OK kind of button draws its green check beside its caption; it
+      // is the default button, which Enter presses.
+      const bool isOK = entry.Int("default") != 0;
+      const int buttonId = isOK ? IDOK : id;
       made = CreateWindowExW(
           0, L"BUTTON", caption.c_str(),
-          WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x, y,
-          w, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttonId)), nullptr, nullptr);
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isOK ? BS_OWNERDRAW : BS_PUSHBUTTON), x, y, w, h,
+          dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttonId)), nullptr, nullptr);
+      if (isOK) SendMessageW(dialog_, DM_SETDEFID, IDOK, 0);
     } else if (kind == "TGroupBox") {
       made = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, x,
                              y, w, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              nullptr, nullptr);
     } else if (kind == "TBevel") {
-      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, x, y, w,
-                             h, dialog_, nullptr, nullptr, nullptr);
+      // The bevel draws only its top edge: a line between the panels.
+      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, x, y, w,
+                             2, dialog_, nullptr, nullptr, nullptr);
     } else if (kind == "TPanel") {
       if (entry.Get("bevel") == "lowered")
         made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_SUNKEN, x, y, w, h,
@@ -279,6 +304,17 @@ void InfoDialog::Build() {
       control.colour = Colour(entry.Get("color"));
       control.coloured = true;
     }
+    if (made != nullptr && entry.Has("hint")) {
+      // The tool tip keeps a copy of the text.
+      std::wstring hint = Wide(entry.Get("hint"));
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof(tool);
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = dialog_;
+      tool.uId = reinterpret_cast<UINT_PTR>(made);
+      tool.lpszText = hint.data();
+      SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     control.window = made;
     if (entry.Int("tag") != 0) tagged_.push_back(controls_.size());
     controls_.push_back(control);
@@ -297,6 +333,8 @@ HBITMAP InfoDialog::PictureWithAddress(const LayoutEntry& image, RECT area) {
   DIBSECTION section{};
   GetObjectW(bitmap, sizeof(section), &section);
   const auto* pixels = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  // A bitmap made bottom up keeps its last row first.
+  const bool bottomUp = section.dsBmih.biHeight > 0;
   HDC dc = CreateCompatibleDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, bitmap);
   SetBkMode(dc, TRANSPARENT);
@@ -312,8 +350,9 @@ HBITMAP InfoDialog::PictureWithAddress(const LayoutEntry& image, RECT area) {
     for (int row = std::max(0L, text.top); row < std::min<long>(height, text.bottom); ++row) {
       for (int column = std::max(0L, text.left); column < std::min<long>(width, text.right);
            ++column) {
+        const int stored = bottomUp ? height - 1 - row : row;
         const std::uint8_t* pixel =
-            pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+            pixels + (static_cast<std::size_t>(stored) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(column)) *
                          4;
         light += 0.0722 * pixel[0] + 0.7152 * pixel[1] + 0.2126 * pixel[2];
@@ -350,6 +389,93 @@ InfoDialog::Control* InfoDialog::Find(const std::string& name) {
   return nullptr;
 }
 
+const InfoDialog::Control* InfoDialog::Find(const std::string& name) const {
+  for (const Control& control : controls_)
+    if (control.entry->name == name) return &control;
+  return nullptr;
+}
+
+std::string InfoDialog::Text(const std::string& name) const {
+  const Control* control = Find(name);
+  if (control == nullptr) return {};
+  if (control->entry->className == "TTabSheet") {
+    wchar_t text[256] = L"";
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 255;
+    SendMessageW(tabs_, TCM_GETITEMW, static_cast<WPARAM>(control->sheet),
+                 reinterpret_cast<LPARAM>(&item));
+    return Narrow(text);
+  }
+  if (control->window == nullptr) return control->entry->Get("caption");
+  wchar_t text[512] = L"";
+  GetWindowTextW(control->window, text, 511);
+  return Narrow(text);
+}
+
+std::string InfoDialog::Hint(const std::string& name) const {
+  const Control* control = Find(name);
+  if (control == nullptr || control->window == nullptr) return {};
+  wchar_t text[256] = L"";
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = dialog_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control->window);
+  tool.lpszText = text;
+  SendMessageW(tips_, TTM_GETTEXTW, 255, reinterpret_cast<LPARAM>(&tool));
+  return Narrow(text);
+}
+
+int InfoDialog::ShownPage() const {
+  return static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0));
+}
+
+void InfoDialog::DrawOK(const DRAWITEMSTRUCT& item) {
+  // A push button with the OK kind's green check before its bold caption.
+  HDC dc = item.hDC;
+  RECT area = item.rcItem;
+  const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+  const bool focused = (item.itemState & ODS_FOCUS) != 0;
+  if (focused) {
+    // The default button's dark frame.
+    FrameRect(dc, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&area, -1, -1);
+  }
+  DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  wchar_t caption[64] = L"";
+  GetWindowTextW(item.hwndItem, caption, 63);
+  RECT text{0, 0, 0, 0};
+  DrawTextW(dc, caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+  const int glyph = Scaled(12);
+  const int gap = Scaled(6);
+  const int shift = pushed ? 1 : 0;
+  const int left = (area.left + area.right - (glyph + gap + text.right)) / 2 + shift;
+  const int middle = (area.top + area.bottom) / 2 + shift;
+  const HPEN pen = CreatePen(PS_SOLID, std::max(2, Scaled(2)), RGB(0, 128, 0));
+  const HGDIOBJ oldPen = SelectObject(dc, pen);
+  const POINT check[] = {{left, middle},
+                         {left + glyph * 2 / 5, middle + glyph * 2 / 5},
+                         {left + glyph, middle - glyph / 2}};
+  Polyline(dc, check, 3);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  RECT words{left + glyph + gap, area.top + shift, area.right, area.bottom + shift};
+  DrawTextW(
+      dc, caption, -1, &words,
+      DT_LEFT | DT_VCENTER | DT_SINGLELINE | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
+  SelectObject(dc, oldFont);
+  if (focused) {
+    RECT mark = area;
+    InflateRect(&mark, -Scaled(4), -Scaled(4));
+    DrawFocusRect(dc, &mark);
+  }
+}
+
 void InfoDialog::SetLabel(const std::string& name, const std::string& text) {
   if (Control* control = Find(name)) SetWindowTextW(control->window, Wide(text).c_str());
 }
@@ -365,8 +491,6 @@ std::string InfoDialog::ThousandsSeparator() {
   if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, separator, 8) <= 1) return ".";
   return Narrow(separator);
 }
-
-void InfoDialog::ShowLanguage(int offset) { ApplyLanguageTo(*this, &LoadResourceString, offset); }
 
 void InfoDialog::ShowFirstPage() { ShowSheet(0); }
 
@@ -401,8 +525,8 @@ int InfoDialog::Launch(const std::string& target) {
       ShellExecuteW(dialog_, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL)));
 }
 
-void InfoDialog::WarnLaunchFailed(const std::string& text) {
-  MessageBoxW(dialog_, Wide(text).c_str(), L"Fataler Dateifehler !", MB_OK | MB_ICONWARNING);
+Answer InfoDialog::ShowMessage(const MessageSpec& message) {
+  return ShowMessageDialog(dialog_, message);
 }
 
 int InfoDialog::Tag(std::size_t index) const { return controls_[tagged_[index]].entry->Int("tag"); }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ class InfoDialog final : public InfoView, private TaggedControls {
   // Shows the dialog modally over `owner`.
   void Show(HWND owner);
 
+  // What the dialog shows while it is open, for tests that look at it as a
+  // user does: a control's text (a page's caption), a link's hint, the page
+  // in view.
+  std::string Text(const std::string& name) const;
+  std::string Hint(const std::string& name) const;
+  int ShownPage() const;
+  HWND Handle() const { return dialog_; }
+
  private:
   struct Control {
     const LayoutEntry* entry = nullptr;
@@ -38,11 +47,13 @@ class InfoDialog final : public InfoView, private TaggedControls {
 
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void DrawOK(const DRAWITEMSTRUCT& item);
   void Build();
   HFONT FontFor(const LayoutEntry& entry);
   HBITMAP PictureWithAddress(const LayoutEntry& image, RECT area);
   void ShowSheet(int sheet);
   Control* Find(const std::string& name);
+  const Control* Find(const std::string& name) const;
   void SetLabel(const std::string& name, const std::string& text);
 
   // InfoView
@@ -50,7 +61,6 @@ class InfoDialog final : public InfoView, private TaggedControls {
   OsVersionRecord OsVersion() override;
   MemoryStatus Memory() override;
   std::string ThousandsSeparator() override;
-  void ShowLanguage(int offset) override;
   void ShowFirstPage() override;
   void SetVersionText(const std::string& text) override;
   void SetOsText(const std::string& text) override;
@@ -59,7 +69,7 @@ class InfoDialog final : public InfoView, private TaggedControls {
   std::string LinkText(InfoLink link) override;
   void FocusOK() override;
   int Launch(const std::string& target) override;
-  void WarnLaunchFailed(const std::string& text) override;
+  Answer ShowMessage(const MessageSpec& message) override;
 
   // TaggedControls: the tagged entries of the layout.
   std::size_t Count() const override { return tagged_.size(); }
@@ -72,6 +82,9 @@ class InfoDialog final : public InfoView, private TaggedControls {
   std::vector<HFONT> fonts_;
   HWND dialog_ = nullptr;
   HWND tabs_ = nullptr;
+  HWND tips_ = nullptr;
+  // The dialog takes part in the language walk while it shows.
+  std::unique_ptr<FormRegistration> registration_;
   HBITMAP picture_ = nullptr;
   InfoLogic logic_;
 };

@@ -9,7 +9,7 @@
 
 #include <exception>
 
-#include "win32/registry_keys.h"
+#include "win32/wide_text.h"
 #include "winapp/converter_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {

@@ -1,98 +1,119 @@
 #include "winapp/message_dialog.h"
 
-#include <algorithm>
-#include <vector>
+#include <commctrl.h>
 
-#include "logic/settings_texts.h"
-#include "win32/registry_keys.h"
+#include <algorithm>
+
+#include "logic/failure.h"
+#include "win32/wide_text.h"
+#include "winapp/screen.h"
+#include "winapp/test_seams.h"
 
 namespace quarnel {
 namespace {
 
 struct DialogState {
+  const MessageSpec* spec;
   std::wstring text;
-  MessageKind kind;
-  int buttons;
+  std::wstring reason;
 };
-
-struct ButtonSpec {
-  int flag;
-  int id;
-  const wchar_t* caption;
-};
-
-constexpr ButtonSpec kButtons[] = {
-    {kButtonYes, IDYES, L"&Ja"}, {kButtonNo, IDNO, L"&Nein"}, {kButtonOK, IDOK, L"OK"}};
 
 constexpr int kTextId = 100;
 
+int ButtonId(Answer answer) {
+  return answer == Answer::Yes ? IDYES : answer == Answer::No ? IDNO : IDOK;
+}
+
 void Layout(HWND dialog, const DialogState& state) {
+  const MessageSpec& spec = *state.spec;
   const HFONT font = MessageFont();
   const int margin = Scaled(11);
   const int icon = GetSystemMetrics(SM_CXICON);
-  const int buttonWidth = Scaled(75);
   const int buttonHeight = Scaled(23);
   const int gap = Scaled(6);
 
   // The text is measured as the control paints it: words wrap, and a word
-  // wider than the line breaks anywhere.
+  // wider than the line breaks anywhere, at most half the screen wide.
   HDC dc = GetDC(dialog);
   const HGDIOBJ old = SelectObject(dc, font);
-  // Wrapped at most to half the screen's width.
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  RECT measured{0, 0, std::max<LONG>(Scaled(200), (work.right - work.left) / 2), 0};
+  const OuterRect screen = ScreenOf(GetParent(dialog));
+  RECT measured{0, 0, std::max(Scaled(200), screen.width / MessageSpec::kWidestPerScreen), 0};
   DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &measured,
             DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+  // Each button at least as wide as the widest caption of the set.
+  int buttonWidth = Scaled(75);
+  for (const MessageButton& button : spec.buttons) {
+    RECT caption{0, 0, 0, 0};
+    const std::wstring text = Wide(button.caption);
+    DrawTextW(dc, text.c_str(), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
+    buttonWidth = std::max(buttonWidth, static_cast<int>(caption.right) + Scaled(16));
+  }
+  // Never narrower than the caption needs beside the close box.
+  RECT title{0, 0, 0, 0};
+  const std::wstring caption = Wide(spec.caption);
+  DrawTextW(dc, caption.c_str(), -1, &title, DT_CALCRECT | DT_SINGLELINE);
   SelectObject(dc, old);
   ReleaseDC(dialog, dc);
 
-  int shownButtons = 0;
-  for (const ButtonSpec& button : kButtons) shownButtons += (state.buttons & button.flag) ? 1 : 0;
-  const int buttonsWidth = shownButtons * buttonWidth + (shownButtons - 1) * gap;
+  const int shown = static_cast<int>(spec.buttons.size());
+  const int buttonsWidth = shown * buttonWidth + (shown - 1) * gap;
   const int textLeft = margin + icon + margin;
   const int textWidth = static_cast<int>(measured.right);
-  const int clientWidth = std::max(textLeft + textWidth + margin, buttonsWidth + 2 * margin);
+  const int clientWidth =
+      std::max({textLeft + textWidth + margin, buttonsWidth + 2 * margin,
+                static_cast<int>(title.right) + GetSystemMetrics(SM_CXSIZE) * 3});
   const int textHeight = std::max(static_cast<int>(measured.bottom), icon);
   const int buttonsTop = margin + textHeight + margin;
   const int clientHeight = buttonsTop + buttonHeight + margin;
 
-  const LPCWSTR iconName = state.kind == MessageKind::Warning ? IDI_WARNING
-                           : state.kind == MessageKind::Error ? IDI_ERROR
-                                                              : IDI_QUESTION;
+  const LPCWSTR iconName = spec.icon == MessageIcon::Warning ? IDI_WARNING
+                           : spec.icon == MessageIcon::Error ? IDI_ERROR
+                                                             : IDI_QUESTION;
   HWND image = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
                                margin, icon, icon, dialog, nullptr, nullptr, nullptr);
   SendMessageW(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
-  HWND text = CreateWindowExW(0, L"STATIC", state.text.c_str(),
-                              WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX,
-                              textLeft, margin, textWidth, static_cast<int>(measured.bottom),
-                              dialog, reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
+  HWND text =
+      CreateWindowExW(0, L"STATIC", state.text.c_str(),
+                      WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY,
+                      textLeft, margin, textWidth, static_cast<int>(measured.bottom), dialog,
+                      reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
   SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (!state.reason.empty()) {
+    // The system's reason, beside the text as it stands.
+    HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                               dialog, nullptr, nullptr, nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(text);
+    tool.lpszText = const_cast<wchar_t*>(state.reason.c_str());
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 
-  const int defaultId = (state.buttons & kButtonOK) ? IDOK : IDYES;
   int left = (clientWidth - buttonsWidth) / 2;
-  for (const ButtonSpec& shown : kButtons) {
-    if (!(state.buttons & shown.flag)) continue;
+  HWND first = nullptr;
+  for (const MessageButton& button : spec.buttons) {
+    const int id = ButtonId(button.answer);
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                        (shown.id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    HWND button = CreateWindowExW(
-        0, L"BUTTON", shown.caption, style, left, buttonsTop, buttonWidth, buttonHeight, dialog,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(shown.id)), nullptr, nullptr);
-    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+                        (button.answer == spec.defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    HWND made = CreateWindowExW(
+        0, L"BUTTON", Wide(button.caption).c_str(), style, left, buttonsTop, buttonWidth,
+        buttonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (first == nullptr) first = made;
     left += buttonWidth + gap;
   }
 
-  // The frame around the client area, centred on the screen's work area by
-  // the frame itself.
+  // Centred on the screen by the frame itself.
   RECT frame{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - width) / 2,
-               work.top + (work.bottom - work.top - height) / 2, width, height,
+  const OuterRect placed = CentredOn(frame.right - frame.left, frame.bottom - frame.top, screen);
+  SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SetFocus(GetDlgItem(dialog, defaultId));
+  // The first button has the focus: for every set shown, the default one.
+  SetFocus(first);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -100,13 +121,14 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG: {
       const auto* state = reinterpret_cast<const DialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      const wchar_t* caption = state->kind == MessageKind::Warning ? L"Warnung"
-                               : state->kind == MessageKind::Error ? L"Fehler"
-                                                                   : L"Best\u00e4tigung";
-      SetWindowTextW(dialog, caption);
+      SetWindowTextW(dialog, Wide(state->spec->caption).c_str());
       Layout(dialog, *state);
+      PostMessageW(dialog, kDialogShown, 0, 0);
       return FALSE;  // the focus is set
     }
+    case kDialogShown:
+      if (CurrentWindowSeams().dialogObserver) CurrentWindowSeams().dialogObserver(dialog);
+      return TRUE;
     case WM_SYSCOMMAND:
       // The close box and Alt+F4 end here: no button was chosen.
       if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -119,7 +141,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       const auto* state =
           reinterpret_cast<const DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
       if (id == IDCANCEL) {
-        EndDialog(dialog, (state->buttons & kButtonNo) ? IDNO : IDOK);
+        EndDialog(dialog, ButtonId(state->spec->escapeAnswer));
         return TRUE;
       }
       if (id == IDYES || id == IDNO || id == IDOK) {
@@ -136,27 +158,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-int Scaled(int pixels) {
-  static const int dpi = [] {
-    HDC screen = GetDC(nullptr);
-    const int value = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return value > 0 ? value : 96;
-  }();
-  return MulDiv(pixels, dpi, 96);
-}
-
-HFONT MessageFont() {
-  static const HFONT font = [] {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-  }();
-  return font;
-}
-
-Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, int buttons) {
+Answer ShowMessageDialog(HWND owner, const MessageSpec& message) {
   // An empty template: the frame alone, whose controls the dialog makes as
   // it starts, measured for the text.
   struct alignas(4) Template {
@@ -164,15 +166,15 @@ Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, 
     WORD menu, windowClass, title;
   } dialogTemplate{};
   dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  DialogState state{Wide(text), kind, buttons};
-  switch (kind) {
-    case MessageKind::Warning:
+  DialogState state{&message, Wide(message.text), Wide(message.reason)};
+  switch (message.icon) {
+    case MessageIcon::Warning:
       MessageBeep(MB_ICONWARNING);
       break;
-    case MessageKind::Error:
+    case MessageIcon::Error:
       MessageBeep(MB_ICONERROR);
       break;
-    case MessageKind::Confirmation:
+    case MessageIcon::Question:
       MessageBeep(MB_ICONQUESTION);
       break;
   }
@@ -193,8 +195,15 @@ Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, 
   }
 }
 
-void ShowErrorBox(HWND owner, const std::string& message) {
-  MessageBoxW(owner, Wide(ErrorBoxText(message)).c_str(), L"Quarnel", MB_OK | MB_ICONERROR);
+void ShowFailure(HWND owner, std::exception_ptr failure) {
+  const FailureReport report = DescribeFailure(failure);
+  ShowMessageDialog(owner, DescribeErrorBox(report.message, SystemReason(report.code)));
+}
+
+std::string DialogReason(HWND dialog) {
+  if (GetWindowLongPtrW(dialog, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc)) return {};
+  const auto* state = reinterpret_cast<const DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  return state != nullptr ? Narrow(state->reason) : std::string();
 }
 
 }  // namespace quarnel

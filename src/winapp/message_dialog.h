@@ -1,30 +1,29 @@
-// The program's message dialogs: a warning, an error or a confirmation with
-// the German buttons "&Ja", "&Nein" and "OK", whatever language the system
-// speaks (the system's own message box labels its buttons in that).
+// The program's message dialogs, the error box and the launch warning, drawn
+// as the window logic describes them: caption, icon, the text wrapped at
+// half the screen's width, and the German buttons "&Ja", "&Nein" and "OK"
+// whatever language the system speaks (the system's own message box labels
+// its buttons in that).
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
-#include "logic/converter_view.h"
+#include "logic/message_rules.h"
 
 namespace quarnel {
 
-// Shows `text` (UTF-8; CR LF or LF between lines) modally over `owner` and
-// gives the button chosen: Enter the focused one, Escape "&Nein" where it
-// shows, else "OK"; the close box and Alt+F4 give Cancel.
-Answer ShowMessageDialog(HWND owner, const std::string& text, MessageKind kind, int buttons);
+// Shows `message` modally over `owner` and gives the button chosen: Enter
+// the focused one, Escape the one the message names; the close box and
+// Alt+F4 give Cancel.
+Answer ShowMessageDialog(HWND owner, const MessageSpec& message);
 
-// The application's error box for a failure's message: the system's own box
-// with its stop icon and one OK button, under the application's title,
-// which no language changes.
-void ShowErrorBox(HWND owner, const std::string& message);
+// The application's error box for the failure that ended a handler.
+void ShowFailure(HWND owner, std::exception_ptr failure);
 
-// Pixels at 96 dots per inch in the screen's resolution.
-int Scaled(int pixels);
-
-// The font the system uses for messages and dialogs, made once.
-HFONT MessageFont();
+// The system's reason an error box tells beside its text, as its tool tip;
+// empty for another dialog.
+std::string DialogReason(HWND dialog);
 
 }  // namespace quarnel

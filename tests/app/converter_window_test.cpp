@@ -84,225 +84,8 @@ class ConverterWindowTest : public QObject {
     QStringList captions;
     for (QToolButton* button : window.MenuBar1->Buttons()) captions.append(button->text());
     QCOMPARE(captions, (QStringList{"&Datei", "&Sprache", "&Hilfe"}));
-    QCOMPARE(window.Logic().IntelToVerovevMode, true);
-    QCOMPARE(QString::fromStdString(window.Logic().TargetFileName), QString("VEROVEV.HEX"));
-  }
-
-  void commands_data() {
-    QTest::addColumn<QStringList>("existing");  // files there before, holding "old"
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QStringList>("dialogs");  // titles of the dialogs shown
-    QTest::addColumn<QString>("page0");
-    QTest::addColumn<QString>("page1");
-    QTest::addColumn<int>("activePage");
-    QTest::addColumn<QString>("enabled");  // Save, Save As, Convert, Switch
-    QTest::addColumn<int>("sourceLines");
-    QTest::addColumn<int>("targetLines");
-    QTest::addColumn<QStringList>("files");  // name=fixture, or name=@old
-
-    const QString file = "QFileDialog";
-    QTest::newRow("open Intel file")
-        << QStringList{} << QStringList{"open"} << QStringList{"file:TEST.HEX"} << QStringList{file}
-        << "INTEL - TEST.HEX"
-        << "VEROVEV" << 0 << "0010" << 10 << 0 << QStringList{};
-    QTest::newRow("cancel open") << QStringList{} << QStringList{"open"} << QStringList{"closebox"}
-                                 << QStringList{file} << "INTEL"
-                                 << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
-    QTest::newRow("open blank first line, No")
-        << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "no"}
-        << QStringList{file, "Warnung"} << "INTEL"
-        << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
-    QTest::newRow("open blank first line, Yes")
-        << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "yes"}
-        << QStringList{file, "Warnung"} << "INTEL - blank.hex"
-        << "VEROVEV" << 0 << "0010" << 2 << 0 << QStringList{};
-    QTest::newRow("open blank first line, close box")
-        << QStringList{} << QStringList{"open"} << QStringList{"file:blank.hex", "closebox"}
-        << QStringList{file, "Warnung"} << "INTEL - blank.hex"
-        << "VEROVEV" << 0 << "0010" << 2 << 0 << QStringList{};
-    QTest::newRow("open and convert")
-        << QStringList{} << QStringList{"open", "convert"} << QStringList{"file:TEST.HEX"}
-        << QStringList{file} << "INTEL - TEST.HEX"
-        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9 << QStringList{};
-    QTest::newRow("convert twice appends twice")
-        << QStringList{} << QStringList{"open", "convert", "convert"}
-        << QStringList{"file:TEST.HEX"} << QStringList{file} << "INTEL - TEST.HEX"
-        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 18 << QStringList{};
-    QTest::newRow("open after convert keeps the target")
-        << QStringList{} << QStringList{"open", "convert", "open"}
-        << QStringList{"file:TEST.HEX", "file:second.hex"} << QStringList{file, file}
-        << "INTEL - second.hex"
-        << "VEROVEV - VEROVEV.HEX" << 0 << "1110" << 10 << 9 << QStringList{};
-    QTest::newRow("source without end record")
-        << QStringList{} << QStringList{"open", "convert"} << QStringList{"file:noend.hex", "ok"}
-        << QStringList{file, "Fehler"} << "INTEL - noend.hex"
-        << "VEROVEV" << 0 << "1110" << 3 << 3 << QStringList{};
-    QTest::newRow("switch, open listing, convert, save")
-        << QStringList{} << QStringList{"switch", "open", "convert", "save"}
-        << QStringList{"file:LIST.TXT"} << QStringList{file} << "VEROVEV - LIST.TXT"
-        << "INTEL - INTEL.HEX" << 1 << "1110" << 9 << 10 << QStringList{"INTEL.HEX=test.back.hex"};
-    QTest::newRow("close after convert")
-        << QStringList{} << QStringList{"open", "convert", "close"} << QStringList{"file:TEST.HEX"}
-        << QStringList{file} << "INTEL"
-        << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
-    QTest::newRow("switch and back") << QStringList{} << QStringList{"switch", "switch"}
-                                     << QStringList{} << QStringList{} << "INTEL"
-                                     << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
-    QTest::newRow("disabled convert does nothing")
-        << QStringList{} << QStringList{"tbnConvert", "mnuConvert"} << QStringList{}
-        << QStringList{} << "INTEL"
-        << "VEROVEV" << 0 << "0001" << 0 << 0 << QStringList{};
-    QTest::newRow("save writes the target")
-        << QStringList{} << QStringList{"open", "convert", "save"} << QStringList{"file:TEST.HEX"}
-        << QStringList{file} << "INTEL - TEST.HEX"
-        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
-        << QStringList{"VEROVEV.HEX=test.verovev"};
-    QTest::newRow("menu save writes the target")
-        << QStringList{} << QStringList{"open", "convert", "mnuSave"}
-        << QStringList{"file:TEST.HEX"} << QStringList{file} << "INTEL - TEST.HEX"
-        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
-        << QStringList{"VEROVEV.HEX=test.verovev"};
-    QTest::newRow("save over a file, No")
-        << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
-        << QStringList{"file:TEST.HEX", "no"} << QStringList{file, "Bestätigung"}
-        << "INTEL - TEST.HEX"
-        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9 << QStringList{"VEROVEV.HEX=@old"};
-    QTest::newRow("save over a file, close box")
-        << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
-        << QStringList{"file:TEST.HEX", "closebox"} << QStringList{file, "Bestätigung"}
-        << "INTEL - TEST.HEX"
-        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9 << QStringList{"VEROVEV.HEX=@old"};
-    QTest::newRow("save over a file, Yes")
-        << QStringList{"VEROVEV.HEX"} << QStringList{"open", "convert", "save"}
-        << QStringList{"file:TEST.HEX", "yes"} << QStringList{file, "Bestätigung"}
-        << "INTEL - TEST.HEX"
-        << "VEROVEV - VEROVEV.HEX" << 1 << "1110" << 10 << 9
-        << QStringList{"VEROVEV.HEX=test.verovev"};
-    QTest::newRow("save as elsewhere, then save there")
-        << QStringList{} << QStringList{"open", "convert", "saveas", "convert", "save"}
-        << QStringList{"file:TEST.HEX", "file:sub/OUT.HEX", "yes"}
-        << QStringList{file, file, "Bestätigung"} << "INTEL - TEST.HEX"
-        << "VEROVEV - OUT.HEX" << 1 << "1110" << 10 << 18
-        << QStringList{"sub/OUT.HEX=twice", "VEROVEV.HEX=<missing>"};
-  }
-
-  void commands() {
-    QFETCH(QStringList, existing);
-    QFETCH(QStringList, steps);
-    QFETCH(QStringList, answers);
-    QFETCH(QStringList, dialogs);
-    QFETCH(QString, page0);
-    QFETCH(QString, page1);
-    QFETCH(int, activePage);
-    QFETCH(QString, enabled);
-    QFETCH(int, sourceLines);
-    QFETCH(int, targetLines);
-    QFETCH(QStringList, files);
-
-    for (const QString& name : existing) WriteAll(Path(name), "old");
-    DialogScript script;
-    for (const QString& answer : answers) {
-      if (answer.startsWith("file:")) {
-        script.Then(ChooseFile(Path(answer.mid(5))));
-      } else if (answer == "yes") {
-        script.Then(PressKey(Qt::Key_J));
-      } else if (answer == "no") {
-        script.Then(PressKey(Qt::Key_N));
-      } else if (answer == "ok") {
-        script.Then(PressKey(Qt::Key_Return));
-      } else {
-        script.Then(CloseBox());
-      }
-    }
-
-    TfrmConverter window;
-    for (const QString& step : steps) {
-      if (step == "open") window.mnuOpen->Click();
-      if (step == "convert") window.mnuConvert->Click();
-      if (step == "save") QTest::mouseClick(window.tbnSave, Qt::LeftButton);
-      if (step == "mnuSave") window.mnuSave->Click();
-      if (step == "saveas") QTest::mouseClick(window.tbnSaveAs, Qt::LeftButton);
-      if (step == "close") QTest::mouseClick(window.tbnClose, Qt::LeftButton);
-      if (step == "switch") QTest::mouseClick(window.tbnSwitch, Qt::LeftButton);
-      if (step == "tbnConvert") QTest::mouseClick(window.tbnConvert, Qt::LeftButton);
-      if (step == "mnuConvert") window.mnuConvert->Click();
-    }
-
-    QStringList titles;
-    for (const ShownDialog& shown : script.Shown()) {
-      titles.append(shown.className == "QFileDialog" ? shown.className : shown.title);
-    }
-    QCOMPARE(titles, dialogs);
-    QCOMPARE(script.Pending(), 0);
-    QCOMPARE(window.TabSheet1->Caption(), page0);
-    QCOMPARE(window.TabSheet2->Caption(), page1);
-    QCOMPARE(window.PageControl1->currentIndex(), activePage);
-    QCOMPARE(Enabled(window), enabled);
-    QCOMPARE(window.RichEdit1->Count(), sourceLines);
-    QCOMPARE(window.RichEdit2->Count(), targetLines);
-    for (const QString& expectation : files) {
-      const QString name = expectation.section('=', 0, 0);
-      const QString fixture = expectation.section('=', 1);
-      QByteArray expected;
-      if (fixture == "@old") {
-        expected = "old";
-      } else if (fixture == "twice") {
-        expected = ReadAll(kData + "/test.verovev").repeated(2);
-      } else if (fixture.startsWith('<')) {
-        expected = fixture.toLatin1();
-      } else {
-        expected = ReadAll(kData + "/" + fixture);
-      }
-      QCOMPARE(ReadAll(Path(name)), expected);
-    }
-  }
-
-  void messagesNameTheFile() {
-    DialogScript script;
-    script.Then(ChooseFile(Path("blank.hex"))).Then(PressKey(Qt::Key_J));
-    script.Then(PressKey(Qt::Key_Return));
-    TfrmConverter window;
-    window.mnuOpen->Click();
-    window.mnuConvert->Click();
-    QCOMPARE(script.Shown().value(1).text,
-             QString("blank.hex ist kein INTEL-Hexfile! Wollen Sie die Datei wirklich laden?"));
-    QCOMPARE(script.Shown().value(2).text,
-             QString("blank.hex ist kein INTEL-Hexfile!\r\n Das Startzeichen [:] fehlt!"));
-  }
-
-  void switchLabelsNameTheDirectionInForce() {
-    TfrmConverter window;
-    window.mnuSwitch->Click();
-    QCOMPARE(window.mnuSwitch->Caption(), QString("VEROVEV -> INTEL"));
-    QCOMPARE(window.tbnSwitch->Hint(), QString("VEROVEV -> INTEL"));
-    QCOMPARE(QString::fromStdString(window.Logic().TargetFileName), QString("INTEL.HEX"));
-    window.mnuSwitch->Click();
-    QCOMPARE(window.mnuSwitch->Caption(), QString("INTEL -> VEROVEV"));
-    QCOMPARE(window.tbnSwitch->Hint(), QString("INTEL -> VEROVEV"));
-  }
-
-  // A failure inside a handler reaches the error box; the handler stops
-  // there, what it changed stays, and the program goes on.
-  void failuresReachTheErrorBox() {
-    DialogScript script;
-    const QString gone = Path("gone.hex");
-    WriteAll(gone, ":00000001FF\r\n");
-    script.Then([gone](QDialog* dialog) {
-      ChooseFile(gone)(dialog);
-      QFile::remove(gone);  // deleted between choosing and loading
-    });
-    script.Then(PressKey(Qt::Key_Return));
-    TfrmConverter window;
-    QTest::mouseClick(window.tbnOpen, Qt::LeftButton);
-    QCOMPARE(script.Shown().value(1).title, QString("Quarnel"));
-    QCOMPARE(script.Shown().value(1).text, "Datei " + gone + " kann nicht geöffnet werden.");
-    // The system's reason goes with it, the message staying as it is.
-    QCOMPARE(script.Shown().value(1).reason, QString("No such file or directory"));
-    QCOMPARE(QString::fromStdString(window.Logic().LastFileName), gone);
-    QCOMPARE(QString::fromStdString(window.Logic().SourceFileName), QString("gone.hex"));
-    QCOMPARE(window.TabSheet1->Caption(), QString("INTEL"));
-    QCOMPARE(Enabled(window), QString("0001"));
+    QCOMPARE(window.Logic().State().IntelToVerovevMode, true);
+    QCOMPARE(QString::fromStdString(window.Logic().State().TargetFileName), QString("VEROVEV.HEX"));
   }
 
   void failedSaveKeepsTheOldFile() {
@@ -411,7 +194,7 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(titles, dialogs);
     QCOMPARE(window.TabSheet1->Caption(), page0);
     QCOMPARE(Enabled(window), enabled);
-    QCOMPARE(QString::fromStdString(window.Logic().LastFileName), Path(name));
+    QCOMPARE(QString::fromStdString(window.Logic().State().LastFileName), Path(name));
   }
 
   void activationFocusesThePaneInView() {
@@ -449,9 +232,16 @@ class ConverterWindowTest : public QObject {
     for (const char* name : {"a.hex", "B.HEX", "README", "c.txt"}) {
       WriteAll(folder.filePath(name), "x");
     }
-    TfrmConverter window;
-    window.OpenDialog1->SetFilterIndex(filterIndex);
-    window.OpenDialog1->SetFileName(folder.filePath("a.hex"));
+    // The dialog as a request of the logic shows it: the name held last
+    // and the filter choice.
+    FileDialogRequest request =
+        FileDialogMemory(
+            ParseFormLayout("TfrmConverter f\nTAgOpenDialog OpenDialog1 Filter=\"HEX-Dateien "
+                            "(*.HEX)|*.HEX|Alle "
+                            "Dateien (*.*)|*.*\" Options=\"ofFileMustExist\" ShowPlacesBar=1")[1])
+            .Request({});
+    request.filterIndex = filterIndex;
+    request.fileName = folder.filePath("a.hex").toStdString();
     QStringList shown;
     QStringList filters;
     bool placesShown = true;
@@ -471,7 +261,7 @@ class ConverterWindowTest : public QObject {
       shown.sort();
       dialog->close();
     });
-    window.mnuOpen->Click();
+    TAgOpenDialog::Execute(request);
     QCOMPARE(filters, (QStringList{"HEX-Dateien (*.HEX)", "Alle Dateien (*.*)"}));
     QCOMPARE(shown, names);
     QVERIFY(placesShown);

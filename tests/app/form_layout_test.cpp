@@ -50,8 +50,9 @@ class FormLayoutTest : public QObject {
       QVERIFY2(form->findChild<QObject*>(words[1]), qPrintable("missing " + words[1]));
       const QRegularExpressionMatch handler = QRegularExpression(R"(\bonclick=(\w+))").match(line);
       if (handler.hasMatch()) {
-        QVERIFY2(form->metaObject()->indexOfMethod((handler.captured(1) + "()").toLatin1()) >= 0,
-                 qPrintable("no handler " + handler.captured(1)));
+        QVERIFY2(
+            dynamic_cast<HandlerTarget*>(form)->KnowsHandler(handler.captured(1).toStdString()),
+            qPrintable("no handler " + handler.captured(1)));
       }
     }
     QVERIFY(declared > 5);

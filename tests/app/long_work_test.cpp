@@ -1,7 +1,7 @@
 // Long work tells how far it has come in the status bar, in the language
 // chosen, keeps the window alive, holds a close until it is done, and leaves
 // the status bar empty.
-#include "app/long_work.h"
+#include "logic/long_work.h"
 
 #include <QDir>
 #include <QStatusBar>
@@ -28,15 +28,11 @@ class LongWorkTest : public QObject {
   void init() {
     settings_.Renew();
     LanguageCode = 1;
-    ApplyLanguage(0);  // no form has been walked yet
     // Every report shows, whatever the speed of the machine.
-    pace_.emplace([](Seams& seams) {
-      seams.quietMs = 0;
-      seams.updateMs = 0;
-    });
+    CurrentWorkPace() = {0, 0};
   }
 
-  void cleanup() { pace_.reset(); }
+  void cleanup() { CurrentWorkPace() = {}; }
 
   // The progress speaks as the window's texts do: a stored language other
   // than 1 or 2 leaves the layout's German texts until the information
@@ -74,12 +70,12 @@ class LongWorkTest : public QObject {
     connect(window.StatusBar1, &QStatusBar::messageChanged, this,
             [&](const QString& text) { shown.append(text); });
 
-    const QList<std::function<void()>> steps = {
-        [&] { window.OpenFile(dir.filePath("big.hex")); }, [&] { window.mnuConvert->Click(); },
-        [&] {
-          window.Logic().LastFolder = dir.path().toStdString() + '/';
-          window.tbnSave->click();
-        }};
+    const QList<std::function<void()>> steps = {[&] { window.OpenFile(dir.filePath("big.hex")); },
+                                                [&] { window.mnuConvert->Click(); },
+                                                [&] {
+                                                  // Save goes to the folder of the file opened.
+                                                  window.tbnSave->click();
+                                                }};
     for (int step = 0; step < steps.size(); ++step) {
       shown.clear();
       steps[step]();
@@ -122,7 +118,6 @@ class LongWorkTest : public QObject {
 
  private:
   FreshSettings settings_;
-  std::optional<ReplacedSeams> pace_;
 };
 
 QUARNEL_TEST_MAIN(LongWorkTest)

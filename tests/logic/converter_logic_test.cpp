@@ -24,7 +24,9 @@ struct Window {
                                                             {"WindowLeft", 30},
                                                             {"WindowHeight", 400},
                                                             {"WindowWidth", 500}};
-    logic.FormCreate();
+    logic.UseFileDialogs(FakeConverterView::Entry("OpenDialog1"),
+                         FakeConverterView::Entry("SaveDialog1"));
+    logic.Start();
     view.log.clear();
     view.placed.clear();
   }
@@ -36,34 +38,35 @@ using Step = std::function<void(Window&)>;
 
 Step Open(const std::string& name, std::optional<Answer> answer = std::nullopt) {
   return [=](Window& w) {
-    w.view.openAnswers.push_back(name);
+    w.view.fileAnswers.push_back(FileDialogChoice{name, 1});
     if (answer) w.view.messageAnswers.push_back(*answer);
-    w.logic.mnuOpenClick();
+    w.logic.Run(Action::Open);
   };
 }
 
 const Step kOpenCancelled = [](Window& w) {
-  w.view.openAnswers.push_back(std::nullopt);
-  w.logic.mnuOpenClick();
+  w.view.fileAnswers.push_back(std::nullopt);
+  w.logic.Run(Action::Open);
 };
-const Step kConvert = [](Window& w) { w.logic.mnuConvertClick(); };
+const Step kConvert = [](Window& w) { w.logic.Run(Action::Convert); };
 const Step kConvertFailing = [](Window& w) {
   w.view.messageAnswers.push_back(Answer::OK);
-  w.logic.mnuConvertClick();
+  w.logic.Run(Action::Convert);
 };
-const Step kClose = [](Window& w) { w.logic.mnuCloseClick(); };
-const Step kSwitch = [](Window& w) { w.logic.mnuSwitchClick(); };
-const Step kSave = [](Window& w) { w.logic.tbnSaveClick(); };
+const Step kClose = [](Window& w) { w.logic.Run(Action::Close); };
+const Step kSwitch = [](Window& w) { w.logic.Run(Action::Switch); };
+const Step kSave = [](Window& w) { w.logic.Run(Action::Save); };
 Step SaveReplacing(Answer answer) {
   return [=](Window& w) {
     w.view.messageAnswers.push_back(answer);
-    w.logic.tbnSaveClick();
+    w.logic.Run(Action::Save);
   };
 }
 Step SaveAs(std::optional<std::string> name) {
   return [=](Window& w) {
-    w.view.saveAnswers.push_back(name);
-    w.logic.tbnSaveAsClick();
+    w.view.fileAnswers.push_back(name ? std::optional<FileDialogChoice>(FileDialogChoice{*name, 1})
+                                      : std::nullopt);
+    w.logic.Run(Action::SaveAs);
   };
 }
 
@@ -90,14 +93,14 @@ TEST_P(CommandTable, EnablesCaptionsAndMessages) {
   Window w;
   for (const Step& step : GetParam().steps) step(w);
   const Expected& e = GetParam().expected;
-  EXPECT_EQ(w.view.enabled[Command::Save], e.save);
-  EXPECT_EQ(w.view.enabled[Command::SaveAs], e.saveAs);
-  EXPECT_EQ(w.view.enabled[Command::Switch], e.switchMode);
-  EXPECT_EQ(w.view.enabled[Command::Convert], e.convert);
+  EXPECT_EQ(w.view.Enabled(Command::Save), e.save ? "1" : "0");
+  EXPECT_EQ(w.view.Enabled(Command::SaveAs), e.saveAs ? "1" : "0");
+  EXPECT_EQ(w.view.Enabled(Command::Switch), e.switchMode ? "1" : "0");
+  EXPECT_EQ(w.view.Enabled(Command::Convert), e.convert ? "1" : "0");
   EXPECT_EQ(w.view.captions[Page::Source], e.sourceCaption);
   EXPECT_EQ(w.view.captions[Page::Target], e.targetCaption);
   EXPECT_EQ(w.view.shown, e.shown);
-  EXPECT_EQ(w.logic.TargetFileName, e.targetFileName);
+  EXPECT_EQ(w.logic.State().TargetFileName, e.targetFileName);
   EXPECT_EQ(w.view.messages.empty() ? "" : w.view.messages.back().text, e.message);
   EXPECT_TRUE(w.view.messageAnswers.empty()) << "a scripted answer was never asked for";
 }
@@ -184,8 +187,8 @@ TEST(ConverterLogic, ConvertFillsTheTargetPaneAndSaveWritesIt) {
   EXPECT_EQ(w.view.files.at("/data/VEROVEV.HEX"), kListing);
   SaveReplacing(Answer::Yes)(w);
   EXPECT_EQ(w.view.log,
-            (std::vector<std::string>{"Work 820", "Work 821", "Work 822", "Save /data/VEROVEV.HEX",
-                                      "Work 822", "Save /data/VEROVEV.HEX"}));
+            (std::vector<std::string>{"Save /data/VEROVEV.HEX", "Save /data/VEROVEV.HEX"}));
+  EXPECT_FALSE(w.view.busy);
 }
 
 TEST(ConverterLogic, DeclinedSourceIsClearedAndNamesStay) {
@@ -193,10 +196,10 @@ TEST(ConverterLogic, DeclinedSourceIsClearedAndNamesStay) {
   Open("/data/notes.txt", Answer::No)(w);
   EXPECT_EQ(w.view.panes[Page::Source], "");
   // The names were taken before the question: a later Save goes there.
-  EXPECT_EQ(w.logic.SourceFileName, "notes.txt");
-  EXPECT_EQ(w.logic.LastFolder, "/data/");
-  EXPECT_EQ(w.view.messages.at(0).kind, MessageKind::Warning);
-  EXPECT_EQ(w.view.messages.at(0).buttons, kButtonYes | kButtonNo);
+  EXPECT_EQ(w.logic.State().SourceFileName, "notes.txt");
+  EXPECT_EQ(w.logic.State().LastFolder, "/data/");
+  EXPECT_EQ(w.view.messages.at(0).caption, "Warnung");
+  EXPECT_EQ(w.view.messages.at(0).buttons.size(), 2u);
 }
 
 TEST(ConverterLogic, SaveAsProposesTheTargetNameAndSavesInTheChosenFolder) {
@@ -204,7 +207,7 @@ TEST(ConverterLogic, SaveAsProposesTheTargetNameAndSavesInTheChosenFolder) {
   Open("/data/a.hex")(w);
   kConvert(w);
   SaveAs("/out/x.lst")(w);
-  EXPECT_EQ(w.view.proposedSaveName, "VEROVEV.HEX");
+  EXPECT_EQ(w.view.fileRequests.back().fileName, "VEROVEV.HEX");
   EXPECT_EQ(w.view.files.at("/out/x.lst"), kListing);
   EXPECT_EQ(w.view.focused, Page::Target);
   // Save goes on where Save As went.
@@ -214,45 +217,57 @@ TEST(ConverterLogic, SaveAsProposesTheTargetNameAndSavesInTheChosenFolder) {
 
 TEST(ConverterLogic, AFailingLoadEndsTheCommandWithTheNamesTaken) {
   Window w;
-  w.view.openAnswers.push_back("/data/gone.hex");
-  EXPECT_THROW(w.logic.mnuOpenClick(), std::runtime_error);
-  EXPECT_EQ(w.logic.LastFileName, "/data/gone.hex");
-  EXPECT_EQ(w.logic.SourceFileName, "gone.hex");
+  w.view.fileAnswers.push_back(FileDialogChoice{"/data/gone.hex", 1});
+  EXPECT_THROW(w.logic.Run(Action::Open), std::runtime_error);
+  EXPECT_EQ(w.logic.State().LastFileName, "/data/gone.hex");
+  EXPECT_EQ(w.logic.State().SourceFileName, "gone.hex");
   EXPECT_EQ(w.view.captions[Page::Source], "INTEL");
-  EXPECT_FALSE(w.view.enabled[Command::Convert]);
+  EXPECT_EQ(w.view.Enabled(Command::Convert), "0");
+  // The long work ended with the failure: the window is not left busy.
+  EXPECT_FALSE(w.view.busy);
 }
 
 TEST(ConverterLogic, QuitInfoAndActivation) {
   Window w;
-  w.logic.mnuInfoClick();
+  w.logic.Run(Action::Info);
   EXPECT_EQ(w.view.infoShown, 1);
   w.view.shown = Page::Target;
-  w.logic.FormActivate();
+  w.logic.Activated();
   EXPECT_EQ(w.view.focused, Page::Target);
-  w.logic.mnuQuitClick();
+  w.logic.Run(Action::Quit);
   EXPECT_TRUE(w.view.closed);
 }
 
 TEST(ConverterLogic, SwitchLabelsTheCommand) {
   Window w;
   kSwitch(w);
-  EXPECT_EQ(w.view.switchLabel, "VEROVEV -> INTEL");
+  EXPECT_EQ(w.view.form["mnuSwitch"].caption, "VEROVEV -> INTEL");
+  EXPECT_EQ(w.view.form["tbnSwitch"].hint, "VEROVEV -> INTEL");
   kSwitch(w);
-  EXPECT_EQ(w.view.switchLabel, "INTEL -> VEROVEV");
+  EXPECT_EQ(w.view.form["mnuSwitch"].caption, "INTEL -> VEROVEV");
+  EXPECT_EQ(w.view.form["tbnSwitch"].hint, "INTEL -> VEROVEV");
 }
 
-// The language entries: marks, then the rows, then the code and the title.
+// The language entries: marks, then the menu bar made anew over the rows,
+// then the code and the title.
 TEST(ConverterLogic, LanguageEntriesSetMarksRowsCodeAndTitle) {
+  SetStringRows([](int id) { return id == 1001 ? "&File" : id == 1 ? "&Datei" : ""; });
   Window w;
   w.view.title = "";
-  w.logic.mnuEnglishClick();
-  EXPECT_EQ(w.view.log, (std::vector<std::string>{"Marks English", "Language 1000"}));
+  w.logic.Run(Action::English);
+  EXPECT_EQ(w.view.log,
+            (std::vector<std::string>{"Uncheck mnuDeutsch", "Check mnuEnglish", "Drop menu bar"}));
+  EXPECT_EQ(w.view.menuBar.at(0), "&File");
+  EXPECT_EQ(ShownLanguageOffset(), 1000);
   EXPECT_EQ(LanguageCode, 2);
   EXPECT_EQ(w.view.title, "Quarnel");
-  w.logic.mnuDeutschClick();
-  EXPECT_EQ(w.view.languageShown, 0);
+  w.logic.Run(Action::German);
+  EXPECT_EQ(w.view.menuBar.at(0), "&Datei");
+  EXPECT_EQ(ShownLanguageOffset(), 0);
   EXPECT_EQ(LanguageCode, 1);
-  EXPECT_FALSE(w.view.english);
+  EXPECT_TRUE(w.view.form["mnuDeutsch"].checked);
+  EXPECT_FALSE(w.view.form["mnuEnglish"].checked);
+  SetStringRows(nullptr);
 }
 
 // The settings: what a start reads and does, and what a close writes.
@@ -280,6 +295,11 @@ const std::map<std::string, std::int32_t> Stored(int language) {
 
 const std::vector<std::string> kReadAll = {"OpenKey Software\\Velmor\\Quarnel\\1.0",
                                            "Read Sprache"};
+// A stored language is chosen as the user chooses it.
+const std::vector<std::string> kGerman = {"Check mnuDeutsch", "Uncheck mnuEnglish",
+                                          "Drop menu bar"};
+const std::vector<std::string> kEnglish = {"Uncheck mnuDeutsch", "Check mnuEnglish",
+                                           "Drop menu bar"};
 const std::vector<std::string> kBounds = {"Read WindowTop", "Read WindowLeft", "Read WindowHeight",
                                           "Read WindowWidth"};
 const std::vector<std::string> kPlaced = {"Top 10",  "Left 10",    "Top 20",
@@ -298,15 +318,15 @@ TEST_P(SettingsTable, StartReadsInOrder) {
   view.settings.failingValue = c.failing;
   ConverterLogic logic(view);
   if (c.raises) {
-    EXPECT_THROW(logic.FormCreate(), std::runtime_error);
+    EXPECT_THROW(logic.Start(), std::runtime_error);
   } else {
-    logic.FormCreate();
+    logic.Start();
   }
   EXPECT_EQ(view.log, c.steps);
   EXPECT_EQ(view.placed, c.placed);
   EXPECT_EQ(LanguageCode, c.language);
   // The document state was set before the settings were read.
-  EXPECT_EQ(logic.TargetFileName, "VEROVEV.HEX");
+  EXPECT_EQ(logic.State().TargetFileName, "VEROVEV.HEX");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -322,10 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
             {"Top 10", "Left 10"},
             1,
             false},
-        SettingsCase{"german", Stored(1), "", Join(Join(kReadAll, {"Click German"}), kBounds),
-                     kPlaced, 1, false},
-        SettingsCase{"english", Stored(2), "", Join(Join(kReadAll, {"Click English"}), kBounds),
-                     kPlaced, 2, false},
+        SettingsCase{"german", Stored(1), "", Join(Join(kReadAll, kGerman), kBounds), kPlaced, 1,
+                     false},
+        SettingsCase{"english", Stored(2), "", Join(Join(kReadAll, kEnglish), kBounds), kPlaced, 2,
+                     false},
         // Another code is kept as it is and clicks no entry.
         SettingsCase{"other_code", Stored(3), "", Join(kReadAll, kBounds), kPlaced, 3, false},
         // A value that cannot be read ends the start there; what was read
@@ -333,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"height_unreadable",
                      Stored(2),
                      "WindowHeight",
-                     Join(Join(kReadAll, {"Click English"}),
+                     Join(Join(kReadAll, kEnglish),
                           {"Read WindowTop", "Read WindowLeft", "Read WindowHeight"}),
                      {"Top 10", "Left 10", "Top 20", "Left 30"},
                      2,
@@ -347,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CloseCase {
   const char* name;
   OuterRect bounds;
-  bool maximized;
+  WindowState state;
   std::optional<std::pair<int, int>> untold;
   std::map<std::string, std::int32_t> written;
 };
@@ -361,9 +381,10 @@ TEST_P(CloseTable, WritesTheBounds) {
   Window w;
   LanguageCode = 2;
   w.view.bounds = c.bounds;
-  w.view.maximized = c.maximized;
+  w.view.state = c.state;
+  w.view.restored = {100, 200, 640, 480};
   w.view.untold = c.untold;
-  w.logic.FormClose();
+  w.logic.Closing();
   EXPECT_EQ(w.view.settings.keys.at("Software\\Velmor\\Quarnel\\1.0"), c.written);
   EXPECT_EQ(w.view.log.at(0), "OpenKey Software\\Velmor\\Quarnel\\1.0");
   EXPECT_EQ(w.view.log.at(1), "Write Sprache=2");
@@ -372,7 +393,7 @@ TEST_P(CloseTable, WritesTheBounds) {
 INSTANTIATE_TEST_SUITE_P(Cases, CloseTable,
                          testing::Values(CloseCase{"normal",
                                                    {40, 50, 600, 450},
-                                                   false,
+                                                   WindowState::Normal,
                                                    std::nullopt,
                                                    {{"Sprache", 2},
                                                     {"WindowTop", 50},
@@ -383,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseTable,
                                          // a normal window nearly as big.
                                          CloseCase{"maximised",
                                                    {0, 0, 1600, 1200},
-                                                   true,
+                                                   WindowState::Maximized,
                                                    std::nullopt,
                                                    {{"Sprache", 2},
                                                     {"WindowTop", 10},
@@ -394,13 +415,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseTable,
                                          // the place it was given is written back.
                                          CloseCase{"untold_place",
                                                    {0, 0, 600, 450},
-                                                   false,
+                                                   WindowState::Normal,
                                                    std::pair{30, 20},
                                                    {{"Sprache", 2},
                                                     {"WindowTop", 20},
                                                     {"WindowLeft", 30},
                                                     {"WindowHeight", 450},
-                                                    {"WindowWidth", 600}}}),
+                                                    {"WindowWidth", 600}}},
+                                         // A minimised window is stored where it comes back to,
+                                         // not where the system parks it.
+                                         CloseCase{"minimised",
+                                                   {-32000, -32000, 160, 28},
+                                                   WindowState::Minimized,
+                                                   std::nullopt,
+                                                   {{"Sprache", 2},
+                                                    {"WindowTop", 200},
+                                                    {"WindowLeft", 100},
+                                                    {"WindowHeight", 480},
+                                                    {"WindowWidth", 640}}}),
                          [](const testing::TestParamInfo<CloseCase>& tested) {
                            return std::string(tested.param.name);
                          });

@@ -1,22 +1,39 @@
 // A window for the converter's logic without a toolkit: it keeps what a
-// window would show, answers the dialogs as a test scripts them, keeps files
-// and settings in memory, and logs every step the logic takes.
+// window would show (every menu entry and tool button of the layout by its
+// name), answers the dialogs as a test scripts them, keeps files and
+// settings in memory, and logs every step the logic takes.
 #pragma once
 
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "logic/commands.h"
 #include "logic/converter_view.h"
+#include "logic/form_layout.h"
+#include "logic/language.h"
+#include "logic/settings_texts.h"
 
 namespace quarnel {
 
-// Settings keys in memory; a value may be made to fail when read.
+inline std::string ReadResource(const std::string& relative) {
+  std::ifstream in(std::string(QUARNEL_RES) + "/" + relative, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Settings keys in memory; a value may be a text, and one may be made to
+// fail when read. Reading follows the rule every store follows.
 class FakeSettings : public SettingsKeys {
  public:
   std::map<std::string, std::map<std::string, std::int32_t>> keys;
+  std::map<std::string, std::map<std::string, std::string>> texts;  // values of another type
   std::string failingValue;  // reading it raises, as a store does
   std::vector<std::string>* log = nullptr;
 
@@ -35,14 +52,19 @@ class FakeSettings : public SettingsKeys {
   std::int32_t ReadInteger(const std::string& name) override {
     Log("Read " + name);
     if (name == failingValue) throw std::runtime_error("Fehler beim Lesen von " + name);
-    const auto& values = keys.at(open_);
-    const auto value = values.find(name);
-    if (value == values.end()) throw std::runtime_error("Ungültiger Datentyp für '" + name + "'");
-    return value->second;
+    const auto& values = keys[open_];
+    if (const auto value = values.find(name); value != values.end()) return value->second;
+    const auto& others = texts[open_];
+    const auto text = others.find(name);
+    // A text is counted with its closing zero.
+    CheckIntegerValue(name, text != others.end(),
+                      text != others.end() ? text->second.size() + 1 : 0, false);
+    return 0;
   }
   void WriteInteger(const std::string& name, std::int32_t value) override {
     Log("Write " + name + "=" + std::to_string(value));
     keys.at(open_)[name] = value;
+    texts[open_].erase(name);
   }
 
  private:
@@ -55,54 +77,104 @@ class FakeSettings : public SettingsKeys {
   std::string open_;
 };
 
+// A form's controls as its layout makes them: caption, hint, tag, enabled
+// and checked state by name, in the layout's order; the language walk
+// reaches it while it lives.
+class FakeForm : public TaggedControls {
+ public:
+  struct Control {
+    std::string className, name, parent, caption, hint;
+    int tag = 0;
+    bool enabled = true;
+    bool checked = false;
+  };
+
+  explicit FakeForm(const std::string& layout) {
+    const std::vector<LayoutEntry> entries = ParseFormLayout(layout);
+    for (std::size_t at = 1; at < entries.size(); ++at) {
+      const LayoutEntry& entry = entries[at];
+      controls.push_back({entry.className, entry.name, entry.Get("parent"), entry.Get("caption"),
+                          entry.Get("hint"), entry.Int("tag"), entry.Int("enabled", 1) != 0,
+                          entry.Int("checked") != 0});
+    }
+  }
+
+  Control& operator[](std::string_view name) {
+    for (Control& control : controls)
+      if (control.name == name) return control;
+    throw std::logic_error("no control " + std::string(name));
+  }
+
+  std::size_t Count() const override { return controls.size(); }
+  int Tag(std::size_t index) const override { return controls.at(index).tag; }
+  void SetText(std::size_t index, const std::string& text) override {
+    Control& control = controls.at(index);
+    (control.className == "TToolButton" ? control.hint : control.caption) = text;
+  }
+
+  std::vector<Control> controls;
+
+ private:
+  FormRegistration registration_{*this};
+};
+
 class FakeConverterView : public ConverterView {
  public:
-  FakeConverterView() { settings.log = &log; }
+  FakeConverterView() {
+    settings.log = &log;
+    RebuildMenuBar();
+  }
 
   // What the window shows.
+  FakeForm form{ReadResource("forms/frmConverter.form")};
   std::map<Page, std::string> panes{{Page::Source, ""}, {Page::Target, ""}};
   std::map<Page, std::string> captions{{Page::Source, "INTEL"}, {Page::Target, "VEROVEV"}};
-  // As the layout makes them: Save, Save As and Convert wait for a document.
-  std::map<Command, bool> enabled{{Command::Save, false},
-                                  {Command::SaveAs, false},
-                                  {Command::Switch, true},
-                                  {Command::Convert, false}};
+  std::vector<std::string> menuBar;  // the menu bar's buttons
   Page shown = Page::Source;
   Page focused = Page::Source;
-  std::string switchLabel = "INTEL -> VEROVEV";
   std::string title = "Quarnel";
-  int languageShown = -1;
-  bool english = false;
+  std::string status;
+  std::vector<std::string> statusSeen;
+  bool busy = false;
   bool closed = false;
   int infoShown = 0;
   OuterRect bounds{10, 10, 480, 360};
-  bool maximized = false;
+  OuterRect restored{10, 10, 480, 360};
+  WindowState state = WindowState::Normal;
   std::optional<std::pair<int, int>> untold;
   // Bounds as the logic set them, in the order it set them.
   std::vector<std::string> placed;
 
-  // The files, by full name.
+  // The files, by full name; a folder is a name ending in "/".
   std::map<std::string, std::string> files;
 
   // The dialogs' answers, taken in turn; a missing one is a failure.
-  std::deque<std::optional<std::string>> openAnswers;
-  std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::optional<FileDialogChoice>> fileAnswers;
   std::deque<Answer> messageAnswers;
-  struct Shown {
-    std::string text;
-    MessageKind kind;
-    int buttons;
-  };
-  std::vector<Shown> messages;
-  std::string proposedSaveName;
+  std::vector<MessageSpec> messages;
+  std::vector<FileDialogRequest> fileRequests;
+  // Where a test follows the dialogs as they show, instead of the queues.
+  std::function<Answer(const MessageSpec&)> onMessage;
+  std::function<void(const FileDialogRequest&)> onFile;
+  std::function<void()> onInfo;
 
   FakeSettings settings;
   std::vector<std::string> log;
 
+  // A command's menu entry and tool button together, "1" or "0", or
+  // "disagree".
+  std::string Enabled(Command command) {
+    const CommandControls controls = ControlsOf(command);
+    const bool entry = form[controls.menuEntry].enabled;
+    if (entry != form[controls.toolButton].enabled) return "disagree";
+    return entry ? "1" : "0";
+  }
+
   void LoadSource(const std::string& fullName, Progress& progress) override {
     const auto file = files.find(fullName);
     if (file == files.end())
-      throw std::runtime_error("Datei " + fullName + " kann nicht geöffnet werden.");
+      throw Failure("Datei " + fullName + " kann nicht geöffnet werden",
+                    std::make_error_code(std::errc::no_such_file_or_directory));
     panes[Page::Source] = file->second;
     progress.Report(1, 1);
   }
@@ -115,6 +187,9 @@ class FakeConverterView : public ConverterView {
   void AppendTarget(std::string_view lines) override { panes[Page::Target] += lines; }
   void SaveTarget(const std::string& fullName, Progress& progress) override {
     log.push_back("Save " + fullName);
+    if (files.count(fullName + "/"))
+      throw Failure("Datei " + fullName + " kann nicht erstellt werden",
+                    std::make_error_code(std::errc::is_a_directory));
     files[fullName] = panes[Page::Target];
     progress.Report(1, 1);
   }
@@ -124,51 +199,89 @@ class FakeConverterView : public ConverterView {
   void ShowPage(Page page) override { shown = page; }
   Page ShownPage() override { return shown; }
   void SetPageCaption(Page page, const std::string& caption) override { captions[page] = caption; }
-  void SetCommandEnabled(Command command, bool on) override { enabled[command] = on; }
-  void SetSwitchLabel(const std::string& label) override { switchLabel = label; }
-  void SetLanguageMarks(bool marksEnglish) override {
-    log.push_back(marksEnglish ? "Marks English" : "Marks German");
-    english = marksEnglish;
+
+  void SetEnabled(std::string_view control, bool enabled) override {
+    form[control].enabled = enabled;
   }
-  void ShowLanguage(int offset) override {
-    log.push_back("Language " + std::to_string(offset));
-    languageShown = offset;
+  void SetChecked(std::string_view entry, bool checked) override {
+    log.push_back(std::string(checked ? "Check " : "Uncheck ") + std::string(entry));
+    form[entry].checked = checked;
+  }
+  void SetCaption(std::string_view entry, const std::string& caption) override {
+    form[entry].caption = caption;
+  }
+  void SetHint(std::string_view button, const std::string& hint) override {
+    form[button].hint = hint;
+  }
+  void DropMenuBar() override {
+    log.push_back("Drop menu bar");
+    menuBar.clear();
+  }
+  void RebuildMenuBar() override {
+    menuBar.clear();
+    for (const FakeForm::Control& control : form.controls)
+      if (control.className == "TMenuItem" && control.parent == "MainMenu1")
+        menuBar.push_back(control.caption);
   }
   void SetTitle(const std::string& text) override { title = text; }
-  void ClickLanguageEntry(bool clickEnglish) override {
-    log.push_back(clickEnglish ? "Click English" : "Click German");
+
+  std::optional<FileDialogChoice> AskFile(const FileDialogRequest& request) override {
+    fileRequests.push_back(request);
+    if (onFile) onFile(request);
+    return Next(fileAnswers);
   }
-  std::optional<std::string> AskFileToOpen() override { return Next(openAnswers); }
-  std::optional<std::string> AskFileToSave(const std::string& proposedName) override {
-    proposedSaveName = proposedName;
-    return Next(saveAnswers);
-  }
-  Answer Message(const std::string& text, MessageKind kind, int buttons) override {
-    messages.push_back({text, kind, buttons});
+  Answer ShowMessage(const MessageSpec& message) override {
+    messages.push_back(message);
+    if (onMessage) return onMessage(message);
     return Next(messageAnswers);
   }
-  void ShowInfo() override { ++infoShown; }
-  bool FileExists(const std::string& fullName) override { return files.count(fullName) != 0; }
-  std::unique_ptr<Progress> BeginLongWork(int stringId) override {
-    log.push_back("Work " + std::to_string(stringId));
-    return std::make_unique<NoProgress>();
+  void ShowInfo() override {
+    ++infoShown;
+    if (onInfo) onInfo();
   }
+  PathKind Probe(const std::string& fullName) override {
+    if (files.count(fullName + "/")) return PathKind::Folder;
+    return files.count(fullName) ? PathKind::File : PathKind::None;
+  }
+
+  void SetBusy(bool on) override { busy = on; }
+  void ShowStatus(const std::string& text) override {
+    status = text;
+    if (!text.empty()) statusSeen.push_back(text);
+  }
+  void KeepResponsive() override {}
+
   void CloseWindow() override { closed = true; }
   OuterRect WindowBounds() override { return bounds; }
-  bool Maximized() override { return maximized; }
+  WindowState State() override { return state; }
+  OuterRect RestoredBounds() override { return restored; }
   std::optional<std::pair<int, int>> UntoldPosition() override { return untold; }
-  void SetTop(int top) override { placed.push_back("Top " + std::to_string(top)); }
-  void SetLeft(int left) override { placed.push_back("Left " + std::to_string(left)); }
-  void SetHeight(int height) override { placed.push_back("Height " + std::to_string(height)); }
-  void SetWidth(int width) override { placed.push_back("Width " + std::to_string(width)); }
+  void SetTop(int top) override {
+    placed.push_back("Top " + std::to_string(top));
+    bounds.top = top;
+  }
+  void SetLeft(int left) override {
+    placed.push_back("Left " + std::to_string(left));
+    bounds.left = left;
+  }
+  void SetHeight(int height) override {
+    placed.push_back("Height " + std::to_string(height));
+    bounds.height = height;
+  }
+  void SetWidth(int width) override {
+    placed.push_back("Width " + std::to_string(width));
+    bounds.width = width;
+  }
   SettingsKeys& Settings() override { return settings; }
 
- private:
-  class NoProgress : public Progress {
-   public:
-    void Report(std::int64_t, std::int64_t) override {}
-  };
+  // The layout's line of a component.
+  static LayoutEntry Entry(const std::string& name) {
+    for (const LayoutEntry& entry : ParseFormLayout(ReadResource("forms/frmConverter.form")))
+      if (entry.name == name) return entry;
+    throw std::logic_error("no component " + name);
+  }
 
+ private:
   template <typename T>
   static T Next(std::deque<T>& answers) {
     if (answers.empty()) throw std::logic_error("a dialog came that the test did not expect");

@@ -9,11 +9,17 @@
 namespace quarnel {
 namespace {
 
-// A dialog without a toolkit that logs what it is told, in order.
-class FakeInfoView : public InfoView {
+// A dialog without a toolkit that logs what it is told, in order; its one
+// tagged control logs the language walk that reaches it.
+class FakeInfoView : public InfoView, private TaggedControls {
  public:
   std::vector<std::string> log;
   int launchResult = 42;
+
+  std::size_t Count() const override { return 1; }
+  int Tag(std::size_t) const override { return 762; }
+  void SetText(std::size_t, const std::string& text) override { log.push_back("language " + text); }
+  FormRegistration registration{*this};
 
   std::string ProgramVersion() override {
     log.push_back("version asked");
@@ -22,7 +28,6 @@ class FakeInfoView : public InfoView {
   OsVersionRecord OsVersion() override { return {6, 1, 44, kPlatformLinux, "Debian 12"}; }
   MemoryStatus Memory() override { return {66506752, 1024, 0, 512}; }
   std::string ThousandsSeparator() override { return "."; }
-  void ShowLanguage(int offset) override { log.push_back("language " + std::to_string(offset)); }
   void ShowFirstPage() override { log.push_back("first page"); }
   void SetVersionText(const std::string& text) override { log.push_back("version " + text); }
   void SetOsText(const std::string& text) override { log.push_back("os " + text); }
@@ -48,22 +53,27 @@ class FakeInfoView : public InfoView {
     log.push_back("launch " + target);
     return launchResult;
   }
-  void WarnLaunchFailed(const std::string& text) override { log.push_back("warn " + text); }
+  Answer ShowMessage(const MessageSpec& message) override {
+    log.push_back("warn " + message.caption + ": " + message.text);
+    return Answer::OK;
+  }
 };
 
 TEST(InfoLogic, EachShowingComputesEverythingInTheLanguageShown) {
+  SetStringRows([](int id) { return std::to_string(id); });
   for (const auto& [code, offset] :
-       {std::pair{1, "0"}, std::pair{2, "1000"}, std::pair{3, "1000"}}) {
+       {std::pair{1, "762"}, std::pair{2, "1762"}, std::pair{3, "1762"}}) {
     LanguageCode = code;
     FakeInfoView view;
     InfoLogic logic(view);
-    logic.FormActivate();
+    logic.Activated();
     EXPECT_EQ(view.log, (std::vector<std::string>{
                             "version asked", std::string("language ") + offset, "first page",
                             "version 1.0.1.0", "os Linux 6.1  Build: 44 (Debian 12)",
                             "memory 64.948 KB | 1 KB | 0 KB | 1 KB"}));
   }
   LanguageCode = 1;
+  SetStringRows(nullptr);
 }
 
 struct LaunchCase {
@@ -78,7 +88,7 @@ TEST_P(Links, OpenTheirTargetsAndWarnOfAFailure) {
   FakeInfoView view;
   view.launchResult = GetParam().result;
   InfoLogic logic(view);
-  logic.LinkClick(InfoLink::EMail);
+  logic.OpenLink(InfoLink::EMail);
   std::vector<std::string> expected = {"launch mailto:info@velmor.example"};
   expected.insert(expected.end(), GetParam().after.begin(), GetParam().after.end());
   EXPECT_EQ(view.log, expected);
@@ -86,19 +96,22 @@ TEST_P(Links, OpenTheirTargetsAndWarnOfAFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, Links,
-    testing::Values(LaunchCase{"started", 42, {"focus OK"}},
-                    LaunchCase{"not_found", 2, {"warn Datei wurde nicht gefunden.", "focus OK"}},
-                    LaunchCase{"unknown_failure", 31, {"warn ", "focus OK"}}),
+    testing::Values(
+        LaunchCase{"started", 42, {"focus OK"}},
+        LaunchCase{"not_found",
+                   2,
+                   {"warn Fataler Dateifehler !: Datei wurde nicht gefunden.", "focus OK"}},
+        LaunchCase{"unknown_failure", 31, {"warn Fataler Dateifehler !: ", "focus OK"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(InfoLogic, EveryLinkAndTheSystemTool) {
   FakeInfoView view;
   InfoLogic logic(view);
-  logic.LinkClick(InfoLink::Homepage);
-  logic.LinkClick(InfoLink::Intel);
-  logic.LinkClick(InfoLink::Verovev);
+  logic.OpenLink(InfoLink::Homepage);
+  logic.OpenLink(InfoLink::Intel);
+  logic.OpenLink(InfoLink::Verovev);
   view.launchResult = 2;
-  logic.BitBtnSysClick();  // its failure is not told
+  logic.StartSystemTool();  // its failure is not told
   EXPECT_EQ(view.log, (std::vector<std::string>{"launch http://www.velmor.example", "focus OK",
                                                 "launch http://www.intel.com", "focus OK",
                                                 "launch http://www.verovev.example", "focus OK",

@@ -468,7 +468,7 @@ class SettingsTest : public QObject {
   void storePathRules() {
     TRegistry store(FileName());
     QVERIFY(!store.KeyExists("Software\\Velmor"));
-    QVERIFY_THROWS_EXCEPTION(ERegistryException, store.ReadInteger("x"));
+    QVERIFY_THROWS_EXCEPTION(Failure, store.ReadInteger("x"));
     QVERIFY_THROWS_EXCEPTION(ERegistryException, store.WriteInteger("x", 1));
     QVERIFY(!store.OpenKey("\\Software\\A", false));
     QVERIFY(store.OpenKey("\\Software\\A", true));

@@ -15,8 +15,16 @@
 using namespace quarnel;
 using namespace quarnel::testing;
 
-Q_DECLARE_METATYPE(quarnel::ModalResult)
-Q_DECLARE_METATYPE(quarnel::MsgDlgType)
+Q_DECLARE_METATYPE(quarnel::Answer)
+Q_DECLARE_METATYPE(quarnel::MessageKind)
+
+namespace {
+
+Answer Ask(const QString& text, MessageKind kind, int buttons) {
+  return ShowMessageForm(DescribeMessage(text.toStdString(), kind, buttons));
+}
+
+}  // namespace
 
 class MessageDialogsTest : public QObject {
   Q_OBJECT
@@ -25,42 +33,42 @@ class MessageDialogsTest : public QObject {
   void answers_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("key");
-    QTest::addColumn<ModalResult>("result");
-    const int yesNo = mbYes | mbNo;
-    QTest::newRow("yes/no, Enter") << yesNo << int(Qt::Key_Return) << ModalResult::Yes;
-    QTest::newRow("yes/no, Esc") << yesNo << int(Qt::Key_Escape) << ModalResult::No;
-    QTest::newRow("yes/no, J") << yesNo << int(Qt::Key_J) << ModalResult::Yes;
-    QTest::newRow("yes/no, N") << yesNo << int(Qt::Key_N) << ModalResult::No;
-    QTest::newRow("yes/no, close box") << yesNo << 0 << ModalResult::Cancel;
-    QTest::newRow("ok, Enter") << int(mbOK) << int(Qt::Key_Return) << ModalResult::OK;
-    QTest::newRow("ok, Esc") << int(mbOK) << int(Qt::Key_Escape) << ModalResult::OK;
-    QTest::newRow("ok, close box") << int(mbOK) << 0 << ModalResult::Cancel;
+    QTest::addColumn<Answer>("result");
+    const int yesNo = kButtonYes | kButtonNo;
+    QTest::newRow("yes/no, Enter") << yesNo << int(Qt::Key_Return) << Answer::Yes;
+    QTest::newRow("yes/no, Esc") << yesNo << int(Qt::Key_Escape) << Answer::No;
+    QTest::newRow("yes/no, J") << yesNo << int(Qt::Key_J) << Answer::Yes;
+    QTest::newRow("yes/no, N") << yesNo << int(Qt::Key_N) << Answer::No;
+    QTest::newRow("yes/no, close box") << yesNo << 0 << Answer::Cancel;
+    QTest::newRow("ok, Enter") << int(kButtonOK) << int(Qt::Key_Return) << Answer::OK;
+    QTest::newRow("ok, Esc") << int(kButtonOK) << int(Qt::Key_Escape) << Answer::OK;
+    QTest::newRow("ok, close box") << int(kButtonOK) << 0 << Answer::Cancel;
   }
 
   void answers() {
     QFETCH(int, buttons);
     QFETCH(int, key);
-    QFETCH(ModalResult, result);
+    QFETCH(Answer, result);
     DialogScript script;
     script.Then(key ? PressKey(key) : CloseBox());
-    QCOMPARE(MessageDlg("Frage?", MsgDlgType::Confirmation, buttons), result);
+    QCOMPARE(Ask("Frage?", MessageKind::Confirmation, buttons), result);
     QCOMPARE(script.Unexpected(), 0);
   }
 
   void looks_data() {
-    QTest::addColumn<MsgDlgType>("type");
+    QTest::addColumn<MessageKind>("type");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("buttonTexts");
-    QTest::newRow("warning") << MsgDlgType::Warning << (mbYes | mbNo) << "Warnung"
+    QTest::newRow("warning") << MessageKind::Warning << (kButtonYes | kButtonNo) << "Warnung"
                              << QStringList{"&Ja", "&Nein"};
-    QTest::newRow("error") << MsgDlgType::Error << int(mbOK) << "Fehler" << QStringList{"OK"};
-    QTest::newRow("confirmation") << MsgDlgType::Confirmation << (mbYes | mbNo) << "Bestätigung"
-                                  << QStringList{"&Ja", "&Nein"};
+    QTest::newRow("error") << MessageKind::Error << int(kButtonOK) << "Fehler" << QStringList{"OK"};
+    QTest::newRow("confirmation") << MessageKind::Confirmation << (kButtonYes | kButtonNo)
+                                  << "Bestätigung" << QStringList{"&Ja", "&Nein"};
   }
 
   void looks() {
-    QFETCH(MsgDlgType, type);
+    QFETCH(MessageKind, type);
     QFETCH(int, buttons);
     QFETCH(QString, caption);
     QFETCH(QStringList, buttonTexts);
@@ -72,12 +80,12 @@ class MessageDialogsTest : public QObject {
       focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
       dialog->close();
     });
-    MessageDlg("Text", type, buttons);
+    Ask("Text", type, buttons);
     QCOMPARE(script.Shown().value(0).title, caption);
     QCOMPARE(script.Shown().value(0).text, QString("Text"));
     QCOMPARE(texts, buttonTexts);
     // The first button, which is the default one, has the focus.
-    QCOMPARE(focused, buttons & mbYes ? QString("Yes") : QString("OK"));
+    QCOMPARE(focused, buttons & kButtonYes ? QString("Yes") : QString("OK"));
   }
 
   // The message keeps its own line ends and wraps at half the screen's
@@ -125,14 +133,15 @@ class MessageDialogsTest : public QObject {
     if (errorBox) {
       ShowErrorBox(message);
     } else {
-      MessageDlg(message, MsgDlgType::Error, mbOK);
+      Ask(message, MessageKind::Error, kButtonOK);
     }
     const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
     QVERIFY2(textArea.width() <= half, qPrintable(QString::number(textArea.width())));
     QCOMPARE(textArea.height() > lineHeight, wraps);
     // All the text, each of its lines laid out at the label's width, fits
     // into the label.
-    const QString shown = errorBox ? ErrorBoxText(message) : message;
+    const QString shown =
+        errorBox ? QString::fromStdString(ErrorBoxText(message.toStdString())) : message;
     qreal needed = 0;
     for (const QString& part : shown.split(QRegularExpression("\r\n|\n|\r"))) {
       QTextLayout layout(part, QApplication::font());
@@ -169,7 +178,7 @@ class MessageDialogsTest : public QObject {
       cameBack = QTest::qWaitFor([&] { return dialog->windowState() == Qt::WindowNoState; });
       dialog->close();
     });
-    MessageDlg("Text", MsgDlgType::Error, mbOK);
+    Ask("Text", MessageKind::Error, kButtonOK);
     QVERIFY(cameBack);
   }
 
@@ -197,7 +206,7 @@ class MessageDialogsTest : public QObject {
   void errorBoxAddsFullStop() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message), shown);
+    QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
     DialogScript script;
     script.Then(PressKey(Qt::Key_Return));
     ShowErrorBox(message);

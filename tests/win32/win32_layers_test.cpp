@@ -65,7 +65,7 @@ class Registry : public testing::Test {
 TEST_F(Registry, FirstRunCreatesTheKeyWithItsFiveValues) {
   RegistryWindow window;
   ConverterLogic logic(window);
-  logic.FormCreate();
+  logic.Start();
   EXPECT_EQ(Stored(L"Sprache"), 1u);
   EXPECT_EQ(Stored(L"WindowTop"), 10u);
   EXPECT_EQ(Stored(L"WindowLeft"), 10u);
@@ -80,13 +80,14 @@ TEST_F(Registry, AStartReadsAndACloseWritesBack) {
     StoreDword(name, value);
   RegistryWindow window;
   ConverterLogic logic(window);
-  logic.FormCreate();
+  logic.Start();
   EXPECT_EQ(LanguageCode, 2);
-  EXPECT_EQ(window.log, (std::vector<std::string>{"Click English"}));
+  EXPECT_EQ(window.log,
+            (std::vector<std::string>{"Uncheck mnuDeutsch", "Check mnuEnglish", "Drop menu bar"}));
   EXPECT_EQ(window.placed, (std::vector<std::string>{"Top 10", "Left 10", "Top 20", "Left 30",
                                                      "Height 400", "Width 500"}));
   window.bounds = {-5, 40, 640, 480};  // a window moved off the left edge
-  logic.FormClose();
+  logic.Closing();
   EXPECT_EQ(Stored(L"WindowLeft"), static_cast<DWORD>(-5));
   EXPECT_EQ(Stored(L"WindowTop"), 40u);
   EXPECT_EQ(Stored(L"WindowWidth"), 640u);
@@ -104,7 +105,7 @@ TEST_F(Registry, AValueOfAnotherTypeIsRefusedWithItsMessage) {
     RegistryWindow window;
     ConverterLogic logic(window);
     try {
-      logic.FormCreate();
+      logic.Start();
       ADD_FAILURE() << "a text read as a number";
     } catch (const Failure& failure) {
       EXPECT_STREQ(failure.what(), message);
@@ -119,7 +120,7 @@ TEST_F(Registry, AMissingValueCannotBeRead) {
   RegistryWindow window;
   ConverterLogic logic(window);
   try {
-    logic.FormCreate();
+    logic.Start();
     ADD_FAILURE() << "a missing value read";
   } catch (const Failure& failure) {
     EXPECT_STREQ(failure.what(), "Konnte Daten für 'WindowTop' nicht holen");
@@ -280,8 +281,9 @@ TEST_P(MessageDialogs, AnswerAsChosen) {
   const DialogCase& c = GetParam();
   seen = SeenDialog{c.action, {}, {}};
   SetTimer(nullptr, 0, 50, &ActOnDialog);
-  EXPECT_EQ(ShowMessageDialog(nullptr, "Wollen Sie VEROVEV.HEX wirklich \u00fcberschreiben?",
-                              c.kind, c.buttons),
+  EXPECT_EQ(ShowMessageDialog(nullptr, DescribeMessage("Wollen Sie VEROVEV.HEX wirklich "
+                                                       "\u00fcberschreiben?",
+                                                       c.kind, c.buttons)),
             c.answer);
   EXPECT_EQ(seen.caption, c.caption);
   EXPECT_EQ(seen.buttons, c.shown);

@@ -1,0 +1,54 @@
+#include "logic/long_work.h"
+
+#include <algorithm>
+
+#include "logic/language.h"
+
+namespace quarnel {
+namespace {
+
+int running = 0;
+
+}  // namespace
+
+WorkPace& CurrentWorkPace() {
+  static WorkPace pace;
+  return pace;
+}
+
+std::string WorkText(int stringId, int percent) {
+  std::string text = LanguageRow(stringId + ShownLanguageOffset());
+  if (const std::size_t at = text.find("%1"); at != std::string::npos)
+    text.replace(at, 2, std::to_string(percent));
+  return text;
+}
+
+LongWork::LongWork(StatusView& view, int stringId)
+    : view_(view), stringId_(stringId), started_(std::chrono::steady_clock::now()) {
+  ++running;
+  view_.SetBusy(true);
+  // What the busy window painted first does not count as work.
+  started_ = std::chrono::steady_clock::now();
+}
+
+LongWork::~LongWork() {
+  --running;
+  if (shownAt_ >= 0) view_.ShowStatus({});
+  view_.SetBusy(false);
+}
+
+bool LongWork::Running() { return running > 0; }
+
+void LongWork::Report(std::int64_t done, std::int64_t total) {
+  const WorkPace& pace = CurrentWorkPace();
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - started_)
+                               .count();
+  if (now < pace.quietMs || (shownAt_ >= 0 && now - shownAt_ < pace.updateMs)) return;
+  shownAt_ = now;
+  const std::int64_t percent = total > 0 ? std::clamp<std::int64_t>(done * 100 / total, 0, 100) : 0;
+  view_.ShowStatus(WorkText(stringId_, static_cast<int>(percent)));
+  view_.KeepResponsive();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,73 @@
+// Long work on the window's thread: loading, converting or saving a big
+// text. While it lives the window is busy (the wait cursor, user input held
+// back); once it has taken the quiet time, the status bar tells what is
+// being done and how far it has come, a few times a second, in the language
+// the forms show, and the window is painted between the reports.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace quarnel {
+
+// How far long work has come, told while it runs; ending it is the
+// object's end.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void Report(std::int64_t done, std::int64_t total) = 0;
+};
+
+// What a window shows of long work.
+class StatusView {
+ public:
+  virtual ~StatusView() = default;
+  // The wait cursor on or off; on, what waits to be painted is painted.
+  virtual void SetBusy(bool busy) = 0;
+  // The status bar's text; empty clears it.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // Paints what waits to be painted and answers the window system, keys
+  // and clicks held back.
+  virtual void KeepResponsive() = 0;
+};
+
+// The pace of every long work: quiet for `quietMs`, then a report at most
+// every `updateMs`. Tests set it to 0 to see every report.
+struct WorkPace {
+  std::int64_t quietMs = 250;
+  std::int64_t updateMs = 200;
+};
+WorkPace& CurrentWorkPace();
+
+// The rows of the string table that tell what is being done; "%1" stands
+// for the percentage. The English rows lie 1000 above.
+inline constexpr int kOpeningText = 820;
+inline constexpr int kConvertingText = 821;
+inline constexpr int kSavingText = 822;
+
+// The status text of long work `stringId` at `percent`, in the language
+// the forms show.
+std::string WorkText(int stringId, int percent);
+
+class LongWork final : public Progress {
+ public:
+  LongWork(StatusView& view, int stringId);
+  ~LongWork() override;
+  LongWork(const LongWork&) = delete;
+  LongWork& operator=(const LongWork&) = delete;
+
+  void Report(std::int64_t done, std::int64_t total) override;
+
+  // True while any long work is under way: the window takes no file and no
+  // close meanwhile.
+  static bool Running();
+
+ private:
+  StatusView& view_;
+  int stringId_;
+  std::chrono::steady_clock::time_point started_;
+  std::int64_t shownAt_ = -1;  // ms since the start of the last report shown
+};
+
+}  // namespace quarnel

@@ -1,0 +1,57 @@
+// Where a window may stand: the main window's stored rectangle brought into
+// a usable range, the rectangle a close stores, and the place of a dialog
+// centred on the screen. Every window of every toolkit places itself by
+// these rules.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quarnel {
+
+// A window's outer bounds, its frame included, in screen pixels.
+struct OuterRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const OuterRect&, const OuterRect&) = default;
+};
+
+// A window rectangle as stored: any four 32-bit numbers, kept wide so that
+// no sum of them overflows.
+struct StoredBounds {
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
+// The desktop a window is shown on.
+struct Desktop {
+  std::vector<OuterRect> screens;  // every screen's whole area
+  OuterRect primaryAvailable;      // the primary screen less panels and docks
+  OuterRect available;             // the whole desktop less panels and docks
+};
+
+// The stored rectangle brought into a usable range: at least
+// `minimumWidth` x `minimumHeight` and at most the available desktop, and
+// moved onto the primary screen's available area when it lies wholly off
+// every screen (a window there could be reached by nobody). A rectangle that
+// gives a usable window comes back exactly as stored.
+OuterRect UsableBounds(const StoredBounds& stored, int minimumWidth, int minimumHeight,
+                       const Desktop& desktop);
+
+// The state of the main window as a close finds it.
+enum class WindowState { Normal, Maximized, Minimized };
+
+// What a close stores of the window: its bounds as they are; a maximised
+// window's shrunk by 10 pixels on every side, so that the next start opens a
+// normal window nearly as big; a minimised window's `restored` bounds, where
+// it comes back to (the system parks it far off the screen meanwhile).
+OuterRect BoundsToStore(WindowState state, const OuterRect& current, const OuterRect& restored);
+
+// A window of `width` x `height` centred on `screen`, frame included.
+OuterRect CentredOn(int width, int height, const OuterRect& screen);
+
+}  // namespace quarnel

@@ -1,0 +1,89 @@
+#include "logic/long_work.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "logic/language.h"
+
+namespace quarnel {
+namespace {
+
+class FakeStatus : public StatusView {
+ public:
+  std::vector<std::string> log;
+  void SetBusy(bool busy) override { log.push_back(busy ? "busy" : "idle"); }
+  void ShowStatus(const std::string& text) override { log.push_back("status " + text); }
+  void KeepResponsive() override { log.push_back("paint"); }
+};
+
+const StringTable kRows =
+    StringTable::Parse("820\tÖffnen … %1 %\n1820\tOpening … %1 %\n821\tKonvertieren … %1 %\n");
+
+struct PaceGuard {
+  explicit PaceGuard(WorkPace pace) : saved(CurrentWorkPace()) { CurrentWorkPace() = pace; }
+  ~PaceGuard() {
+    CurrentWorkPace() = saved;
+    SetStringRows(nullptr);
+    ApplyLanguage(0);
+  }
+  WorkPace saved;
+};
+
+TEST(LongWork, QuickWorkShowsNothingAndLeavesTheWindowAsItWas) {
+  PaceGuard pace({250, 200});
+  FakeStatus status;
+  {
+    LongWork work(status, kOpeningText);
+    EXPECT_TRUE(LongWork::Running());
+    work.Report(50, 100);
+    work.Report(100, 100);
+  }
+  EXPECT_FALSE(LongWork::Running());
+  EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "idle"}));
+}
+
+TEST(LongWork, SlowWorkTellsHowFarItHasComeAndClearsTheBarAfterwards) {
+  PaceGuard pace({0, 0});
+  SetStringRows([](int id) { return kRows.Row(id); });
+  FakeStatus status;
+  {
+    LongWork work(status, kConvertingText);
+    work.Report(1, 3);
+    work.Report(3, 3);
+    work.Report(7, 3);  // never more than all
+  }
+  EXPECT_EQ(status.log,
+            (std::vector<std::string>{"busy", "status Konvertieren … 33 %", "paint",
+                                      "status Konvertieren … 100 %", "paint",
+                                      "status Konvertieren … 100 %", "paint", "status ", "idle"}));
+}
+
+TEST(LongWork, AfterTheQuietTimeAFewReportsASecond) {
+  PaceGuard pace({20, 100000});
+  SetStringRows([](int id) { return kRows.Row(id); });
+  FakeStatus status;
+  LongWork work(status, kOpeningText);
+  work.Report(1, 10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  work.Report(2, 10);
+  work.Report(3, 10);  // too soon after the one before
+  EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "status Öffnen … 20 %", "paint"}));
+}
+
+// The text speaks as the forms do: the rows of the last walk, German
+// before any.
+TEST(LongWork, SpeaksTheLanguageTheFormsShow) {
+  PaceGuard pace({0, 0});
+  SetStringRows([](int id) { return kRows.Row(id); });
+  LanguageCode = 3;  // a stored code that chose no language
+  ApplyLanguage(0);
+  EXPECT_EQ(WorkText(kOpeningText, 5), "Öffnen … 5 %");
+  ApplyLanguage(LanguageOffset(LanguageCode));
+  EXPECT_EQ(WorkText(kOpeningText, 5), "Opening … 5 %");
+  LanguageCode = 1;
+}
+
+}  // namespace
+}  // namespace quarnel

@@ -1,0 +1,91 @@
+#include "logic/message_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace quarnel {
+namespace {
+
+std::string Buttons(const MessageSpec& spec) {
+  std::string shown;
+  for (const MessageButton& button : spec.buttons)
+    shown += (shown.empty() ? "" : ",") + button.caption;
+  return shown;
+}
+
+struct SpecCase {
+  const char* name;
+  MessageSpec spec;
+  std::string caption;
+  MessageIcon icon;
+  std::string text;
+  std::string buttons;
+  Answer defaultAnswer, escapeAnswer;
+};
+
+void PrintTo(const SpecCase& c, std::ostream* out) { *out << c.name; }
+
+class MessageSpecs : public testing::TestWithParam<SpecCase> {};
+
+TEST_P(MessageSpecs, CaptionIconButtonsAndAnswers) {
+  const SpecCase& c = GetParam();
+  EXPECT_EQ(c.spec.caption, c.caption);
+  EXPECT_EQ(c.spec.icon, c.icon);
+  EXPECT_EQ(c.spec.text, c.text);
+  EXPECT_EQ(Buttons(c.spec), c.buttons);
+  EXPECT_EQ(c.spec.defaultAnswer, c.defaultAnswer);
+  EXPECT_EQ(c.spec.escapeAnswer, c.escapeAnswer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MessageSpecs,
+    testing::Values(
+        SpecCase{"warning_yes_no",
+                 DescribeMessage("a", MessageKind::Warning, kButtonYes | kButtonNo), "Warnung",
+                 MessageIcon::Warning, "a", "&Ja,&Nein", Answer::Yes, Answer::No},
+        SpecCase{"error_ok", DescribeMessage("b", MessageKind::Error, kButtonOK), "Fehler",
+                 MessageIcon::Error, "b", "OK", Answer::OK, Answer::OK},
+        SpecCase{"confirmation",
+                 DescribeMessage("c", MessageKind::Confirmation, kButtonYes | kButtonNo),
+                 "Bestätigung", MessageIcon::Question, "c", "&Ja,&Nein", Answer::Yes, Answer::No},
+        SpecCase{"all_three",
+                 DescribeMessage("d", MessageKind::Warning, kButtonOK | kButtonNo | kButtonYes),
+                 "Warnung", MessageIcon::Warning, "d", "&Ja,&Nein,OK", Answer::OK, Answer::No},
+        SpecCase{"error_box", DescribeErrorBox("Datei x kann nicht erstellt werden", "No space"),
+                 "Quarnel", MessageIcon::Error, "Datei x kann nicht erstellt werden.", "OK",
+                 Answer::OK, Answer::OK},
+        SpecCase{"launch_warning", DescribeLaunchWarning(""), "Fataler Dateifehler !",
+                 MessageIcon::Warning, "", "OK", Answer::OK, Answer::OK}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// The button that has the focus first is the default one, for every set
+// the program shows.
+TEST(MessageRules, TheFirstButtonIsTheDefaultOfEverySetShown) {
+  for (const int buttons : {kButtonYes | kButtonNo, int{kButtonOK}}) {
+    const MessageSpec spec = DescribeMessage("x", MessageKind::Warning, buttons);
+    EXPECT_EQ(spec.buttons.front().answer, spec.defaultAnswer);
+  }
+}
+
+TEST(MessageRules, AccessLettersAndReason) {
+  const MessageSpec spec = DescribeMessage("x", MessageKind::Warning, kButtonYes | kButtonNo);
+  EXPECT_EQ(spec.buttons[0].accessLetter, 'J');
+  EXPECT_EQ(spec.buttons[1].accessLetter, 'N');
+  EXPECT_EQ(DescribeErrorBox("m", "Permission denied").reason, "Permission denied");
+}
+
+// A full stop is added after a character whose code is above that of ".".
+TEST(MessageRules, ErrorBoxFullStop) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Fehler", "Fehler."},
+      {"Ungültiger Datentyp für 'Sprache'", "Ungültiger Datentyp für 'Sprache'"},
+      {"fertig!", "fertig!"},
+      {"(x)", "(x)"},
+      {"Ende.", "Ende."},
+      {"Zahl 7", "Zahl 7."},
+      {"groß", "groß."},
+      {"", ""}};
+  for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown) << message;
+}
+
+}  // namespace
+}  // namespace quarnel

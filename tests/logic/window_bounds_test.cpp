@@ -1,0 +1,64 @@
+#include "logic/window_bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace quarnel {
+namespace {
+
+// Two screens side by side, the second one taller and placed lower, with a
+// panel of 30 pixels at the bottom of the first.
+Desktop TwoScreens() {
+  Desktop desktop;
+  desktop.screens = {{0, 0, 1280, 1024}, {1280, 200, 1920, 1200}};
+  desktop.primaryAvailable = {0, 0, 1280, 994};
+  desktop.available = {0, 0, 3200, 1400};
+  return desktop;
+}
+
+struct BoundsCase {
+  const char* name;
+  StoredBounds stored;
+  OuterRect usable;
+};
+
+class UsableBoundsTable : public testing::TestWithParam<BoundsCase> {};
+
+TEST_P(UsableBoundsTable, BringsStoredBoundsWhereTheyCanBeReached) {
+  const OuterRect usable = UsableBounds(GetParam().stored, 200, 60, TwoScreens());
+  EXPECT_EQ(usable, GetParam().usable)
+      << usable.left << "," << usable.top << " " << usable.width << "x" << usable.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsableBoundsTable,
+    testing::Values(
+        BoundsCase{"on_the_first_screen", {10, 10, 538, 401}, {10, 10, 538, 401}},
+        BoundsCase{"on_the_second_screen", {2000, 900, 600, 450}, {2000, 900, 600, 450}},
+        BoundsCase{"across_both", {1000, 100, 600, 450}, {1000, 100, 600, 450}},
+        // Above the second screen, right of the first: on no screen at all.
+        BoundsCase{"in_the_gap", {2000, 0, 600, 150}, {680, 0, 600, 150}},
+        BoundsCase{"below_everything", {100, 5000, 538, 401}, {100, 593, 538, 401}},
+        BoundsCase{"left_of_everything", {-900, 10, 538, 401}, {0, 10, 538, 401}},
+        BoundsCase{"too_small", {10, 10, 3, 26}, {10, 10, 200, 60}},
+        BoundsCase{"wider_than_the_desktop", {-100, 0, 5000, 500}, {-100, 0, 3200, 500}},
+        BoundsCase{"largest", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {0, 0, 3200, 1400}},
+        BoundsCase{"smallest", {INT_MIN, INT_MIN, INT_MIN, INT_MIN}, {0, 0, 200, 60}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(WindowBounds, WhatACloseStores) {
+  const OuterRect current{-4, -4, 808, 580};
+  const OuterRect restored{100, 200, 640, 480};
+  EXPECT_EQ(BoundsToStore(WindowState::Normal, current, restored), current);
+  EXPECT_EQ(BoundsToStore(WindowState::Maximized, current, restored), (OuterRect{6, 6, 788, 560}));
+  EXPECT_EQ(BoundsToStore(WindowState::Minimized, {-32000, -32000, 160, 28}, restored), restored);
+}
+
+TEST(WindowBounds, CentredOnTheScreen) {
+  EXPECT_EQ(CentredOn(471, 465, {0, 0, 1280, 1024}), (OuterRect{404, 279, 471, 465}));
+  EXPECT_EQ(CentredOn(300, 200, {1280, 200, 1920, 1200}), (OuterRect{2090, 700, 300, 200}));
+}
+
+}  // namespace
+}  // namespace quarnel
