@@ -69,8 +69,11 @@ std::int32_t RegistryKeys::ReadInteger(const std::string& name) {
   const LONG result =
       RegQueryValueExA(open_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   const bool found = result == ERROR_SUCCESS || result == ERROR_MORE_DATA;
+  // A value that is not there is no failure of the system's: it has no
+  // reason to tell beside the message, as on every platform.
+  const bool systemFailed = !found && result != ERROR_FILE_NOT_FOUND;
   CheckIntegerValue(name, found, result == ERROR_MORE_DATA ? std::size_t{5} : std::size_t{size},
-                    type == REG_DWORD, found ? std::error_code() : SystemError(result));
+                    type == REG_DWORD, systemFailed ? SystemError(result) : std::error_code());
   return static_cast<std::int32_t>(value);
 }
 

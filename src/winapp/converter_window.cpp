@@ -85,6 +85,8 @@ ConverterWindow::ConverterWindow()
       menuBar_(layout_, [this](const std::string& handler) { RunHandler(handler); }),
       toolBar_(layout_, [this](const std::string& handler) { RunHandler(handler); }),
       logic_(*this) {
+  // The language's rows are the program's STRINGTABLE.
+  SetStringRows(&LoadResourceString);
   logic_.UseFileDialogs(LayoutLine(layout_, "OpenDialog1"), LayoutLine(layout_, "SaveDialog1"));
 }
 
@@ -153,15 +155,19 @@ void ConverterWindow::CreateControls() {
   menuBar_.Create(window_, kMenuBarId);
   toolBar_.Create(window_, kToolBarId);
   for (HWND bar : {menuBar_.Bar(), toolBar_.Bar()}) {
+    SIZE size{};
+    SendMessageW(bar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
     REBARBANDINFOW band{};
     band.cbSize = sizeof(band);
-    band.fMask = RBBIM_CHILD | RBBIM_STYLE;
-    band.fStyle = RBBS_CHILDEDGE | RBBS_BREAK | RBBS_FIXEDSIZE | RBBS_GRIPPERALWAYS;
+    band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE | RBBIM_SIZE;
+    band.fStyle = RBBS_CHILDEDGE | RBBS_BREAK | RBBS_GRIPPERALWAYS;
     band.hwndChild = bar;
+    band.cxMinChild = static_cast<UINT>(size.cx);
+    band.cyMinChild = static_cast<UINT>(size.cy);
+    band.cx = 0;
     SendMessageW(coolBar_, RB_INSERTBANDW, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(&band));
   }
-  FitBands();
 
   tabs_ = CreateWindowExW(0, WC_TABCONTROLW, nullptr,
                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_HOTTRACK, 0, 0,
@@ -201,16 +207,15 @@ void ConverterWindow::CreateControls() {
 }
 
 void ConverterWindow::FitBands() {
-  // Each band as high as its bar and wide enough for all of it.
-  const SIZE sizes[] = {menuBar_.Size(), toolBar_.Size()};
-  for (UINT band = 0; band < 2; ++band) {
-    REBARBANDINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = RBBIM_CHILDSIZE;
-    info.cxMinChild = static_cast<UINT>(sizes[band].cx);
-    info.cyMinChild = static_cast<UINT>(sizes[band].cy);
-    SendMessageW(coolBar_, RB_SETBANDINFOW, band, reinterpret_cast<LPARAM>(&info));
-  }
+  // The menu bar's band as wide as its buttons need; its height stays.
+  const SIZE size = menuBar_.Size();
+  if (size.cx <= 0 || size.cy <= 0) return;
+  REBARBANDINFOW info{};
+  info.cbSize = sizeof(info);
+  info.fMask = RBBIM_CHILDSIZE;
+  info.cxMinChild = static_cast<UINT>(size.cx);
+  info.cyMinChild = static_cast<UINT>(size.cy);
+  SendMessageW(coolBar_, RB_SETBANDINFOW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 HWND ConverterWindow::CreatePane() {
@@ -285,6 +290,9 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       if (menuBar_.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
       break;
+    case WM_MENUCHAR:
+      return menuBar_.MenuChar(static_cast<wchar_t>(LOWORD(wParam)),
+                               reinterpret_cast<HMENU>(lParam));
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {

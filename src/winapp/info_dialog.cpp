@@ -78,8 +78,11 @@ INT_PTR InfoDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       registration_ = std::make_unique<FormRegistration>(static_cast<TaggedControls&>(*this));
       logic_.Activated();
       FocusOK();
-      PostMessageW(dialog_, kDialogShown, 0, 0);
       return FALSE;
+    case WM_SHOWWINDOW:
+      // The dialog shows once its loop has nothing else to do.
+      if (wParam) PostMessageW(dialog_, kDialogShown, 0, 0);
+      break;
     case kDialogShown:
       if (CurrentWindowSeams().dialogObserver) CurrentWindowSeams().dialogObserver(dialog_);
       return TRUE;

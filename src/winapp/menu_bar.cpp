@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "logic/commands.h"
 #include "win32/wide_text.h"
@@ -210,20 +211,16 @@ void MenuBar::Rebuild() {
   Drop();
   for (const std::size_t index : TopEntries()) {
     const Entry& entry = entries_[index];
+    // Made with its caption, which the bar copies: a caption set on a made
+    // button is not measured again under Wine.
+    const std::wstring caption = Wide(entry.caption);
     TBBUTTON button{};
     button.iBitmap = I_IMAGENONE;
     button.idCommand = entry.id;
     button.fsState = TBSTATE_ENABLED;
     button.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
-    button.iString = -1;
+    button.iString = reinterpret_cast<INT_PTR>(caption.c_str());
     SendMessageW(bar_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
-    std::wstring caption = Wide(entry.caption);
-    TBBUTTONINFOW info{};
-    info.cbSize = sizeof(info);
-    info.dwMask = TBIF_TEXT;
-    info.pszText = caption.data();
-    SendMessageW(bar_, TB_SETBUTTONINFOW, static_cast<WPARAM>(entry.id),
-                 reinterpret_cast<LPARAM>(&info));
   }
   SendMessageW(bar_, TB_AUTOSIZE, 0, 0);
 }
@@ -382,6 +379,25 @@ bool MenuBar::TakeKey(const MSG& message) {
   return false;
 }
 
+LRESULT MenuBar::MenuChar(wchar_t letter, HMENU list) const {
+  const wchar_t wanted = static_cast<wchar_t>(
+      reinterpret_cast<std::uintptr_t>(CharUpperW(reinterpret_cast<wchar_t*>(letter))));
+  const int count = GetMenuItemCount(list);
+  for (int position = 0; position < count; ++position) {
+    const UINT id = GetMenuItemID(list, position);
+    for (const Entry& entry : entries_) {
+      if (static_cast<UINT>(entry.id) != id || !entry.enabled) continue;
+      const std::wstring caption = Wide(entry.caption);
+      const std::size_t mark = caption.find(L'&');
+      if (mark == std::wstring::npos || mark + 1 >= caption.size()) continue;
+      const wchar_t marked = static_cast<wchar_t>(reinterpret_cast<std::uintptr_t>(
+          CharUpperW(reinterpret_cast<wchar_t*>(static_cast<std::uintptr_t>(caption[mark + 1])))));
+      if (marked == wanted) return MAKELRESULT(position, MNC_EXECUTE);
+    }
+  }
+  return MAKELRESULT(0, MNC_IGNORE);
+}
+
 bool MenuBar::Measure(MEASUREITEMSTRUCT& item) {
   if (item.CtlType != ODT_MENU) return false;
   const auto* entry = reinterpret_cast<const Entry*>(item.itemData);
@@ -424,17 +440,16 @@ bool MenuBar::Draw(const DRAWITEMSTRUCT& item) {
     ImageList_Draw(disabled ? pictures.greyed : pictures.normal, entry->image, dc, pictureLeft,
                    pictureTop, ILD_TRANSPARENT);
   } else if (entry->checked) {
-    // The system's check mark, in the text's colour.
-    LOGFONTW marlett{};
-    marlett.lfHeight = -size;
-    marlett.lfCharSet = SYMBOL_CHARSET;
-    wcscpy(marlett.lfFaceName, L"Marlett");
-    const HFONT font = CreateFontIndirectW(&marlett);
-    const HGDIOBJ old = SelectObject(dc, font);
-    RECT mark{pictureLeft, pictureTop, pictureLeft + size, pictureTop + size};
-    DrawTextW(dc, L"a", 1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // A check mark in the text's colour.
+    const HPEN pen = CreatePen(PS_SOLID, std::max(2, Scaled(2)), text);
+    const HGDIOBJ old = SelectObject(dc, pen);
+    const int middle = pictureTop + size / 2;
+    const POINT mark[] = {{pictureLeft + size / 5, middle},
+                          {pictureLeft + size * 2 / 5, middle + size / 4},
+                          {pictureLeft + size * 4 / 5, middle - size / 4}};
+    Polyline(dc, mark, 3);
     SelectObject(dc, old);
-    DeleteObject(font);
+    DeleteObject(pen);
   }
   const HGDIOBJ old = SelectObject(dc, menuFont_);
   RECT words = area;

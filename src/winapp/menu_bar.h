@@ -68,6 +68,9 @@ class MenuBar {
   // the item was the bar's.
   bool Measure(MEASUREITEMSTRUCT& item);
   bool Draw(const DRAWITEMSTRUCT& item);
+  // The owner's WM_MENUCHAR: a letter chooses the entry of the open list
+  // whose caption marks it, as the system does for lists it draws itself.
+  LRESULT MenuChar(wchar_t letter, HMENU list) const;
 
  private:
   struct Entry {

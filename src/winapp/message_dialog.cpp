@@ -123,9 +123,12 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       SetWindowTextW(dialog, Wide(state->spec->caption).c_str());
       Layout(dialog, *state);
-      PostMessageW(dialog, kDialogShown, 0, 0);
       return FALSE;  // the focus is set
     }
+    case WM_SHOWWINDOW:
+      // The dialog shows once its loop has nothing else to do.
+      if (wParam) PostMessageW(dialog, kDialogShown, 0, 0);
+      break;
     case kDialogShown:
       if (CurrentWindowSeams().dialogObserver) CurrentWindowSeams().dialogObserver(dialog);
       return TRUE;

@@ -23,7 +23,7 @@ struct WindowSeams {
 
 WindowSeams& CurrentWindowSeams();
 
-// The message a dialog posts to itself once it shows, to tell the observer.
+// The message a dialog posts to itself as it shows, to tell the observer.
 inline constexpr UINT kDialogShown = WM_APP + 1;
 
 }  // namespace quarnel

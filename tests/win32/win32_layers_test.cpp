@@ -124,7 +124,8 @@ TEST_F(Registry, AMissingValueCannotBeRead) {
     ADD_FAILURE() << "a missing value read";
   } catch (const Failure& failure) {
     EXPECT_STREQ(failure.what(), "Konnte Daten für 'WindowTop' nicht holen");
-    EXPECT_EQ(failure.Code().value(), ERROR_FILE_NOT_FOUND);
+    // A value that is not there is no failure of the system's.
+    EXPECT_FALSE(failure.Code());
   }
 }
 

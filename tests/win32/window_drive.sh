@@ -3,8 +3,9 @@
 # window under Wine with the sample, converts with Alt+D and O, saves with
 # Ctrl+S and compares the saved file with what the command writes with
 # --lenient; switches to English by the menu, opens Help > Info and closes
-# it, quits with Ctrl+Q, and reads the settings back from the registry; a
-# second start stands where the settings say.
+# it with Enter (Escape leaves it open), quits with Ctrl+Q, and reads the
+# settings back from the registry; a second start stands where the settings
+# say.
 # Runs on the display the Windows tests share, which has no window manager.
 set -euo pipefail
 exe=$1 convert=$2 sample=$3
@@ -83,9 +84,15 @@ xdotool key alt+h
 wait_until 20 more_than "$before" || fail "Alt+H opened no list"
 xdotool key i
 wait_until 60 shown Information || fail "Help > Info showed no information dialog"
-focus "$(visible Information)"
+info=$(visible Information)
+focus "$info"
+# Escape does not close it (it has no cancel button); Enter presses OK.
 xdotool key Escape
-wait_until 20 gone Information || fail "Escape left the information dialog open"
+xdotool key Escape
+shown Information || fail "Escape closed the information dialog"
+focus "$info"
+xdotool key Return
+wait_until 20 gone Information || fail "Enter left the information dialog open"
 
 quit_and_read
 
