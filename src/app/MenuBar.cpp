@@ -1,5 +1,6 @@
 #include "app/MenuBar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -151,13 +152,24 @@ void TMenuBar::Highlight(int index) {
   if (highlighted_ >= 0 && highlighted_ < buttons_.size()) {
     buttons_[highlighted_].button->setDown(false);
   }
+  const bool starting = highlighted_ < 0;
   highlighted_ = index;
   buttons_[index].button->setDown(true);
+  // A screen reader hears that the menu bar is in use and which button is
+  // highlighted, as it hears of a focus.
+  if (starting) {
+    QAccessibleEvent started(this, QAccessible::MenuStart);
+    QAccessible::updateAccessibility(&started);
+  }
+  QAccessibleEvent focused(buttons_[index].button, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focused);
 }
 
 void TMenuBar::EndHighlight() {
   if (highlighted_ >= 0 && highlighted_ < buttons_.size()) {
     buttons_[highlighted_].button->setDown(false);
+    QAccessibleEvent ended(this, QAccessible::MenuEnd);
+    QAccessible::updateAccessibility(&ended);
   }
   highlighted_ = -1;
 }

@@ -10,9 +10,12 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTranslator>
+#include <algorithm>
 
 namespace quarnel {
 
@@ -248,7 +251,34 @@ void TToolSeparator::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &painter, this);
 }
 
+namespace {
+
+// The page tabs. The tab with the keyboard's focus carries a frame in the
+// text's colour, which stands out from the tab as a focus mark must (3:1 or
+// more), light desktop or dark; the style's own mark is too faint.
+class TTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTabBar::paintEvent(event);
+    if (!hasFocus() || currentIndex() < 0) return;
+    QPainter painter(this);
+    const int inset = std::max(2, style()->pixelMetric(QStyle::PM_TabBarTabShiftVertical) + 3);
+    QPen pen(palette().color(QPalette::WindowText));
+    pen.setWidth(1);
+    painter.setPen(pen);
+    painter.drawRect(tabRect(currentIndex()).adjusted(inset, inset, -inset - 1, -inset - 1));
+  }
+};
+
+}  // namespace
+
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
+  auto* tabs = new TTabBar(this);
+  tabs->setObjectName("qt_tabwidget_tabbar");
+  setTabBar(tabs);
   tabBar()->setAttribute(Qt::WA_Hover);  // tabs light up under the mouse
   setDocumentMode(false);
 }

@@ -12,12 +12,15 @@
 namespace quarnel {
 namespace {
 
-// How much of a text put in or taken out a screen reader is told: enough to
-// read out, and a bounded cost however big the text.
-constexpr std::size_t kAnnounced = 4096;
+// What a screen reader is told of a text put in or taken out: the whole of
+// it, so that the change's length is the real one (the bridge to the screen
+// reader counts it from the text), up to a size the accessibility bus
+// carries in one message; of a bigger text its start, enough to read out.
+constexpr std::size_t kToldWhole = 32 << 20;
+constexpr std::size_t kToldStart = 4096;
 
 QString Announced(std::string_view text) {
-  const std::string_view told = text.substr(0, kAnnounced);
+  const std::string_view told = text.size() <= kToldWhole ? text : text.substr(0, kToldStart);
   return QString::fromLatin1(told.data(), static_cast<qsizetype>(told.size()));
 }
 
@@ -112,8 +115,14 @@ std::string_view TRichEdit::Text() const { return text_.Text(); }
 
 void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) {
   const std::string name = QFile::encodeName(fileName).toStdString();
+  // A screen reader hears that the whole text was replaced, as by a paste.
+  const QString before = QAccessible::isActive() ? Announced(Text()) : QString();
   const ScintillaText::Result result = text_.LoadFromFile(name, Reporting(progress));
   widthTimer_.stop();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent replaced(this, 0, before, Announced(Text()));
+    QAccessible::updateAccessibility(&replaced);
+  }
   Raise(result, fileName);
 }
 
@@ -133,7 +142,7 @@ void TRichEdit::AppendLine(std::string_view line) {
 void TRichEdit::AppendLines(std::string_view lines) {
   std::int64_t before = 0;
   const ScintillaText::Result result = text_.AppendLines(lines, &before);
-  if (!lines.empty()) {
+  if (!lines.empty() && QAccessible::isActive()) {
     // A screen reader hears of what came, as it hears of a key typed.
     QAccessibleTextInsertEvent inserted(this, static_cast<int>(before),
                                         Announced(Text().substr(static_cast<std::size_t>(before))));
@@ -149,9 +158,12 @@ void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) co
 void TRichEdit::Reserve(qint64 extra) { text_.Reserve(extra); }
 
 void TRichEdit::Clear() {
-  QAccessibleTextRemoveEvent removed(this, 0, Announced(Text()));
+  const QString before = QAccessible::isActive() ? Announced(Text()) : QString();
   text_.Clear();
-  QAccessible::updateAccessibility(&removed);
+  if (!before.isEmpty()) {
+    QAccessibleTextRemoveEvent removed(this, 0, before);
+    QAccessible::updateAccessibility(&removed);
+  }
   widthTimer_.stop();
 }
 

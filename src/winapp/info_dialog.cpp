@@ -335,9 +335,9 @@ HBITMAP InfoDialog::PictureWithAddress(const LayoutEntry& image, RECT area) {
   // black or white, whichever reads better on what lies below it.
   DIBSECTION section{};
   GetObjectW(bitmap, sizeof(section), &section);
+  // The picture is made top down (LoadPictureResource), its first row first;
+  // Wine reports such a bitmap's height as a positive number.
   const auto* pixels = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
-  // A bitmap made bottom up keeps its last row first.
-  const bool bottomUp = section.dsBmih.biHeight > 0;
   HDC dc = CreateCompatibleDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, bitmap);
   SetBkMode(dc, TRANSPARENT);
@@ -353,9 +353,8 @@ HBITMAP InfoDialog::PictureWithAddress(const LayoutEntry& image, RECT area) {
     for (int row = std::max(0L, text.top); row < std::min<long>(height, text.bottom); ++row) {
       for (int column = std::max(0L, text.left); column < std::min<long>(width, text.right);
            ++column) {
-        const int stored = bottomUp ? height - 1 - row : row;
         const std::uint8_t* pixel =
-            pixels + (static_cast<std::size_t>(stored) * static_cast<std::size_t>(width) +
+            pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(column)) *
                          4;
         light += 0.0722 * pixel[0] + 0.7152 * pixel[1] + 0.2126 * pixel[2];
@@ -372,6 +371,13 @@ HBITMAP InfoDialog::PictureWithAddress(const LayoutEntry& image, RECT area) {
   }
   SelectObject(dc, old);
   DeleteDC(dc);
+  // GDI leaves the text's pixels transparent in a bitmap with alpha, through
+  // which the dialog's ground would show: the picture is opaque throughout.
+  GdiFlush();
+  auto* bits = static_cast<std::uint8_t*>(section.dsBm.bmBits);
+  for (std::size_t at = 0; at < static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+       ++at)
+    bits[at * 4 + 3] = 255;
   return bitmap;
 }
 

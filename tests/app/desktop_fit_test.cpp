@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 
 #include "app/quarnel_unit.h"
@@ -224,6 +225,41 @@ class DesktopFitTest : public QObject {
       }
     }
     QApplication::setPalette(light);
+  }
+
+  // The page tab with the keyboard's focus shows it by a mark of 3:1 or
+  // more against the same tab without the focus, light desktop or dark.
+  void focusedTabStandsOut_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+
+  void focusedTabStandsOut() {
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    if (dark) QApplication::setPalette(DarkPalette());
+    {
+      TfrmConverter window;
+      window.show();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QTabBar* tabs = window.PageControl1->tabBar();
+      window.RichEdit1->setFocus();
+      QTRY_VERIFY(!tabs->hasFocus());
+      const QImage plain = tabs->grab().toImage();
+      tabs->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY(tabs->hasFocus());
+      const QImage marked = tabs->grab().toImage();
+      const QRect tab = Scaled(tabs->tabRect(tabs->currentIndex()), marked);
+      double strongest = 1;
+      for (int y = tab.top(); y <= tab.bottom(); ++y) {
+        for (int x = tab.left(); x <= tab.right(); ++x)
+          strongest =
+              std::max(strongest, ContrastRatio(plain.pixelColor(x, y), marked.pixelColor(x, y)));
+      }
+      QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest)));
+    }
+    QApplication::setPalette(before);
   }
 
   // Every text of the information dialog reads at a contrast of 4.5:1 or

@@ -4,9 +4,9 @@ screen_reader.py: run by screen_reader.sh beside a running window. Listens
 for text and name changes, walks the window's tree and checks the names in
 German; converts through the button's action and hears the lines come into
 the target pane, meets the question before a file is replaced as an alert,
-and hears both panes emptied by Close; then switches to English through the
-menu and checks that the names followed and that the listener heard of them,
-menu entries included. Buttons are pressed through their actions, as a
+hears both panes emptied by Close and a file opened, each change with its
+real length; then switches to English through the menu and checks that the
+names followed and that the listener heard of them, menu entries included. Buttons are pressed through their actions, as a
 screen reader user does: keys sent to a menu bar on a busy machine may reach
 it before its list takes them.
 """
@@ -104,7 +104,17 @@ heard = set()
 
 def on_text(event):
     try:
-        changes.append((event.type, event.source.name, event.any_data))
+        changes.append((event.type, event.source.name, event.any_data, event.detail2))
+    except Exception:
+        pass
+
+
+focused = []
+
+
+def on_focus(event):
+    try:
+        focused.append((event.source.getRoleName(), event.source.name))
     except Exception:
         pass
 
@@ -122,6 +132,7 @@ wait_for(lambda: GERMAN_BUTTONS <= names("push button"), 30, "the German button 
 # registered while it starts may be missed. Now it is up, and listens.
 pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
 pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+pyatspi.Registry.registerEventListener(on_focus, "focus:")
 pump(1.0)
 check("buttons", GERMAN_BUTTONS | GERMAN_BAR, "push button")
 everything = [(kind, name) for kind, name, _ in nodes()]
@@ -165,6 +176,22 @@ def press(name, done, what):
     wait_for(done, 20, what)
 
 
+def pane_length(pane):
+    for role, name, node in nodes():
+        try:
+            if name == pane and role in ("text", "editbar", "entry"):
+                return node.queryText().characterCount
+        except Exception:  # a node that went away while read
+            pass
+    return 0
+
+
+def told(kind, pane, length):
+    """Whether a change of that kind and real length was heard of the pane."""
+    return any(change.endswith(kind) and name == pane and size == length
+               for change, name, _, size in changes)
+
+
 def pane_text(pane):
     """The first characters of a pane, as a screen reader reads them."""
     found = []
@@ -180,18 +207,29 @@ def pane_text(pane):
 
 def inserted_into(pane, start):
     return any(kind.endswith("insert") and name == pane and str(text).startswith(start)
-               for kind, name, text in changes)
+               for kind, name, text, _ in changes)
 
+
+# Alt alone highlights the first button of the menu bar, and a screen
+# reader hears of it as of a focus; Escape ends it.
+subprocess.run(["xdotool", "key", "alt"], check=True)
+wait_for(lambda: ("push button", "Datei") in focused, 10,
+         "the highlighted menu button told (heard: %s)" % focused)
+subprocess.run(["xdotool", "key", "Escape"], check=True)
 
 # The panes tell what they gain and lose: Convert fills the target pane,
 # Close empties both; and a question comes as an alert.
 press("Konvertieren", lambda: pane_text("VEROVEV"), "the converted lines in the target pane")
 wait_for(lambda: inserted_into("VEROVEV", "10 0100:"), 10,
          "the converted lines told (heard: %s)" % [c[:2] for c in changes])
+lengths = {pane: pane_length(pane) for pane in PANES}
+if min(lengths.values()) <= 4096:
+    fail("the panes hold too little to show the length told: %s" % lengths)
 
 
 def alerts():
     return [name for kind, name, _ in nodes() if kind == "alert"]
+
 
 
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
@@ -202,8 +240,22 @@ subprocess.run(["xdotool", "key", "n"], check=True)            # &Nein
 wait_for(lambda: not alerts(), 10, "the question to go")
 press("Schließen", lambda: not pane_text("INTEL") and not pane_text("VEROVEV"),
       "both panes emptied")
-wait_for(lambda: {n for kind, n, _ in changes if kind.endswith("delete")} >= PANES, 10,
-         "both panes emptied told (heard: %s)" % [c[:2] for c in changes])
+wait_for(lambda: all(told("delete", pane, lengths[pane]) for pane in PANES), 10,
+         "both panes emptied told with their lengths %s (heard: %s)"
+         % (lengths, [(c[0], c[1], c[3]) for c in changes]))
+
+# Open tells what came into the source pane, all of it. (Its button's
+# action would wait for the dialog to close: the keys open it.)
+before = shown_windows()
+subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+subprocess.run(["xdotool", "key", "ctrl+o"], check=True)
+wait_for(lambda: shown_windows() > before, 20, "the open dialog")
+subprocess.run(["xdotool", "type", "--delay", "20", sys.argv[2]], check=True)
+subprocess.run(["xdotool", "key", "Return"], check=True)
+wait_for(lambda: pane_text("INTEL").startswith(":10"), 20, "the file opened")
+wait_for(lambda: told("insert", "INTEL", lengths["INTEL"]), 10,
+         "the opened text told with its length %d (heard: %s)"
+         % (lengths["INTEL"], [(c[0], c[1], c[3]) for c in changes]))
 
 heard.clear()
 # Sprache drops its list through its action; Englisc&h is chosen by its
@@ -228,4 +280,4 @@ subprocess.run(["xdotool", "key", "ctrl+q"], check=True)
 wait_for(lambda: subprocess.run(["kill", "-0", sys.argv[1]], capture_output=True).returncode != 0,
          10, "the window to close")
 print("the screen reader heard every name, in German and after the switch in English, "
-      "what the panes gained and lost, and the question as an alert")
+      "what the panes gained and lost with its length, and the question as an alert")

@@ -17,7 +17,11 @@ trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 # must own its name by then, or the session starts a second one on demand
 # and the two race for it.
 gdbus wait --session --timeout 30 org.a11y.Bus
-# A file to convert: its folder is where the converted file is saved.
-cp "$(dirname "$0")/../../examples/DATA.HEX" "$work/DATA.HEX"
+# A file to convert, of more than a screenful of text so that what the
+# panes tell is bigger than any one piece of it: its folder is where the
+# converted file is saved.
+records=$(grep -v '^:00000001FF' "$(dirname "$0")/../../examples/DATA.HEX")
+for _ in $(seq 40); do printf '%s\n' "$records"; done > "$work/DATA.HEX"
+printf ':00000001FF\r\n' >> "$work/DATA.HEX"
 "$quarnel" "$work/DATA.HEX" & app=$!; pids+=($app)
-/usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$app"
+/usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$app" "$work/DATA.HEX"

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
+#include "logic/failure.h"
+
 namespace quarnel {
 namespace {
 
@@ -85,6 +90,35 @@ TEST(MessageRules, ErrorBoxFullStop) {
       {"groß", "groß."},
       {"", ""}};
   for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown) << message;
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+// What the error box tells of whatever failure ends a handler: every window
+// shows the same words and keeps the system's reason.
+TEST(FailureReports, EveryFailureHasItsWords) {
+  const auto report = [](auto&& raise) {
+    try {
+      raise();
+    } catch (...) {
+      return DescribeFailure(std::current_exception());
+    }
+    return FailureReport{};
+  };
+  const FailureReport memory = report([] { throw std::bad_alloc(); });
+  EXPECT_EQ(ErrorBoxText(memory.message), "Zu wenig Arbeitsspeicher.");
+  EXPECT_FALSE(memory.code);
+  const auto denied = std::make_error_code(std::errc::permission_denied);
+  const FailureReport file =
+      report([&] { throw Failure("Datei x kann nicht erstellt werden", denied); });
+  EXPECT_EQ(file.message, "Datei x kann nicht erstellt werden");
+  EXPECT_EQ(file.code, denied);
+  EXPECT_EQ(report([] { throw std::runtime_error("anders"); }).message, "anders");
+  EXPECT_EQ(report([] { throw 7; }).message, "Unbekannter Fehler");
 }
 
 }  // namespace

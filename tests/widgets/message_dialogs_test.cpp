@@ -162,6 +162,25 @@ class MessageDialogsTest : public QObject {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
   }
 
+  // The launch warning is a message dialog like the others (centred by its
+  // frame as they are), and never narrower than its caption needs, also
+  // with an empty text, so that a window manager shows the caption whole.
+  void launchWarningShowsItsCaptionWhole() {
+    int width = 0;
+    QString caption;
+    DialogScript script;
+    script.Then([&](QDialog* dialog) {
+      width = dialog->width();
+      caption = dialog->windowTitle();
+      dialog->close();
+    });
+    ShowMessageForm(DescribeLaunchWarning(""));
+    QCOMPARE(caption, QString("Fataler Dateifehler !"));
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    QVERIFY2(width >= title.horizontalAdvance(caption) + 3 * title.height(),
+             qPrintable(QString::number(width)));
+  }
+
   // A fixed dialog does not stay minimised or maximised, whoever asks.
   void fixedDialogKeepsItsState_data() {
     QTest::addColumn<int>("state");
