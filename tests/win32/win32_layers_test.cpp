@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,35 @@ std::string ReadFile(const std::string& name) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// Both programs carry the application's icon, which Explorer, shortcuts and
+// "Open with" show, in the sizes Windows asks for.
+TEST(Resources, BothProgramsCarryTheIcon) {
+  for (std::string program : {std::string(QUARNEL_WINDOW_EXE), std::string(QUARNEL_COMMAND_EXE)}) {
+    // The build's own path, as Wine sees it on its drive Z:.
+    std::replace(program.begin(), program.end(), '/', '\\');
+    const std::wstring name = L"Z:" + std::wstring(program.begin(), program.end());
+    HMODULE module = LoadLibraryExW(name.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << program;
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr) << program;
+    for (const int size : {16, 32, 48, 256}) {
+      HICON icon =
+          static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+      EXPECT_NE(icon, nullptr) << program << " " << size;
+      ICONINFO info{};
+      if (icon != nullptr && GetIconInfo(icon, &info)) {
+        BITMAP picture{};
+        GetObjectW(info.hbmColor, sizeof(picture), &picture);
+        EXPECT_EQ(picture.bmWidth, size) << program;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+      }
+      if (icon != nullptr) DestroyIcon(icon);
+    }
+    FreeLibrary(module);
+  }
 }
 
 // Every row of the table the Linux window reads, in both languages, comes
