@@ -30,6 +30,18 @@ class Com {
   T* p_ = nullptr;
 };
 
+// A bitmap of 32 bits a pixel whose rows lie top down, as WIC gives them.
+HBITMAP TopDownBitmap(int width, int height, void** pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, pixels, nullptr, 0);
+}
+
 }  // namespace
 
 HBITMAP LoadPictureResource(const wchar_t* name, int width, int height) {
@@ -73,15 +85,8 @@ HBITMAP LoadPictureResource(const wchar_t* name, int width, int height) {
     h = static_cast<UINT>(height);
   }
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = static_cast<LONG>(w);
-  info.bmiHeader.biHeight = -static_cast<LONG>(h);  // top-down, as WIC gives the rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  HBITMAP bitmap = TopDownBitmap(static_cast<int>(w), static_cast<int>(h), &pixels);
   if (bitmap == nullptr) return nullptr;
   if (FAILED(source->CopyPixels(nullptr, w * 4, w * h * 4, static_cast<BYTE*>(pixels)))) {
     DeleteObject(bitmap);
@@ -114,15 +119,8 @@ HBITMAP Greyed(HBITMAP picture) {
   if (picture == nullptr || GetObjectW(picture, sizeof(section), &section) == 0) return nullptr;
   const int width = section.dsBm.bmWidth;
   const int height = std::abs(section.dsBm.bmHeight);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = section.dsBmih.biHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  HBITMAP grey = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  HBITMAP grey = TopDownBitmap(width, height, &pixels);
   if (grey == nullptr) return nullptr;
   const auto* from = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
   auto* to = static_cast<std::uint8_t*>(pixels);
