@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   // Every other value still reads as it did.
-  for (const quarnel::RegKey& key : before.keys) {
+  for (qsizetype index = 0; index < before.KeyCount(); ++index) {
+    const quarnel::RegKey& key = before.Key(index);
     for (const quarnel::RegValue& value : key.values) {
       if (!value.isValue || !key.live) continue;
       if (key.path.compare(kKey, Qt::CaseInsensitive) == 0 &&

@@ -132,7 +132,8 @@ std::size_t Utf8Continuations(std::string_view text, std::size_t at) {
 }
 
 // A name as it can be shown on one line: control characters, C0 and C1,
-// and the backslash are escaped as ls -b escapes them.
+// bytes that are no part of well-formed UTF-8, and the backslash are
+// escaped as ls -b escapes them.
 std::string Shown(std::string_view name) {
   std::string shown;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -177,6 +178,10 @@ std::string Shown(std::string_view name) {
           // The same characters written in UTF-8, U+0080-U+009F.
           Escape(shown, byte);
           Escape(shown, static_cast<unsigned char>(name[++i]));
+        } else if (byte >= 0x80 && Utf8Continuations(name, i) == 0) {
+          // A byte that begins no well-formed UTF-8 sequence would reach the
+          // terminal as whatever it makes of it.
+          Escape(shown, byte);
         } else {
           shown += c;
           // The rest of a well-formed UTF-8 sequence is passed on whole, so
@@ -373,14 +378,15 @@ RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToT
     converted.Clear();
   };
 
-  // The first block holds at least the mark's length, unless the input is
-  // shorter, so that the mark is found however a pipe hands the bytes on.
+  // The first block holds the mark's length and the byte after it, unless
+  // the input is shorter, so that the mark and what follows it are found
+  // however a pipe hands the bytes on: a short read is not the end.
   std::size_t filled = 0;
   long long n = 0;
   do {
     n = streams.Read(chunk.get() + filled, kChunkSize - filled);
     if (n > 0) filled += static_cast<std::size_t>(n);
-  } while (n > 0 && filled < kByteOrderMark.size());
+  } while (n > 0 && filled <= kByteOrderMark.size());
   if (n < 0) return {};
   std::string_view first(chunk.get(), filled);
   // The direction is found behind a UTF-8 mark. The checked reading skips

@@ -22,6 +22,10 @@ const QString kRoot = "HKEY_CURRENT_USER";
 // A settings file is small; one bigger than this is not ours to read.
 constexpr qint64 kLargestFile = qint64{64} << 20;
 
+// How long a write waits for another program's write: longer than the
+// largest file takes to write, short enough not to hold a closing window.
+constexpr int kLockWaitMs = 2000;
+
 bool MayWrite(const QString& path) {
   return quarnel::MayWrite(QFile::encodeName(path).toStdString());
 }
@@ -109,8 +113,14 @@ int TRegistry::Store(const QString& key, const QString* valueName, qint32 value)
   if (!Writable()) return EACCES;
   const QFileInfo file(fileName_);
   if (!QDir().mkpath(file.absolutePath())) return EACCES;
-  QLockFile lock(fileName_ + ".lock");
-  if (!lock.tryLock(10000)) {
+  // Another program holds the lock only for the moment of its write; a lock
+  // that cannot be taken at all (a folder in its place) fails at once, and
+  // none holds the window longer than a moment.
+  const QString lockName = fileName_ + ".lock";
+  if (const QFileInfo lockInfo(lockName); lockInfo.exists() && !lockInfo.isFile())
+    return lockInfo.isDir() ? EISDIR : EINVAL;
+  QLockFile lock(lockName);
+  if (!lock.tryLock(kLockWaitMs)) {
     return lock.error() == QLockFile::LockFailedError ? EWOULDBLOCK : EACCES;
   }
   std::optional<RegFile> contents = Load();

@@ -87,9 +87,11 @@ int StampOf(int fd, FileStamp& stamp);
 long long PositionOf(int fd);
 
 // The descriptor that `path` names when it is one of this program's own
-// open descriptors by name: /dev/stdin, /dev/stdout, /dev/stderr,
-// /dev/fd/N, /proc/self/fd/N or /proc/PID/fd/N of this process, also
-// through symbolic links that lead to one of those names. Writing there
+// open descriptors: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, and
+// whatever resolves to /proc/PID/fd/N or /proc/PID/task/TID/fd/N of this
+// process (/proc/self/fd/N, /proc/thread-self/fd/N, /proc/self/fd/./N,
+// symbolic links that lead there), decided from what the name resolves to,
+// not from its spelling. Writing there
 // must go to the descriptor where it stands, as a shell's redirection set
 // it up, not to a new file. Returns the number, or -1 for any other path
 // (always on Windows, which has no such names).
@@ -122,8 +124,9 @@ int ReadRest(int fd, Bytes& bytes, std::size_t limit) {
 }
 
 // Removes the temporary file of a writer that has not committed when the
-// program is ended by SIGINT, SIGQUIT, SIGTERM, SIGHUP or SIGPIPE (Ctrl+C, Ctrl+Break
-// and a closed console on Windows), and then ends as the signal would. A
+// program is ended by SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
+// SIGUSR1, SIGUSR2 or SIGXFSZ (Ctrl+C, Ctrl+Break, a closed console, a log
+// off or a shut down on Windows), and then ends as the signal would. A
 // signal the program was told to ignore stays ignored.
 void RemoveTemporaryFilesOnSignals();
 
@@ -134,8 +137,9 @@ void RemoveTemporaryFilesOnSignals();
 //   which is synced and renamed over the old name; the folder is synced
 //   too. A new file gets what any program's new file gets in that folder
 //   (the folder's default access control list, or the umask). A replacement
-//   takes the old file's permission bits, owner and group where the user
-//   may set them, its access control list or none, and its other extended
+//   takes the old file's permission bits, its owner where the user may set
+//   it (the superuser), its group where the user may set it (a group the
+//   user belongs to), its access control list or none, and its other extended
 //   attributes; one that cannot be kept (Detail() names it) leaves the old
 //   file whole, except a security label the system will not let the user
 //   set, which the system gives the new file itself. A failure leaves the

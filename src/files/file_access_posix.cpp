@@ -148,19 +148,77 @@ int DescriptorOfName(std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// The descriptor N when `path`, resolved, is /proc/PID/fd/N or
+// /proc/PID/task/TID/fd/N of this process; -1 otherwise.
+int ProcessDescriptor(std::string_view path) {
+  const std::string own = "/proc/" + std::to_string(::getpid()) + "/";
+  if (!path.starts_with(own)) return -1;
+  path.remove_prefix(own.size());
+  if (path.starts_with("task/")) {
+    const std::size_t end = path.find('/', 5);
+    if (end == std::string_view::npos || end == 5) return -1;
+    for (const char c : path.substr(5, end - 5))
+      if (c < '0' || c > '9') return -1;
+    path.remove_prefix(end + 1);
+  }
+  return NumberAfter(path, "fd/");
+}
+
+}  // namespace
+
 int DescriptorNamed(const std::string& path) {
-  // The names are followed link by link, as the system would, but only as
-  // far as one of the descriptor names: /proc/self/fd/N itself links to the
-  // file behind the descriptor, which is what must not be opened anew.
-  std::string at = path;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    if (const int fd = DescriptorOfName(at); fd >= 0) return fd;
+  // The plain names, as far as they go without /proc.
+  if (const int fd = DescriptorOfName(path); fd >= 0) return fd;
+  // The name is resolved one part at a time as the system resolves it
+  // (links, "." and "..", doubled slashes), so that every spelling of a
+  // descriptor counts, but only as far as it names one of this process's
+  // descriptors: /proc/PID/fd/N links to the file behind the descriptor,
+  // which is what must not be opened anew.
+  std::vector<std::string> pending;  // the parts still to go, the next one last
+  const auto push = [&pending](std::string_view parts) {
+    std::vector<std::string> split;
+    for (std::size_t at = 0; at <= parts.size();) {
+      const std::size_t end = std::min(parts.find('/', at), parts.size());
+      split.emplace_back(parts.substr(at, end - at));
+      at = end + 1;
+    }
+    pending.insert(pending.end(), split.rbegin(), split.rend());
+  };
+  std::string resolved;
+  if (!path.starts_with('/')) {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) == nullptr) return -1;
+    resolved = here == std::string_view("/") ? "" : here;
+  }
+  push(path);
+  for (int links = 0; !pending.empty();) {
+    const std::string part = std::move(pending.back());
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
+      continue;
+    }
+    const std::string next = resolved + "/" + part;
+    const int fd = ProcessDescriptor(next);
+    if (fd >= 0) {
+      if (pending.empty() || std::all_of(pending.begin(), pending.end(), [](const std::string& rest) {
+            return rest.empty() || rest == ".";
+          }))
+        return fd;
+      return -1;
+    }
     char target[PATH_MAX];
-    const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return -1;
-    std::string next(target, static_cast<std::size_t>(n));
-    if (next[0] != '/') next = at.substr(0, NameStart(at)) + next;
-    at = std::move(next);
+    const ssize_t n = ::readlink(next.c_str(), target, sizeof target);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof target) {
+      if (++links > kMaxLinks) return -1;
+      if (target[0] == '/') resolved.clear();
+      push(std::string_view(target, static_cast<std::size_t>(n)));
+      continue;
+    }
+    resolved = next;
   }
   return -1;
 }
@@ -186,7 +244,11 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
 constexpr int kSlots = 64;
 TemporarySlot gSlots[kSlots];
 
-constexpr int kHandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals that end a program unless it handles them: the terminal's,
+// a kill, a broken pipe, a timer, the user's signals, and a file grown past
+// its limit (ulimit -f).
+constexpr int kHandledSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP, SIGPIPE,
+                                   SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ};
 
 // A change to a writer's temporary file: for its length the handled signals
 // are held back from the calling thread, so that its own handler cannot run
@@ -293,12 +355,14 @@ int FollowLinksAt(int& folder, std::string& name) {
   return ELOOP;
 }
 
-// True when the user may write the name in `folder` ("." for the folder
-// itself) and it has a write permission bit at all.
-bool MayWriteAt(int folder, const char* name) {
+// 0 when the user may write the name in `folder` ("." for the folder
+// itself) and it has a write permission bit at all; otherwise why not, as
+// the system says it (EROFS for a file system mounted read-only).
+int WhyNotWritable(int folder, const char* name) {
   struct stat info {};
-  return ::fstatat(folder, name, &info, 0) == 0 && (info.st_mode & 0222) != 0 &&
-         ::faccessat(folder, name, W_OK, 0) == 0;
+  if (::fstatat(folder, name, &info, 0) != 0) return errno;
+  if (::faccessat(folder, name, W_OK, 0) != 0) return errno;
+  return (info.st_mode & 0222) != 0 ? 0 : EACCES;
 }
 
 // The access control list of a file, as the system keeps it.
@@ -478,11 +542,10 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
     return OpenInPlace(probe, path, true, true);
   }
   if (exists && S_ISDIR(target.st_mode)) return Fail(EISDIR);
-  if (exists && !MayWriteAt(folder, name.c_str())) return Fail(EACCES);
-  if (!MayWriteAt(folder, ".")) {
-    struct stat folderInfo {};
-    return Fail(::fstatat(folder, ".", &folderInfo, 0) == 0 ? EACCES : errno);
+  if (exists) {
+    if (const int why = WhyNotWritable(folder, name.c_str())) return Fail(why);
   }
+  if (const int why = WhyNotWritable(folder, ".")) return Fail(why);
   name_ = name;
   int notMade = 0;
   {
@@ -512,8 +575,12 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
     // Owner and group first: changing them may clear the set-id bits, which
     // the mode then restores where the user may keep them.
     if (::fchown(Descriptor(file_), target.st_uid, target.st_gid) != 0) {
-      // Only the superuser may give a file away; the user's own file stays
-      // the user's.
+      // Only the superuser may give a file away: the user's own file stays
+      // the user's, but keeps the old file's group where the user may set
+      // it (a group the user belongs to), as writing into the file would.
+      if (::fchown(Descriptor(file_), static_cast<uid_t>(-1), target.st_gid) != 0) {
+        // A group the user does not belong to cannot be given.
+      }
     }
     // The access control list and the other extended attributes: a file
     // that cannot keep them is not replaced.

@@ -155,6 +155,7 @@ volatile LONG gTemporaryState = kNoTemporary;
 
 void SetTemporaryState(LONG state) { ::InterlockedExchange(&gTemporaryState, state); }
 
+// Ctrl+C, Ctrl+Break, a closed console, a log off and a shut down.
 BOOL WINAPI RemoveTemporaryOnControl(DWORD) {
   for (int wait = 0; gTemporaryState == kChanging && wait < 2000; ++wait) ::Sleep(1);
   if (::InterlockedExchange(&gTemporaryState, kNoTemporary) == kHasTemporary)
@@ -200,11 +201,13 @@ int FileWriter::Open(const std::string& path, bool) {
   for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
     const unsigned tag =
         (::GetTickCount() * 2654435761u + ::GetCurrentProcessId() * 40503u + attempt) & 0xFFFF;
-    char suffix[16];
+    char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".quarnel-%04X.tmp", tag);
     temporary_ = path + suffix;
-    file = ::CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deleting: the console's control handler removes it while
+    // the writer still has it open.
+    file = ::CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (file == INVALID_HANDLE_VALUE) {
@@ -246,11 +249,36 @@ int FileWriter::Commit() {
   file_ = -1;
   const LONG before = gTemporaryState;
   SetTemporaryState(kChanging);
-  if (!::MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // Full names: the system's replacement takes no others under Wine.
+  const auto full = [](const std::string& name) {
+    const std::wstring wide = Wide(name);
+    std::wstring path(32768, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), 32768, path.data(), nullptr);
+    if (length == 0 || length >= 32768) return wide;
+    path.resize(length);
+    return path;
+  };
+  const std::wstring target = full(target_);
+  const std::wstring temporary = full(temporary_);
+  // A file that stands there is replaced as the system replaces one: it
+  // keeps its attributes (hidden, archive ...) and its security descriptor.
+  // The attributes are set again, for systems that keep only the latter.
+  const DWORD kept = ::GetFileAttributesW(target.c_str());
+  const bool replaced =
+      kept != INVALID_FILE_ATTRIBUTES
+          ? ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+          : ::MoveFileExW(temporary.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!replaced) {
     const int error = SystemError();
     SetTemporaryState(before);
     return Fail(error);
+  }
+  if (kept != INVALID_FILE_ATTRIBUTES) {
+    constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if ((kept & kKeptAttributes) != 0) ::SetFileAttributesW(target.c_str(), kept & kKeptAttributes);
   }
   SetTemporaryState(kNoTemporary);
   temporary_.clear();

@@ -10,15 +10,21 @@
 // every kind are kept with their type and size. Writing is exact: every line
 // that was not changed goes back byte for byte as it stood, continuation
 // lines, comments and line ends included. Reading takes time in proportion
-// to the size of the text.
+// to the size of the text, and memory near it: a section is read as a key
+// only once it is asked about or changed, the others stay the text they
+// were.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace quarnel {
 
@@ -75,17 +81,71 @@ class RegFile {
   void EnsureKey(const QString& path);
   void SetDword(const QString& keyPath, const QString& name, qint32 value);
 
-  // What stands before the first key, and the blank lines after the last.
-  QByteArray head = "REGEDIT4\r\n";
-  QList<RegKey> keys;
-  QByteArray tail = "\r\n";
+  // The sections in the order they stand, those read and those added.
+  qsizetype KeyCount() const;
+  const RegKey& Key(qsizetype index) const;
 
  private:
-  RegKey* LastSection(const QString& path);
+  // Where a section read stands in the text: its header line from `begin`,
+  // its lines up to `end`.
+  struct Section {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+  // What has changed in a section since it was read, or what an added
+  // section holds: values put in the place of a line (by where the line
+  // begins), and values after its last line.
+  struct Edits {
+    std::map<std::uint32_t, RegValue> replaced;
+    std::deque<RegValue> appended;
+  };
+  // One value's line of a read section: where it begins and ends, line
+  // ends and continuation lines included.
+  struct Line {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
 
-  // The text read: long runs of lines kept as they stood point into it
-  // rather than holding a copy, and share it.
+  qsizetype ReadCount() const { return sections_ ? static_cast<qsizetype>(sections_->size()) : 0; }
+  // The live sections of the key `path`, in order.
+  std::vector<qsizetype> SectionsOf(const QString& path) const;
+  // The key path a section's header names, as its bytes stand.
+  QByteArrayView HeaderPath(qsizetype index) const;
+  QString PathOf(qsizetype index) const;
+  // The lines of a read section after its header.
+  template <typename Visit>
+  void ForEachLine(qsizetype index, Visit&& visit) const;
+  // The last value named `name` in the live sections of `keyPath`: in a
+  // section read, where its line begins, or a value edited or added.
+  struct Found {
+    qsizetype section = -1;
+    std::uint32_t line = 0;
+    RegValue* edited = nullptr;
+  };
+  Found LastValue(const QString& keyPath, const QString& name) const;
+  // The text of one section as it is written now.
+  void WriteSection(qsizetype index, const std::function<void(QByteArrayView)>& put,
+                    const std::function<void()>& startLine) const;
+
+  // What stands before the first key, and the blank lines after the last.
+  QByteArray head_ = "REGEDIT4\r\n";
+  QByteArray tail_ = "\r\n";
+  // The text read, which the sections and long runs of kept lines point
+  // into rather than holding a copy, and its sections; copies share both.
   std::shared_ptr<const QByteArray> read_;
+  std::shared_ptr<const std::vector<Section>> sections_;
+  // Changes by section; the sections added since reading come after the
+  // read ones, with their paths.
+  mutable std::map<qsizetype, Edits> edits_;
+  std::vector<QString> addedPaths_;
+  // Values and keys read when asked for, kept while the text stays.
+  mutable std::map<std::pair<qsizetype, std::uint32_t>, RegValue> found_;
+  mutable std::map<qsizetype, RegKey> keys_;
+  // What searches found in the text read, which does not change: the read
+  // sections of a key path (in lower case), and the value lines of a
+  // section, each with a hash of its name in lower case.
+  mutable std::map<QString, std::vector<qsizetype>> sectionsOf_;
+  mutable std::map<qsizetype, std::vector<std::pair<std::uint32_t, std::uint32_t>>> valueLines_;
 };
 
 }  // namespace quarnel

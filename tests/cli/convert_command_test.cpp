@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -482,13 +484,49 @@ TEST_P(OwnDescriptorTest, WritesWhereTheShellRedirected) {
 
 INSTANTIATE_TEST_SUITE_P(Names, OwnDescriptorTest,
                          ::testing::Values("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1",
-                                           "link-to-stdout", "/dev/fd/5"),
+                                           "link-to-stdout", "/dev/fd/5", "/proc/thread-self/fd/1",
+                                           "/proc/self/fd//1", "/proc/self/fd/./1",
+                                           "/proc/self/../self/fd/1"),
                          [](const auto& testCase) {
                            std::string name;
                            for (const char c : std::string_view(testCase.param))
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// A byte-order mark that arrives alone on a pipe is no empty input: a
+// short read is not the end, and the records after it are converted.
+TEST_F(CommandTest, AByteOrderMarkAloneOnAPipeWaitsForTheRest) {
+  int in[2];
+  ASSERT_EQ(::pipe(in), 0);
+  const fs::path out = dir_ / "out.lst";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], 0);
+    ::close(in[0]);
+    ::close(in[1]);
+    ::execl(QUARNEL_CONVERT_PATH, QUARNEL_CONVERT_PATH, "-o", out.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ASSERT_EQ(::write(in[1], "\xEF\xBB\xBF", 3), 3);
+  // The command has taken the mark when the pipe holds nothing more: only
+  // then comes the rest.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int waiting = 1; waiting > 0;) {
+    ASSERT_EQ(::ioctl(in[0], FIONREAD, &waiting), 0);
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the command never read the mark";
+    if (waiting > 0) ::sched_yield();
+  }
+  const std::string records = kRecord + ":00000001FF\n";
+  ASSERT_EQ(::write(in[1], records.data(), records.size()), static_cast<ssize_t>(records.size()));
+  ::close(in[1]);
+  ::close(in[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(out), kLine);
+}
 
 // Standard input that the shell has read a line of is converted from there
 // on, and its size is counted from there when the command checks that the
@@ -516,6 +554,11 @@ TEST_F(CommandTest, ControlCharactersInNamesAreEscaped) {
   const Outcome c1 = Run({"\xC3\x84-\x9B[31m-\xC2\x85.hex"});
   EXPECT_EQ(c1.err,
             "quarnel-convert: \xC3\x84-\\233[31m-\\302\\205.hex: No such file or directory\n");
+  // Bytes that begin no well-formed UTF-8 sequence are escaped as well: a
+  // lone 0xFF, a lead byte cut short, an overlong form.
+  const Outcome broken = Run({"a\xFF-\xC3-\xC0\xAF.hex"});
+  EXPECT_EQ(broken.err,
+            "quarnel-convert: a\\377-\\303-\\300\\257.hex: No such file or directory\n");
 }
 
 // A file cut short by another program while the command reads it ends the
@@ -638,7 +681,8 @@ TEST_P(SignalTest, RemovesTheTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
-                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE),
+                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
+                                           SIGUSR1, SIGUSR2, SIGXFSZ),
                          [](const auto& testCase) {
                            return std::string(::sigabbrev_np(testCase.param));
                          });

@@ -2,8 +2,11 @@
 // the files it makes are allowed: as much as the system gives a file made in
 // that folder, and for a replacement exactly what the old file had.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -302,10 +305,66 @@ TEST_P(SignalTest, RemovesEveryWritersTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
-                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE),
+                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
+                                           SIGUSR1, SIGUSR2, SIGXFSZ),
                          [](const auto& testCase) {
                            return std::string(::sigabbrev_np(testCase.param));
                          });
+
+// Runs `body` in a child process as an unprivileged user (nobody) who also
+// belongs to `group`; gives its exit status. Needs the superuser.
+int AsUser(gid_t group, const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const gid_t groups[] = {group};
+    if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A user who may set the old file's group, being one of its members, keeps
+// it on the replacement, as writing into the file would: the group keeps
+// its right to write, and no other group gains it. The owner, which only
+// the superuser may give, becomes the user's.
+TEST_F(FileWriterTest, ReplacementKeepsTheGroupTheUserMaySet) {
+  if (::geteuid() != 0) GTEST_SKIP() << "changing to another user needs the superuser";
+  constexpr gid_t kUsers = 100;
+  ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+  const fs::path team = dir_ / "team.lst";
+  std::ofstream(team) << "old";
+  ASSERT_EQ(::chown(team.c_str(), 0, kUsers), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 0664), 0);
+  EXPECT_EQ(AsUser(kUsers, [&] { return Write(team.string(), "new"); }), 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(team.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, kUsers);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(ReadAt(AT_FDCWD, team.c_str()), "new");
+}
+
+// A file system mounted read-only is named as the system names it, not as
+// a permission the user lacks.
+TEST_F(FileWriterTest, ReadOnlyFileSystemIsNamed) {
+  const fs::path mounted = dir_ / "ro";
+  fs::create_directory(mounted);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("quarnel", mounted.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
+      ::_exit(77);
+    ::_exit(Write((mounted / "out.lst").string(), "x"));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount of our own here";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EROFS) << ErrorText(WEXITSTATUS(status));
+}
 
 }  // namespace
 }  // namespace quarnel

@@ -447,7 +447,7 @@ class SettingsTest : public QObject {
     const RegFile changed = RegFile::Parse(contents.Serialize());
     QVERIFY(changed.FindValue(kKey, "Sprache"));
     QCOMPARE(changed.FindValue(kKey, "Sprache")->text, QString("dword:00000002"));
-    QCOMPARE(changed.keys.size(), contents.keys.size());
+    QCOMPARE(changed.KeyCount(), contents.KeyCount());
   }
 
   // A key taken out of what was read stays whole once the text and the
@@ -459,7 +459,7 @@ class SettingsTest : public QObject {
       const QByteArray text = QByteArray("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n") +
                               QByteArray("; one\r\n; two\r\n\"x\"=dword:00000001\r\n");
       const RegFile contents = RegFile::Parse(text);
-      key = contents.keys.first();
+      key = contents.Key(0);
     }
     QCOMPARE(key.values.size(), 2);
     QCOMPARE(key.values.first().raw, QByteArray("; one\r\n; two\r\n"));
@@ -482,6 +482,22 @@ class SettingsTest : public QObject {
     store.CreateKey("\\Software\\C");
     QCOMPARE(store.ReadInteger("n"), -5);
     QVERIFY(store.KeyExists("\\software\\c"));
+  }
+
+  // A lock that cannot be taken (a folder in its place) fails the write at
+  // once with the reason, rather than after a wait.
+  void unusableLockFailsAtOnce() {
+    QDir().mkpath(FileName() + ".lock");
+    TRegistry store(FileName());
+    QVERIFY(store.OpenKey("\\Software\\Velmor\\Quarnel\\1.0", true) == false);
+    try {
+      store.CreateKey("\\Software\\Velmor\\Quarnel\\1.0");
+      QFAIL("the key was made without its lock");
+    } catch (const Failure& failure) {
+      QCOMPARE(QString::fromStdString(failure.what()),
+               QString("Erzeugung von Schlüssel \\Software\\Velmor\\Quarnel\\1.0 misslungen"));
+      QCOMPARE(failure.Code(), std::make_error_code(std::errc::is_a_directory));
+    }
   }
 
   // Two programs writing at once lose none of each other's values.

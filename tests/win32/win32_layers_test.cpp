@@ -20,6 +20,7 @@
 #include "win32/system_facts.h"
 #include "winapp/images.h"
 #include "winapp/message_dialog.h"
+#include "winapp/test_seams.h"
 
 namespace quarnel {
 namespace {
@@ -318,6 +319,28 @@ TEST_P(MessageDialogs, AnswerAsChosen) {
             c.answer);
   EXPECT_EQ(seen.caption, c.caption);
   EXPECT_EQ(seen.buttons, c.shown);
+}
+
+// The error box of a long name without blanks wraps it at half the screen's
+// width, as every message dialog does, and so fits the screen.
+TEST(MessageDialogs, ALongNameFitsTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  RECT shown{};
+  std::wstring caption;
+  CurrentWindowSeams().dialogObserver = [&](HWND dialog) {
+    GetWindowRect(dialog, &shown);
+    wchar_t text[64] = L"";
+    GetWindowTextW(dialog, text, 64);
+    caption = text;
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
+  const std::string name = "C:\\" + std::string(280, 'x') + ".hex";
+  ShowMessageDialog(nullptr, DescribeErrorBox("Datei " + name + " kann nicht erstellt werden",
+                                              "Zugriff verweigert"));
+  CurrentWindowSeams() = {};
+  EXPECT_EQ(caption, L"Quarnel");
+  EXPECT_LE(shown.right - shown.left, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
+  EXPECT_GE(shown.left, 0);
 }
 
 const std::vector<std::wstring> kYesNo = {L"&Ja", L"&Nein"};
