@@ -57,9 +57,10 @@ void Measure(const char* kind, const QString& name) {
     for (const char* value : {"Sprache", "WindowTop", "WindowLeft", "WindowHeight", "WindowWidth"})
       store.ReadInteger(value);
   }
-  std::printf("| %s (%.0f MiB): start, read the language and the place | %.2f | %.1f times the file |\n",
-              kind, megabytes, static_cast<double>(clock.elapsed()) / 1000.0,
-              static_cast<double>(PeakKilobytes() - before) / 1024.0 / megabytes);
+  std::printf(
+      "| %s (%.0f MiB): start, read the language and the place | %.2f | %.1f times the file |\n",
+      kind, megabytes, static_cast<double>(clock.elapsed()) / 1000.0,
+      static_cast<double>(PeakKilobytes() - before) / 1024.0 / megabytes);
   clock.restart();
   {
     quarnel::TRegistry store(name);
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
       {"many keys",
        [](int made) {
          QByteArray keys;
-         for (int i = 0; i < 20000; ++i) keys += "[K" + QByteArray::number(made * 20000 + i) + "]\r\n";
+         for (int i = 0; i < 20000; ++i)
+           keys += "[K" + QByteArray::number(made * 20000 + i) + "]\r\n";
          return keys;
        }},
       {"one long binary value",
