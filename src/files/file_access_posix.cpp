@@ -204,9 +204,9 @@ int DescriptorNamed(const std::string& path) {
     const std::string next = resolved + "/" + part;
     const int fd = ProcessDescriptor(next);
     if (fd >= 0) {
-      if (pending.empty() || std::all_of(pending.begin(), pending.end(), [](const std::string& rest) {
-            return rest.empty() || rest == ".";
-          }))
+      if (pending.empty() ||
+          std::all_of(pending.begin(), pending.end(),
+                      [](const std::string& rest) { return rest.empty() || rest == "."; }))
         return fd;
       return -1;
     }
