@@ -22,9 +22,16 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: quarnel [FILE]\n"
-    "Opens the window, and FILE in it as Open does. -- ends the options.\n";
+constexpr char kUsage[] = "Usage: quarnel [FILE]\n       quarnel --help | --version\n";
+
+constexpr char kHelp[] =
+    "Opens the window that converts Intel HEX files to VEROVEV hex listings and\n"
+    "back, and FILE in it as Open does. -- ends the options.\n"
+    "\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Qt's own options (-platform, -style ...) are taken as Qt takes them.\n" QUARNEL_HELP_TRAILER;
 
 // Qt's own options, which the application takes out of the arguments:
 // those followed by a value, and those without one.
@@ -59,6 +66,7 @@ int AnswerWithoutWindow(int argc, char** argv) {
     if (argument.size() < 2 || argument[0] != '-') continue;
     if (argument == "--help") {
       std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     }
     if (argument == "--version") {

@@ -23,7 +23,7 @@ constexpr std::size_t kChunkSize = 1 << 20;
 constexpr std::size_t kFlushSize = 1 << 20;
 
 constexpr std::string_view kUsage =
-    "usage: quarnel-convert [--to verovev|--to intel] [--lenient] [-o FILE] [FILE|-]\n";
+    "Usage: quarnel-convert [--to verovev|--to intel] [--lenient] [-o FILE] [FILE|-]\n";
 
 constexpr std::string_view kHelp =
     "Converts Intel HEX records into VEROVEV hex listing lines, or back.\n"
@@ -35,8 +35,8 @@ constexpr std::string_view kHelp =
     "                 window does (address records become data lines)\n"
     "  -o FILE        write to FILE instead of standard output; FILE is replaced\n"
     "                 only when the whole input converted\n"
-    "  --help         show this help\n"
-    "  --version      show the version\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "FILE - or no FILE reads standard input. Every line written ends in CR LF.\n"
     "Every line is checked first: hex digits, length, checksum or data sum, and\n"
@@ -44,8 +44,9 @@ constexpr std::string_view kHelp =
     "address records (02, 04) that set a base of 0 are passed over, any other\n"
     "base stops the run, and a start address record (03, 05) is left out with\n"
     "a note. The first bad line stops the run as FILE:LINE: message.\n"
+    "\n"
     "Exit status: 0 converted, 1 the input is not of its format,\n"
-    "2 wrong usage, 3 a file could not be read or written.\n";
+    "2 wrong usage, 3 a file could not be read or written.\n" QUARNEL_HELP_TRAILER;
 
 void Say(int fd, const std::string& text) { WriteAll(fd, text); }
 

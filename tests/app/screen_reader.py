@@ -250,7 +250,35 @@ before = shown_windows()
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
 subprocess.run(["xdotool", "key", "ctrl+o"], check=True)
 wait_for(lambda: shown_windows() > before, 20, "the open dialog")
-subprocess.run(["xdotool", "type", "--delay", "20", sys.argv[2]], check=True)
+
+
+def name_field():
+    """The dialog's focused text field, once it takes keys."""
+    for role, name, node in nodes():
+        try:
+            if (role in ("text", "entry") and name not in PANES
+                    and node.getState().contains(pyatspi.STATE_FOCUSED)):
+                return node
+        except Exception:  # a node that went away while read
+            pass
+    return None
+
+
+def field_text(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+# A busy machine maps the dialog before its field takes keys: the name
+# is typed once the field has the focus, and again if keys went astray.
+for attempt in range(3):
+    field = wait_for(name_field, 20, "the dialog's name field to take keys")
+    subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "20", sys.argv[2]], check=True)
+    if wait_until(lambda: field_text(field) == sys.argv[2], 5):
+        break
+else:
+    fail("the name typed did not reach the dialog's field")
 subprocess.run(["xdotool", "key", "Return"], check=True)
 wait_for(lambda: pane_text("INTEL").startswith(":10"), 20, "the file opened")
 wait_for(lambda: told("insert", "INTEL", lengths["INTEL"]), 10,

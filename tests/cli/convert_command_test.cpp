@@ -797,7 +797,12 @@ TEST_F(CommandTest, NulBytesPassThroughLeniently) {
 TEST_F(CommandTest, HelpAndVersionGoToStandardOutput) {
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("usage: quarnel-convert")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: quarnel-convert")) << help.out;
+  // The GNU form: every option, where to report bugs and the home page.
+  for (const char* part : {"--to verovev", "--to intel", "--lenient", "-o FILE", "--help",
+                           "--version", "\nReport bugs to: <" QUARNEL_BUG_URL ">\n",
+                           "\nQuarnel home page: <" QUARNEL_HOMEPAGE ">\n"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
   EXPECT_EQ(help.err, "");
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);

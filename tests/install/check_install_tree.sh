@@ -48,5 +48,5 @@ done
 for glob in '*.hex' '*.ihex' '*.ihx'; do
   grep -qF "pattern=\"$glob\"" "$root/usr/share/mime/packages/de.velmor.Quarnel.xml"
 done
-"$root/usr/bin/quarnel-convert" --version | grep -q '^quarnel-convert '
+grep -q '^quarnel-convert ' <<< "$("$root/usr/bin/quarnel-convert" --version)"
 echo "install tree complete"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "logic/language.h"
@@ -18,6 +19,9 @@ struct LineCase {
   std::string className, componentName;
   Settings settings;
 };
+
+// Names the case in test names, the same on every run.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class LayoutLine : public testing::TestWithParam<LineCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "logic/language.h"
@@ -81,6 +82,9 @@ struct LaunchCase {
   int result;
   std::vector<std::string> after;  // what follows the launch
 };
+
+// Names the case in test names, the same on every run.
+void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.name; }
 
 class Links : public testing::TestWithParam<LaunchCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quarnel {
 namespace {
 
@@ -10,6 +12,9 @@ struct OsCase {
   OsVersionRecord record;
   std::string text;
 };
+
+// Names the case in test names, the same on every run.
+void PrintTo(const OsCase& c, std::ostream* out) { *out << c.name; }
 
 class OsLine : public testing::TestWithParam<OsCase> {};
 
@@ -51,6 +56,9 @@ struct MemoryCase {
   std::string separator;
   std::string text;
 };
+
+// Names the case in test names, the same on every run.
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
 
 class MemoryLine : public testing::TestWithParam<MemoryCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace quarnel {
@@ -38,6 +39,9 @@ struct WalkCase {
   int offset;
   std::vector<std::string> texts;
 };
+
+// Names the case in test names, the same on every run.
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
 
 class LanguageWalk : public testing::TestWithParam<WalkCase> {};
 

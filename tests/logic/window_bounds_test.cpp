@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 
 namespace quarnel {
 namespace {
@@ -22,6 +23,9 @@ struct BoundsCase {
   StoredBounds stored;
   OuterRect usable;
 };
+
+// Names the case in test names, the same on every run.
+void PrintTo(const BoundsCase& c, std::ostream* out) { *out << c.name; }
 
 class UsableBoundsTable : public testing::TestWithParam<BoundsCase> {};
 

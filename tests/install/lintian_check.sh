@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# lintian_check.sh DEB...: Debian's own checks, with every note shown
+# (lintian -I --pedantic): fails when one names an error, a warning or a
+# pedantic point (E:, W:, P:), a hardening or stripping note, that the
+# packages' overrides do not explain. lintian's own exit status says only
+# whether it found errors; the findings decide here.
+set -uo pipefail
+status=0
+for deb in "$@"; do
+  report=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1)
+  findings=$(grep -E '^[EWP]: |hardening-no|unneeded-section' <<< "$report" || true)
+  if [ -n "$findings" ]; then
+    echo "lintian on $(basename "$deb"):" >&2
+    echo "$findings" >&2
+    status=1
+  fi
+done
+exit $status
