@@ -126,6 +126,11 @@ elseif(CASE STREQUAL "checks")
   endforeach()
 elseif(CASE STREQUAL "same_as_linux")
   # Every input of the table, both directions: the same bytes and status.
+  if(NOT EXISTS "${LINUX_CONVERT}")
+    message(FATAL_ERROR "There is no Linux quarnel-convert at ${LINUX_CONVERT} to compare with: "
+      "build it first (cmake --preset normal && cmake --build --preset normal --target quarnel-convert), "
+      "or name another with -DQUARNEL_LINUX_CONVERT=")
+  endif()
   file(GLOB inputs "${DATA}/*")
   foreach(input IN LISTS inputs)
     foreach(direction verovev intel "verovev;--lenient" "intel;--lenient")

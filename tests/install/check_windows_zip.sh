@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# check_windows_zip.sh BUILD: the zip for Windows users holds exactly the
-# two stripped programs, a plain-text README for Windows, the licence and
-# the notices of everything linked in with the source's location, the texts
+# check_windows_zip.sh BUILD: the zip for Windows users unpacks into one
+# folder named after it, which holds exactly the two stripped programs, a
+# plain-text README for Windows, the licence and the notices of everything
+# linked in (as the link maps name it) with the source's location, the texts
 # with CR LF line ends and no Linux paths.
 set -euo pipefail
 build=$1
@@ -9,11 +10,15 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G ZIP -B "$out" >/dev/null)
 zip=$(ls "$out"/quarnel-*-win64.zip)
+folder=$(basename "$zip" .zip)
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[ "$names" = "LICENSE.txt README.txt THIRD-PARTY.txt quarnel-convert.exe quarnel.exe " ] ||
-  { echo "the zip holds: $names" >&2; exit 1; }
+expected=""
+for name in LICENSE.txt README.txt THIRD-PARTY.txt quarnel-convert.exe quarnel.exe; do
+  expected+="$folder/$name "
+done
+[ "$names" = "$expected" ] || { echo "the zip holds: $names" >&2; exit 1; }
 for text in README.txt LICENSE.txt THIRD-PARTY.txt; do
-  unzip -p "$zip" "$text" > "$out/$text"
+  unzip -p "$zip" "$folder/$text" > "$out/$text"
   if grep -n $'[^\r]$\|^$' "$out/$text" | head -n 3 | grep .; then
     echo "$text: lines without CR LF" >&2; exit 1
   fi
@@ -26,9 +31,12 @@ grep -q 'winpthreads' "$out/THIRD-PARTY.txt" && grep -q 'Source code' "$out/THIR
 # Scintilla's licence, whole.
 grep -q 'Neil Hodgson' "$out/THIRD-PARTY.txt" &&
   grep -q 'NEIL HODGSON DISCLAIMS ALL WARRANTIES' "$out/THIRD-PARTY.txt"
+python3 "$(dirname "$0")/check_windows_notices.py" "$out/THIRD-PARTY.txt" \
+  "$build/src/cli/quarnel-convert.exe.map" "$build/src/winapp/quarnel.exe.map"
 for program in quarnel-convert.exe quarnel.exe; do
-  unzip -p "$zip" "$program" > "$out/$program"
-  if x86_64-w64-mingw32-objdump -h "$out/$program" | grep -q '\.debug'; then
+  unzip -p "$zip" "$folder/$program" > "$out/$program"
+  sections=$(x86_64-w64-mingw32-objdump -h "$out/$program")
+  if grep -q '\.debug' <<< "$sections"; then
     echo "$program carries debug sections" >&2; exit 1
   fi
 done

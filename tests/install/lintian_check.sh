@@ -3,15 +3,21 @@
 # (lintian -I --pedantic): fails when one names an error, a warning or a
 # pedantic point (E:, W:, P:), a hardening or stripping note, that the
 # packages' overrides do not explain. lintian's own exit status says only
-# whether it found errors; the findings decide here.
+# that it found errors or could not look: either fails the check too, with
+# what lintian said.
 set -uo pipefail
 status=0
 for deb in "$@"; do
   report=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1)
+  lintian_status=$?
   findings=$(grep -E '^[EWP]: |hardening-no|unneeded-section' <<< "$report" || true)
   if [ -n "$findings" ]; then
     echo "lintian on $(basename "$deb"):" >&2
     echo "$findings" >&2
+    status=1
+  elif [ $lintian_status -ne 0 ]; then
+    echo "lintian failed on $deb (exit status $lintian_status):" >&2
+    echo "$report" >&2
     status=1
   fi
 done
