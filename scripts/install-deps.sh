@@ -30,7 +30,7 @@ test_packages=(
   # the Windows window's tool-bar images, drawn from their SVG files
   librsvg2-bin
   # installing and packaging
-  desktop-file-utils appstream dpkg-dev file man-db groff-base lintian zip unzip
+  desktop-file-utils shared-mime-info appstream dpkg-dev file man-db groff-base lintian zip unzip
   # a clean Debian 12 system to install the packages into
   mmdebstrap
   # driving the window on a virtual screen, on X11 and Wayland, and
