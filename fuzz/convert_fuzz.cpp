@@ -4,7 +4,8 @@
 // gives for the whole lines; and that a splitter keeping even less gives the
 // same lines, cut. Whatever Intel records the checked pass lists come back
 // from their listing as the same records, letter case aside (address
-// records of base 0 and start address records give no line). And the
+// records and start address records give no line, and a base moves the
+// data records after it). And the
 // checked pass, which checks a line while it writes it, finds in every line
 // exactly the fault the plain check finds, or none where it finds none.
 #include <cctype>
@@ -41,7 +42,24 @@ bool SameFault(const quarnel::LineFault& a, const quarnel::LineFault& b) {
   return a.kind == b.kind && a.column == b.column && a.character == b.character &&
          a.expected == b.expected && a.length == b.length && a.neededLength == b.neededLength &&
          a.type == b.type && a.byteCount == b.byteCount && a.neededByteCount == b.neededByteCount &&
-         a.sum == b.sum && a.neededSum == b.neededSum && a.base == b.base;
+         a.sum == b.sum && a.neededSum == b.neededSum && a.base == b.base && a.address == b.address;
+}
+
+// A data record as it comes back from its listing when `base` moved it:
+// at the address where it landed, with the checksum that address needs.
+std::string MovedRecord(const std::string& record, std::uint32_t base) {
+  if (base == 0) return record;
+  const std::uint32_t address = base +
+                                (std::uint32_t{quarnel::HexByteValue(record.substr(3, 2))} << 8) +
+                                quarnel::HexByteValue(record.substr(5, 2));
+  std::string moved = record.substr(0, 3) +
+                      quarnel::WordToHex(static_cast<std::uint16_t>(address)) +
+                      record.substr(7, record.size() - 9);
+  unsigned sum = 0;
+  for (std::size_t at = 1; at + 1 < moved.size(); at += 2) {
+    sum += quarnel::HexByteValue(moved.substr(at, 2));
+  }
+  return moved + quarnel::ByteToHex(static_cast<std::uint8_t>(256 - sum % 256));
 }
 
 // One line through a fresh checked pass, against the plain check of it.
@@ -136,10 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string taken;
     for (const std::string& line : lines) {
       const std::size_t before = listing.Size();
+      const std::uint32_t base = strict.Base();
       if (!strict.FeedLine(line, listing)) break;
-      // Address records of base 0 and start address records give no line
-      // and do not come back.
-      if (listing.Size() != before) taken += line + "\r\n";
+      // Address records and start address records give no line and do not
+      // come back; the data records they moved come back where they landed.
+      if (listing.Size() != before) taken += MovedRecord(line, base) + "\r\n";
     }
     strict.Finish(listing);
     if (strict.Completed()) {

@@ -41,9 +41,10 @@ constexpr std::string_view kHelp =
     "FILE - or no FILE reads standard input. Every line written ends in CR LF.\n"
     "Every line is checked first: hex digits, length, checksum or data sum, and\n"
     "the record type. A listing has 16-bit addresses and no record types:\n"
-    "address records (02, 04) that set a base of 0 are passed over, any other\n"
-    "base stops the run, and a start address record (03, 05) is left out with\n"
-    "a note. The first bad line stops the run as FILE:LINE: message.\n"
+    "address records (02, 04) set the base, data is listed where the base puts\n"
+    "it, which must be below 64 KiB, and a start address (03, 05, or in the\n"
+    "end record's address field) is left out with a note. The first bad line\n"
+    "stops the run as FILE:LINE: message.\n"
     "\n"
     "Exit status: 0 converted, 1 the input is not of its format,\n"
     "2 wrong usage, 3 a file could not be read or written.\n" QUARNEL_HELP_TRAILER;
@@ -205,11 +206,33 @@ struct RunOutcome {
   PassOutcome pass;
   bool intel = false;    // Intel HEX in
   bool guessed = false;  // the direction came from the first line, not from --to
+  bool marked = false;   // the input starts with a UTF-8 byte-order mark
   // A fault of the whole input rather than of a line, and the line it names
   // (0 for none).
   std::string inputFault;
   std::uint64_t inputFaultLine = 0;
 };
+
+// What follows the end-of-file record in a line that holds more, or the
+// line itself: the reason a lenient pass did not take it for the end.
+std::string LooseEndText(const LooseEnd& loose) {
+  const std::string_view line = loose.text;
+  std::string text = "; line " + std::to_string(loose.line) + " is ";
+  if (line.starts_with(kEndOfFileRecord)) {
+    const std::string_view rest = line.substr(kEndOfFileRecord.size());
+    const bool blanks =
+        rest.find_first_not_of(" \t") == std::string_view::npos && line.size() < LooseEnd::kKept;
+    text += "that record followed by " +
+            (blanks ? std::to_string(rest.size()) + (rest.size() > 1 ? " blanks" : " blank")
+                    : "'" + Shown(rest) + (line.size() < LooseEnd::kKept ? "'" : "...'"));
+  } else {
+    text += "'" + Shown(line) + (line.size() < LooseEnd::kKept ? "'" : "...'") +
+            ", a record of type 01";
+  }
+  return text +
+         ", which --lenient, as the window, does not take for the end: that is the line "
+         ":00000001FF exactly";
+}
 
 std::string StopText(const RunOutcome& outcome) {
   std::string text;
@@ -218,9 +241,16 @@ std::string StopText(const RunOutcome& outcome) {
       text =
           "not an Intel HEX record (it must start with ':' and hold the data bytes its "
           "byte count announces)";
+      // --lenient reads the mark as the window does: as part of the line.
+      if (outcome.marked && outcome.pass.lineIndex == 0) {
+        text +=
+            "; the line starts with the byte-order mark EF BB BF, which --lenient reads as "
+            "part of it, as the window does; without --lenient it is skipped";
+      }
       break;
     case StopReason::MissingEndRecord:
       text = "the input ends without the end-of-file record :00000001FF";
+      if (outcome.pass.looseEnd.line != 0) text += LooseEndText(outcome.pass.looseEnd);
       break;
     case StopReason::NotVerovevLine:
       text =
@@ -241,15 +271,26 @@ std::string StopText(const RunOutcome& outcome) {
         " (read as a VEROVEV listing, since the first line does not start with ':'; "
         "--to verovev reads Intel HEX, --to intel a listing)";
   }
+  // The other way round: a first line without ':' read as a record, as
+  // --to verovev asked, is most often a listing given the wrong direction.
+  const bool noStartMark = outcome.pass.reason == StopReason::NotIntelRecord ||
+                           (outcome.pass.reason == StopReason::FailedCheck &&
+                            outcome.pass.fault.kind == FaultKind::NoStartMark);
+  if (!outcome.guessed && outcome.intel && outcome.pass.lineIndex == 0 && noStartMark &&
+      !outcome.marked) {
+    text += " (read as Intel HEX, as --to verovev asks; --to intel reads a VEROVEV listing)";
+  }
   return text;
 }
 
-// The note for a start address record, which the run went past.
+// The note for a start address, which the run went past.
 std::string StartText(const StartAddress& start) {
   std::string address = start.type == kStartSegmentRecord
                             ? Hex(start.value >> 16, 4) + ":" + Hex(start.value & 0xFFFF, 4)
-                            : Hex(start.value, 8);
+                        : start.type == kEndRecord ? Hex(start.value, 4)
+                                                   : Hex(start.value, 8);
   std::string text = "note: " + RecordTypeText(start.type) + ": the start address " + address +
+                     (start.type == kEndRecord ? " in its address field" : "") +
                      " is not carried by the listing, which has no place for it";
   if (start.others > 0) {
     text += "; " + std::to_string(start.others) + " more start address record" +
@@ -434,6 +475,7 @@ RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToT
   outcome.pass = pass.Outcome();
   outcome.intel = direction == Direction::IntelToVerovev;
   outcome.guessed = !options.direction;
+  outcome.marked = first.starts_with(kByteOrderMark);
   return outcome;
 }
 

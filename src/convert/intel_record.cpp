@@ -53,18 +53,24 @@ LineFault CheckIntelRecord(std::string_view line) {
     fault.neededByteCount = static_cast<unsigned>(RecordByteCount(type));
     return fault;
   }
-  if (type == kSegmentBaseRecord || type == kLinearBaseRecord) {
-    const std::uint32_t value =
-        (hex::ByteAt(line.data() + kDataAt) << 8) | hex::ByteAt(line.data() + kDataAt + 2);
-    if (value != 0) {
-      LineFault fault;
-      fault.kind = FaultKind::BaseAboveListing;
-      fault.type = type;
-      fault.base = type == kSegmentBaseRecord ? value << 4 : value << 16;
-      return fault;
-    }
-  }
   return {};
+}
+
+std::uint32_t RecordBase(unsigned type, std::uint32_t value) {
+  return type == kSegmentBaseRecord ? value << 4 : value << 16;
+}
+
+LineFault CheckDataPlace(std::uint32_t base, std::uint32_t offset, std::size_t count) {
+  // Without a base the record's own 16-bit address is the listing's, as it
+  // stands; a base moves the data, which must then still fit below 64 KiB.
+  const std::uint64_t first = std::uint64_t{base} + offset;
+  if (base == 0 || first + count <= std::uint64_t{kListingTop} + 1) return {};
+  LineFault fault;
+  fault.kind = FaultKind::DataAboveListing;
+  fault.base = base;
+  fault.address = static_cast<std::uint32_t>(first);
+  fault.byteCount = static_cast<unsigned>(count);
+  return fault;
 }
 
 namespace {
@@ -107,9 +113,10 @@ std::string IntelFaultText(const LineFault& fault) {
     case FaultKind::RecordCount:
       return RecordTypeText(fault.type) + " holds " + HexText(fault.byteCount, 2) +
              " data bytes, it must hold " + HexText(fault.neededByteCount, 2);
-    case FaultKind::BaseAboveListing:
-      return RecordTypeText(fault.type) + " sets the base address " + HexText(fault.base, 8) +
-             ", which a listing cannot carry: it has 16-bit addresses only";
+    case FaultKind::DataAboveListing:
+      return "the base address " + HexText(fault.base, 8) + " puts the record's " +
+             std::to_string(fault.byteCount) + " data bytes at " + HexText(fault.address, 8) +
+             ", above FFFF, which a listing cannot carry: it has 16-bit addresses only";
     default:
       return fault::SharedText(fault, "the record", "record");
   }

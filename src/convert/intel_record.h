@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,22 @@ enum IntelRecordType : unsigned {
 std::size_t RecordByteCount(unsigned type);
 
 // The first fault of an Intel HEX record, read strictly: start mark, hex
-// digits (either case), exact length, checksum, a known type with the byte
-// count that type has, and for an address record a base of 0, since a
-// listing has 16-bit addresses.
+// digits (either case), exact length, checksum, and a known type with the
+// byte count that type has. Where the data lands is not the record's own
+// matter: that depends on the base the address records before it set.
 LineFault CheckIntelRecord(std::string_view line);
+
+// The base address an address record (type 02 or 04) sets: sixteen times
+// its value for a segment, its value as the upper 16 bits for a linear one.
+std::uint32_t RecordBase(unsigned type, std::uint32_t value);
+
+// The fault of a data record of `count` bytes at `offset` under the base in
+// force: a listing has 16-bit addresses, so the data must lie below 64 KiB.
+// None when it does.
+LineFault CheckDataPlace(std::uint32_t base, std::uint32_t offset, std::size_t count);
+
+// The last address a listing can carry.
+inline constexpr std::uint32_t kListingTop = 0xFFFF;
 
 // A record's type as messages name it: "record type 04 (extended linear
 // address)".

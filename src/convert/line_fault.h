@@ -22,7 +22,8 @@ enum class FaultKind {
   RecordType,        // type: a record type that Intel HEX does not have (above 05)
   RecordCount,       // type, byteCount, neededByteCount: a record of that type with the
                      // wrong byte count
-  BaseAboveListing,  // type, base: an address record whose base puts data above FFFF
+  DataAboveListing,  // base, address, byteCount: a data record that the base in force puts
+                     // above FFFF
   BadSeparator,      // column, character, expected: a listing's blank or colon
   WrongDataSum,      // sum, neededSum: a listing line's 16-bit data sum
 };
@@ -41,7 +42,8 @@ struct LineFault {
   unsigned neededByteCount = 0;  // the byte count a record of its type holds
   std::uint32_t sum = 0;         // the checksum or data sum the line carries
   std::uint32_t neededSum = 0;   // the one its bytes make
-  std::uint32_t base = 0;        // the base address an address record sets
+  std::uint32_t base = 0;        // the base address in force
+  std::uint32_t address = 0;     // where the base puts a record's first data byte
 };
 
 // `value` in exactly `digits` upper-case hex digits.

@@ -326,10 +326,12 @@ std::string VerovevLineToIntel(std::string_view line) {
   return record + ByteToHex(static_cast<std::uint8_t>(256 - sum % 256));
 }
 
-ConversionPass::ConversionPass(Direction direction, std::uint64_t linesBefore, Checking checking)
+ConversionPass::ConversionPass(Direction direction, std::uint64_t linesBefore, Checking checking,
+                               std::uint32_t base)
     : intelToVerovev_(direction == Direction::IntelToVerovev),
       strict_(checking == Checking::Strict),
-      lineIndex_(linesBefore) {}
+      lineIndex_(linesBefore),
+      base_(base) {}
 
 bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
   if (state_ != State::Running) return false;
@@ -341,6 +343,9 @@ bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
     }
     const std::size_t size = IntelOutputSize(line);
     if (size != kNotConvertible) {
+      // Only a record of type 01 gives the empty line: one that is not the
+      // end, which the user may well have meant as it.
+      if (size == 0) looseEnd_ = {lineIndex_ + 1, std::string(line.substr(0, LooseEnd::kKept))};
       char* o = WriteIntelAsVerovev<false>(line.data(), size, out.Extend(size + 2), nullptr);
       o[0] = '\r';
       o[1] = '\n';
@@ -389,6 +394,14 @@ bool ListingFieldsSound(std::string_view line, unsigned& dataSum) {
 
 }  // namespace
 
+void ConversionPass::NoteStart(unsigned type, std::uint32_t value) {
+  if (start_.type == 0) {
+    start_ = {type, value, lineIndex_ + 1, 0};
+  } else {
+    ++start_.others;
+  }
+}
+
 bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
   // Data records and listing lines are checked while they are written;
   // anything that fails is taken back and looked at again by the plain
@@ -403,12 +416,27 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
       if (type != kDataRecord) {
         sound = CheckIntelRecord(line).kind == FaultKind::None;
       } else {
-        const std::size_t size = 12 + 3 * ByteAt(line.data() + 1);
+        const std::size_t count = ByteAt(line.data() + 1);
+        const std::size_t size = 12 + 3 * count;
         WriteCheck check;
-        char* o = WriteIntelAsVerovev<true>(line.data(), size, out.Extend(size + 2), &check);
+        char* const listed = out.Extend(size + 2);
+        char* o = WriteIntelAsVerovev<true>(line.data(), size, listed, &check);
         o[0] = '\r';
         o[1] = '\n';
         sound = check.valid != 0 && ((fieldSum + check.dataSum) & 0xFF) == 0;
+        if (sound && base_ != 0) {
+          // The base moves the data; the listing names where it lands.
+          const std::uint32_t offset = (ByteAt(line.data() + 3) << 8) | ByteAt(line.data() + 5);
+          const LineFault place = CheckDataPlace(base_, offset, count);
+          if (place.kind != FaultKind::None) {
+            out.Drop(size + 2);
+            state_ = State::Stopped;
+            reason_ = StopReason::FailedCheck;
+            fault_ = place;
+            return false;
+          }
+          PutByte(PutByte(listed + 3, ((base_ + offset) >> 8) & 0xFF), (base_ + offset) & 0xFF);
+        }
         if (!sound) out.Drop(size + 2);
       }
     }
@@ -431,25 +459,22 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
     fault_ = intelToVerovev_ ? CheckIntelRecord(line) : CheckVerovevLine(line);
     return false;
   }
+  const char* p = line.data();
   if (type == kEndRecord) {
     // Any sound end-of-file record ends the records, whatever the case of
-    // its digits.
+    // its digits. An address in it is a start address.
+    const std::uint32_t address = (ByteAt(p + 3) << 8) | ByteAt(p + 5);
+    if (address != 0) NoteStart(kEndRecord, address);
     state_ = State::Completed;
     return false;
   }
   if (type == kStartSegmentRecord || type == kStartLinearRecord) {
-    if (start_.type == 0) {
-      start_.type = type;
-      start_.value = static_cast<std::uint32_t>(
-          (ByteAt(line.data() + 9) << 24) | (ByteAt(line.data() + 11) << 16) |
-          (ByteAt(line.data() + 13) << 8) | ByteAt(line.data() + 15));
-      start_.line = lineIndex_ + 1;
-    } else {
-      ++start_.others;
-    }
+    NoteStart(type, static_cast<std::uint32_t>((ByteAt(p + 9) << 24) | (ByteAt(p + 11) << 16) |
+                                               (ByteAt(p + 13) << 8) | ByteAt(p + 15)));
   }
-  // An address record that passed the check sets a base of 0: the
-  // addresses stay as they are, and nothing needs to be written.
+  if (type == kSegmentBaseRecord || type == kLinearBaseRecord) {
+    base_ = RecordBase(type, (ByteAt(p + 9) << 8) | ByteAt(p + 11));
+  }
   ++lineIndex_;
   return true;
 }

@@ -59,13 +59,25 @@ enum class Checking {
   Strict,   // verifies each line against its format before converting it
 };
 
-// A start address record that a strict pass met: the listing has no place
-// for it, so the pass goes on without it and the caller may say so.
+// A start address that a strict pass met: the listing has no place for it,
+// so the pass goes on without it and the caller may say so. It comes in a
+// start address record, or in the address field of the end-of-file record,
+// where some tools put a program's entry point.
 struct StartAddress {
-  unsigned type = 0;         // kStartSegmentRecord or kStartLinearRecord; 0 when none was met
+  // kStartSegmentRecord, kStartLinearRecord or kEndRecord; 0 when none was met.
+  unsigned type = 0;
   std::uint32_t value = 0;   // CS in the upper and IP in the lower 16 bits, or the address
   std::uint64_t line = 0;    // the record's line, counted from 1
-  std::uint64_t others = 0;  // how many more start address records followed
+  std::uint64_t others = 0;  // how many more start addresses followed
+};
+
+// A record of type 01 that a lenient pass took for a data line and not for
+// the end, since the end is the line ":00000001FF" exactly, as the window
+// has it: one in lower case, or with blanks after it.
+struct LooseEnd {
+  static constexpr std::size_t kKept = 40;  // characters of the line kept
+  std::uint64_t line = 0;                   // counted from 1; 0 when none was met
+  std::string text;                         // the line, cut to kKept characters
 };
 
 // Why a pass stopped early.
@@ -86,8 +98,10 @@ struct PassOutcome {
   std::uint64_t lineIndex = 0;
   // What was wrong with the line, when the reason is FailedCheck.
   LineFault fault;
-  // The first start address record a strict pass went past, if any.
+  // The first start address a strict pass went past, if any.
   StartAddress start;
+  // The last record of type 01 a lenient pass did not take for the end.
+  LooseEnd looseEnd;
 };
 
 // The conversion pass fed one line at a time. Every target line is appended to
@@ -96,12 +110,15 @@ struct PassOutcome {
 class ConversionPass {
  public:
   // `linesBefore` source lines have been converted already, by others; the
-  // line index counts on from there. A strict pass converts only lines
-  // without a fault, and any record of type 01 ends it as ":00000001FF"
-  // does; address records with a base of 0 and start address records give
-  // no line. For data records its output is the lenient pass's.
+  // line index counts on from there, and `base` is the base address the
+  // address records among them left in force. A strict pass converts only
+  // lines without a fault, and any record of type 01 ends it as
+  // ":00000001FF" does; address records set the base and start address
+  // records are noted, neither gives a line. Data records under a base are
+  // listed at the address it puts them at, which must lie below 64 KiB;
+  // without one its output is the lenient pass's.
   explicit ConversionPass(Direction direction, std::uint64_t linesBefore = 0,
-                          Checking checking = Checking::Lenient);
+                          Checking checking = Checking::Lenient, std::uint32_t base = 0);
 
   // Converts one source line into `out`. Returns false once the pass has ended
   // (completed or stopped); lines fed after that are ignored.
@@ -116,12 +133,18 @@ class ConversionPass {
   StopReason Reason() const { return reason_; }
   // What was wrong with the line, when the reason is FailedCheck.
   const LineFault& Fault() const { return fault_; }
-  // The first start address record a strict pass went past, if any.
+  // The first start address a strict pass went past, if any.
   const StartAddress& Start() const { return start_; }
+  // The last record of type 01 a lenient pass did not take for the end.
+  const LooseEnd& LastLooseEnd() const { return looseEnd_; }
+  // The base address in force for the next line.
+  std::uint32_t Base() const { return base_; }
   // Lines fed so far, or the index of the line at which the pass ended.
   std::uint64_t LineIndex() const { return lineIndex_; }
   // How the pass ended, once it has.
-  PassOutcome Outcome() const { return {Completed(), reason_, lineIndex_, fault_, start_}; }
+  PassOutcome Outcome() const {
+    return {Completed(), reason_, lineIndex_, fault_, start_, looseEnd_};
+  }
 
   // The user's German message for a stopped pass, naming the source file.
   std::string Message(std::string_view sourceFileName) const;
@@ -134,9 +157,13 @@ class ConversionPass {
   bool strict_;
   State state_ = State::Running;
   StopReason reason_ = StopReason::None;
+  void NoteStart(unsigned type, std::uint32_t value);
+
   LineFault fault_;
   StartAddress start_;
+  LooseEnd looseEnd_;
   std::uint64_t lineIndex_ = 0;
+  std::uint32_t base_ = 0;
 };
 
 // The user's German message for a pass in that direction that stopped early,

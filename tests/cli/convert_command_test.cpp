@@ -229,8 +229,35 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--lenient", "--to", "verovev"},
                     "03 0030:02 33 7A 00AF\n",
                     1,
-                    "-:1: not an Intel HEX record",
+                    "-:1: not an Intel HEX record (it must start with ':' and hold the data "
+                    "bytes its byte count announces) (read as Intel HEX, as --to verovev asks; "
+                    "--to intel reads a VEROVEV listing)\n",
                     ""},
+        FailureCase{"ListingCheckedAsIntel",
+                    {"--to", "verovev"},
+                    "03 0030:02 33 7A 00AF\n",
+                    1,
+                    "-:1: the record starts with '0', not ':' (read as Intel HEX, as --to verovev "
+                    "asks; --to intel reads a VEROVEV listing)\n",
+                    ""},
+        // An end record that --lenient, as the window, does not take for the
+        // end is named where the input then ends without one.
+        FailureCase{"LenientEndRecordWithBlanks",
+                    {"--lenient"},
+                    ":0300300002337A1E\n:00000001FF  \n",
+                    1,
+                    "-:2: the input ends without the end-of-file record :00000001FF; line 2 is "
+                    "that record followed by 2 blanks, which --lenient, as the window, does not "
+                    "take for the end: that is the line :00000001FF exactly\n",
+                    "03 0030:02 33 7A 00AF\r\n\r\n"},
+        FailureCase{"LenientLowerCaseEndRecord",
+                    {"--lenient"},
+                    ":00000001ff\n",
+                    1,
+                    "-:1: the input ends without the end-of-file record :00000001FF; line 1 is "
+                    "':00000001ff', a record of type 01, which --lenient, as the window, does not "
+                    "take for the end: that is the line :00000001FF exactly\n",
+                    "\r\n"},
         FailureCase{"BinaryReadAsIntel",
                     {"--lenient", "--to", "verovev"},
                     std::string("\x7F"
@@ -272,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     ReadFile(kData / "test.hex"),
                     1,
-                    "-:1: record type 04 (extended linear address) sets the base address "
-                    "00010000, which a listing cannot carry: it has 16-bit addresses only\n",
+                    "-:2: the base address 00010000 puts the record's 16 data bytes at 00010000, "
+                    "above FFFF, which a listing cannot carry: it has 16-bit addresses only\n",
                     ""},
         FailureCase{"Utf16LittleEndFirst",
                     {},
@@ -318,7 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--lenient"},
                     ReadFile(kData / "bom.hex"),
                     1,
-                    "-:1: not an Intel HEX record",
+                    "-:1: not an Intel HEX record (it must start with ':' and hold the data "
+                    "bytes its byte count announces); the line starts with the byte-order mark "
+                    "EF BB BF, which --lenient reads as part of it, as the window does; without "
+                    "--lenient it is skipped\n",
                     ""},
         FailureCase{"MissingFile",
                     {"no-such.hex"},

@@ -33,9 +33,19 @@ cases=(
   "objcopy_elf_entry|$objcopy -O ihex program.elf objcopy_elf_entry.hex|0|^objcopy_elf_entry.hex:9: note: record type 03 \(start segment address\): the start address 0000:0010 is not carried by the listing"
   "srec_cat_segments|$srec_cat small.bin -binary -o srec_cat_segments.hex -intel -address-length=3|0|"
   "srec_cat_start|$srec_cat small.bin -binary -execution-start-address=0x1234 -o srec_cat_start.hex -intel|0|^srec_cat_start.hex:[0-9]+: note: record type 05 \(start linear address\): the start address 00001234 is not carried"
-  "srec_cat_above_64KiB|$srec_cat big.bin -binary -o srec_cat_above_64KiB.hex -intel|1|^srec_cat_above_64KiB.hex:[0-9]+: record type 04 \(extended linear address\) sets the base address 00010000, which a listing cannot carry"
-  "objcopy_above_64KiB|$objcopy -I binary -O ihex big.bin objcopy_above_64KiB.hex|1|^objcopy_above_64KiB.hex:[0-9]+: record type 0[24] \([a-z ]+\) sets the base address 00010000, which a listing cannot carry"
+  "srec_cat_end_record_start|$srec_cat small.bin -binary -execution-start-address=0x0100 -o srec_cat_end_record_start.hex -intel -address-length=2|0|^srec_cat_end_record_start.hex:[0-9]+: note: record type 01 \(end of file\): the start address 0100 in its address field is not carried"
+  "segment_base_below_64KiB|make_segment_file|0|"
+  "srec_cat_above_64KiB|$srec_cat big.bin -binary -o srec_cat_above_64KiB.hex -intel|1|^srec_cat_above_64KiB.hex:[0-9]+: the base address 00010000 puts the record's [0-9]+ data bytes at 00010000, above FFFF, which a listing cannot carry"
+  "objcopy_above_64KiB|$objcopy -I binary -O ihex big.bin objcopy_above_64KiB.hex|1|^objcopy_above_64KiB.hex:[0-9]+: the base address 00010000 puts the record's [0-9]+ data bytes at 00010000, above FFFF, which a listing cannot carry"
 )
+
+# Data below 64 KiB behind a segment base other than 0, as older tools for
+# 8086 systems write it: a base of 0100 moves srec_cat's records of the small
+# image up by 1000.
+make_segment_file() {
+  { printf ':020000020100FB\n'; "$srec_cat" small.bin -binary -o - -intel -address-length=2; } \
+    > segment_base_below_64KiB.hex
+}
 
 failed=0
 for row in "${cases[@]}"; do

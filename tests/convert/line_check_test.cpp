@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "convert/quarnel_funct_unit.h"
 
@@ -46,8 +47,8 @@ std::pair<std::size_t, std::size_t> Compared(const LineFault& f) {
       return {f.sum, f.neededSum};
     case FaultKind::RecordCount:
       return {f.byteCount, f.neededByteCount};
-    case FaultKind::BaseAboveListing:
-      return {f.base, 0};
+    case FaultKind::DataAboveListing:
+      return {f.address, f.base};
     default:
       return {0, 0};
   }
@@ -126,12 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"IntelLinearBaseZero", kIntel, ":020000040000FA", FaultKind::None},
         CheckCase{"IntelStartSegment", kIntel, ":0400000300003800C1", FaultKind::None},
         CheckCase{"IntelStartLinear", kIntel, ":0400000500000100F6", FaultKind::None},
-        CheckCase{"IntelSegmentBaseAbove64KiB", kIntel, ":020000021000EC",
-                  FaultKind::BaseAboveListing, 0, 0x10000, 0, 2},
-        CheckCase{"IntelSegmentBaseBelow64KiB", kIntel, ":020000020800F4",
-                  FaultKind::BaseAboveListing, 0, 0x8000, 0, 2},
-        CheckCase{"IntelLinearBase", kIntel, ":020000040001F9", FaultKind::BaseAboveListing, 0,
-                  0x10000, 0, 4},
+        // Where data lands is for the pass to tell, which knows the base.
+        CheckCase{"IntelSegmentBaseAbove64KiB", kIntel, ":020000021000EC", FaultKind::None},
+        CheckCase{"IntelLinearBase", kIntel, ":020000040001F9", FaultKind::None},
         CheckCase{"IntelEndRecordWithData", kIntel, ":01000001AA54", FaultKind::RecordCount, 0, 1,
                   0, 1},
         CheckCase{"IntelLinearBaseOfThreeBytes", kIntel, ":03000004000000F9",
@@ -210,6 +208,85 @@ TEST(StrictPass, GoesPastAddressAndStartRecords) {
   EXPECT_EQ(pass.Start().line, 4u);
   EXPECT_EQ(pass.Start().others, 1u);
 }
+
+// A base moves the data records after it: a listing names where they land
+// while that is below 64 KiB, and the pass stops at the first that lands
+// above. An end-of-file record with an address names a start address.
+struct BaseCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::string listing;        // what the pass writes
+  FaultKind kind;             // the fault it stops at, or None when it completes
+  std::uint64_t line = 0;     // the line it stops at, counted from 1
+  std::uint32_t address = 0;  // where a refused record's data lands
+  unsigned startType = 0;     // the start address it notes
+  std::uint32_t start = 0;
+};
+
+void PrintTo(const BaseCase& c, std::ostream* os) { *os << c.name; }
+
+class StrictBaseTest : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(StrictBaseTest, ListsWhereTheDataLands) {
+  const BaseCase& c = GetParam();
+  OutputBuffer out;
+  ConversionPass pass(kIntel, 0, Checking::Strict);
+  for (const std::string& line : c.lines) {
+    if (!pass.FeedLine(line, out)) break;
+  }
+  pass.Finish(out);
+  EXPECT_EQ(out.View(), c.listing);
+  if (c.kind == FaultKind::None) {
+    EXPECT_TRUE(pass.Completed());
+  } else {
+    EXPECT_EQ(pass.Fault().kind, c.kind);
+    EXPECT_EQ(pass.LineIndex() + 1, c.line);
+    EXPECT_EQ(pass.Fault().address, c.address);
+  }
+  EXPECT_EQ(pass.Start().type, c.startType);
+  EXPECT_EQ(pass.Start().value, c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, StrictBaseTest,
+    ::testing::Values(
+        BaseCase{"SegmentBaseBelow64KiB",
+                 {":020000020100FB", ":0300000002337A4E", ":00000001FF"},
+                 "03 1000:02 33 7A 00AF\r\n",
+                 FaultKind::None},
+        BaseCase{"SegmentBaseToTheLastByte",
+                 {":020000020FFFEE", ":01000F00AA46", ":00000001FF"},
+                 "01 FFFF:AA 00AA\r\n",
+                 FaultKind::None},
+        BaseCase{"SegmentBaseOneByteTooFar",
+                 {":020000020FFFEE", ":02000F00AABB8A", ":00000001FF"},
+                 "",
+                 FaultKind::DataAboveListing,
+                 2,
+                 0xFFFF},
+        BaseCase{"LinearBaseWithoutData",
+                 {":020000040001F9", ":020000040000FA", ":0300300002337A1E", ":00000001FF"},
+                 "03 0030:02 33 7A 00AF\r\n",
+                 FaultKind::None},
+        BaseCase{"LinearBaseWithData",
+                 {":0300300002337A1E", ":020000040001F9", ":0300300002337A1E", ":00000001FF"},
+                 "03 0030:02 33 7A 00AF\r\n",
+                 FaultKind::DataAboveListing,
+                 3,
+                 0x10030},
+        BaseCase{"LowerCaseAddressMovedInCapitals",
+                 {":020000020010EC", ":01000a00aa4b", ":00000001ff"},
+                 "01 010A:aa 00AA\r\n",
+                 FaultKind::None},
+        BaseCase{"StartAddressInTheEndRecord",
+                 {":0300300002337A1E", ":00010001FE"},
+                 "03 0030:02 33 7A 00AF\r\n",
+                 FaultKind::None,
+                 0,
+                 0,
+                 kEndRecord,
+                 0x0100}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(StrictPass, AddsTheEndRecordToAListing) {
   OutputBuffer out;
