@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/piece_pass.h"
 #include "convert/quarnel_funct_detail.h"
 
 namespace {

@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "convert/piece_pass.h"
 #include "convert/quarnel_funct_unit.h"
 #include "files/file_access.h"
 #include "quarnel_version.h"
@@ -19,8 +21,8 @@
 namespace quarnel {
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
-constexpr std::size_t kFlushSize = 1 << 20;
+// The first read, which tells the direction and finds a byte-order mark.
+constexpr std::size_t kChunkSize = 1 << 16;
 
 constexpr std::string_view kUsage =
     "Usage: quarnel-convert [--to verovev|--to intel] [--lenient] [-o FILE] [FILE|-]\n";
@@ -358,26 +360,49 @@ class Streams {
 
   std::string InputName() const { return Shown(inputName_); }
 
-  // False once reading or writing has failed.
+  // False once writing has failed. Writing and reading may go on in two
+  // threads at once: each keeps its own failure until the run is done.
   bool Write(std::string_view data) {
-    if (error_) return false;
+    if (writeError_) return false;
     if (file_) {
-      if (const int error = file_->Write(data)) error_ = outputName_ + ": " + ErrorText(error);
+      if (const int error = file_->Write(data)) writeError_ = outputName_ + ": " + ErrorText(error);
     } else if (const int error = WriteAll(out_, data)) {
-      error_ = outputName_ + ": " + ErrorText(error);
+      writeError_ = outputName_ + ": " + ErrorText(error);
     }
-    return !error_;
+    return !writeError_;
   }
 
   // Reads up to `size` bytes; -1 after a failure.
   long long Read(char* into, std::size_t size) {
     const long long n = ReadSome(in_, into, size);
-    if (n < 0) error_ = Shown(inputName_) + ": " + ErrorText(LastError());
+    if (n < 0) NoteReadError(LastError());
     if (n > 0) bytesRead_ += static_cast<std::uint64_t>(n);
     return n;
   }
 
-  const std::optional<std::string>& Error() const { return error_; }
+  // Reads up to `size` bytes of a regular input at `offset`, which several
+  // threads may do at once; -1 after a failure.
+  long long ReadAt(char* into, std::size_t size, std::uint64_t offset) {
+    const long long n = quarnel::ReadAt(in_, into, size, offset);
+    if (n < 0) NoteReadError(LastError());
+    return n;
+  }
+
+  // A regular input: where reading it began, and its size.
+  bool Regular() const { return stamp_.regular; }
+  std::uint64_t Start() const { return startedAt_; }
+  std::uint64_t Size() const { return stamp_.size; }
+
+  // Counts a regular input as read up to `end`, as ReadAt reads it.
+  void ReadUpTo(std::uint64_t end) { bytesRead_ = end - startedAt_; }
+
+  bool ReadsWithoutWaiting() const { return quarnel::ReadsWithoutWaiting(in_); }
+
+  // The first failure, once reading and writing are done.
+  const std::optional<std::string>& Error() {
+    if (!error_) error_ = readError_ ? readError_ : writeError_;
+    return error_;
+  }
 
   // Puts the output file in place, if there is one.
   bool Commit() {
@@ -395,9 +420,17 @@ class Streams {
   std::string outputName_ = "standard output";
   std::unique_ptr<FileWriter> file_;
   std::optional<std::string> error_;
+  std::optional<std::string> readError_;
+  std::optional<std::string> writeError_;
   FileStamp stamp_;
   std::uint64_t bytesRead_ = 0;
   std::uint64_t startedAt_ = 0;  // where in a regular file reading began
+  std::mutex readErrorMutex_;    // threads reading at once may fail at once
+
+  void NoteReadError(int error) {
+    std::lock_guard<std::mutex> lock(readErrorMutex_);
+    if (!readError_) readError_ = Shown(inputName_) + ": " + ErrorText(error);
+  }
 };
 
 // Editors on Windows put it before UTF-8 text; it is no part of the data.
@@ -408,21 +441,14 @@ bool IsUtf16(std::string_view start) {
   return start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
 }
 
-// The input is read in large blocks, a file as well as a pipe: memory stays
-// flat, and a file cut short by another program ends the read instead of
-// the program.
+// The input is read in large pieces, a file as well as a pipe, and
+// converted on the processor's cores: memory stays flat, and a file cut
+// short by another program ends the read instead of the program.
 RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToTheEnd) {
-  std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-  OutputBuffer converted;
-  converted.Reserve(kFlushSize + (64 << 10));
-  auto flush = [&]() {
-    streams.Write(converted.View());
-    converted.Clear();
-  };
-
   // The first block holds the mark's length and the byte after it, unless
   // the input is shorter, so that the mark and what follows it are found
   // however a pipe hands the bytes on: a short read is not the end.
+  std::unique_ptr<char[]> chunk(new char[kChunkSize]);
   std::size_t filled = 0;
   long long n = 0;
   do {
@@ -455,27 +481,38 @@ RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToT
   // Without --to, a first line starting with ':' means Intel HEX in.
   const Direction direction = options.direction.value_or(
       afterMark.starts_with(':') ? Direction::IntelToVerovev : Direction::VerovevToIntel);
-  ConversionPass pass(direction, 0, options.lenient ? Checking::Lenient : Checking::Strict);
-  LineSplitter splitter;
-  auto sink = [&](std::string_view line) {
-    const bool more = pass.FeedLine(line, converted);
-    if (converted.Size() >= kFlushSize) flush();
-    return more && !streams.Error();
+  outcome.marked = first.starts_with(kByteOrderMark);
+  const Checking checking = options.lenient ? Checking::Lenient : Checking::Strict;
+  const auto write = [&](std::string_view converted, std::size_t) {
+    return streams.Write(converted);
   };
-  bool going = splitter.Feed(first, sink);
-  n = going && filled > 0 ? streams.Read(chunk.get(), kChunkSize) : 0;
-  while (going && n > 0) {
-    going = splitter.Feed(std::string_view(chunk.get(), static_cast<std::size_t>(n)), sink);
-    if (going) n = streams.Read(chunk.get(), kChunkSize);
+  if (streams.Regular() && streams.Start() + filled <= streams.Size()) {
+    // A regular file is read by every thread at once, each its own piece;
+    // the first read only told what it holds.
+    const std::uint64_t start =
+        streams.Start() + static_cast<std::uint64_t>(first.data() - chunk.get());
+    chunk.reset();
+    FilePieces pieces(
+        start, streams.Size(),
+        [&](char* into, std::size_t size, std::uint64_t offset) {
+          return streams.ReadAt(into, size, offset);
+        },
+        PieceSize());
+    outcome.pass = ConvertPieces(pieces, direction, checking, write, PieceThreads(), false);
+    readToTheEnd = pieces.AtEnd();
+    if (readToTheEnd) streams.ReadUpTo(streams.Size());
+  } else {
+    // What the first read took goes into the pieces, and if it met the end
+    // already, the stream is not asked again (a terminal would wait).
+    StreamPieces pieces(
+        first, [&](char* into, std::size_t size) { return streams.Read(into, size); },
+        [&] { return streams.ReadsWithoutWaiting(); }, PieceSize(), n == 0);
+    chunk.reset();
+    outcome.pass = ConvertPieces(pieces, direction, checking, write, PieceThreads(), false);
+    readToTheEnd = pieces.AtEnd();
   }
-  readToTheEnd = going && n == 0;
-  if (readToTheEnd) splitter.Finish(sink);
-  if (!streams.Error()) pass.Finish(converted);
-  flush();
-  outcome.pass = pass.Outcome();
   outcome.intel = direction == Direction::IntelToVerovev;
   outcome.guessed = !options.direction;
-  outcome.marked = first.starts_with(kByteOrderMark);
   return outcome;
 }
 

@@ -124,6 +124,16 @@ class ConversionPass {
   // (completed or stopped); lines fed after that are ignored.
   bool FeedLine(std::string_view line, OutputBuffer& out);
 
+  // Converts the lines of `text` into `out` as a LineSplitter feeding
+  // FeedLine does: CR LF, a lone CR and a lone LF each end a line, and a
+  // line is read as far as the splitter keeps it. Only when `last` is the
+  // line after the last line end fed, if it is not empty; otherwise the text
+  // must end with a line end, or with the start of a line longer than the
+  // splitter keeps, which is fed as far as it keeps. Well-formed lines take
+  // a path of their own without a call per line. Returns false once the
+  // pass has ended.
+  bool FeedPiece(std::string_view text, bool last, OutputBuffer& out);
+
   // Tells the pass that the source has no more lines.
   void Finish(OutputBuffer& out);
 
@@ -158,6 +168,8 @@ class ConversionPass {
   State state_ = State::Running;
   StopReason reason_ = StopReason::None;
   void NoteStart(unsigned type, std::uint32_t value);
+  template <bool kIntel, bool kStrict>
+  const char* FeedWellFormed(const char* p, const char* end, char*& o);
 
   LineFault fault_;
   StartAddress start_;
@@ -169,17 +181,5 @@ class ConversionPass {
 // The user's German message for a pass in that direction that stopped early,
 // naming the source file.
 std::string StopMessage(Direction direction, std::string_view sourceFileName);
-
-// Converts a text held whole in memory exactly as a ConversionPass fed its
-// lines one by one and then finished does, in blocks of whole lines of about
-// `blockSize` bytes. With `threads` above 1 a second thread converts every
-// other block while the first converts and hands on the one before. Each
-// block's converted text goes to write(converted, sourceDone) in order, where
-// sourceDone is how far into the text the pass has come; write returns
-// false to end the pass early, and the outcome is then meaningless.
-PassOutcome ConvertInBlocks(
-    std::string_view text, Direction direction,
-    const std::function<bool(std::string_view converted, std::size_t sourceDone)>& write,
-    unsigned threads = 2, std::size_t blockSize = std::size_t{1} << 20);
 
 }  // namespace quarnel

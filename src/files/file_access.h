@@ -62,6 +62,16 @@ int OpenRegularFileForReading(const std::string& path);
 // how many were read, 0 at the end, or -1.
 long long ReadSome(int fd, char* into, std::size_t size);
 
+// Reads up to `size` bytes of the regular file `fd` at `offset`, without
+// moving where reading goes on, so that several threads may read one file
+// at once. Returns how many were read, 0 at the end, or -1.
+long long ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset);
+
+// Whether reading `fd` now would find bytes, or the end, without waiting:
+// always for a regular file, for a pipe or a terminal only when something
+// has come. A reader that would wait can first finish what it has.
+bool ReadsWithoutWaiting(int fd);
+
 // Reads the rest of `fd` into `bytes` (a std::string, a QByteArray),
 // replacing what it held, when that is at most `limit` bytes. Returns 0 or
 // the error code (EFBIG beyond the limit).

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <sys/random.h>
@@ -107,6 +108,19 @@ long long ReadSome(int fd, char* into, std::size_t size) {
     const ssize_t n = ::read(fd, into, size);
     if (n >= 0 || errno != EINTR) return n;
   }
+}
+
+long long ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(fd, into, size, static_cast<off_t>(offset));
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool ReadsWithoutWaiting(int fd) {
+  pollfd wanted{fd, POLLIN, 0};
+  // An error or a hang-up is news too: the read then tells it.
+  return ::poll(&wanted, 1, 0) != 0;
 }
 
 int StampOf(int fd, FileStamp& stamp) {

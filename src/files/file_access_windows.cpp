@@ -128,6 +128,37 @@ long long ReadSome(int fd, char* into, std::size_t size) {
   return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 
+long long ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  if (!::ReadFile(handle, into, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &read,
+                  &at)) {
+    if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<long long>(read);
+}
+
+bool ReadsWithoutWaiting(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD waiting = 0;
+      // A pipe whose writer is gone fails here, and the read finds its end.
+      return !::PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr) || waiting > 0;
+    }
+    default:
+      // A console or another device: nothing says without waiting.
+      return false;
+  }
+}
+
 int StampOf(int fd, FileStamp& stamp) {
   struct _stat64 info {};
   if (::_fstat64(fd, &info) != 0) return errno;

@@ -1,5 +1,6 @@
 #include "logic/converter_logic.h"
 
+#include "convert/piece_pass.h"
 #include "convert/quarnel_funct_unit.h"
 #include "logic/language.h"
 

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <random>
 
+#include "convert/piece_pass.h"
 #include "convert/quarnel_funct_detail.h"
 
 namespace quarnel {
