@@ -23,15 +23,23 @@ fi
 "$convert" "$hex" > "$lst"
 echo "input: $(du -m "$hex" | cut -f1) MB, $(wc -l < "$hex") lines; listing $(du -m "$lst" | cut -f1) MB"
 
-hyperfine --warmup 1 --runs 7 --export-json "$work/times.json" \
-  -n wc_hex "wc -l $hex > /dev/null" \
-  -n to_verovev "$convert --to verovev $hex > /dev/null" \
-  -n lenient_verovev "$convert --lenient --to verovev $hex > /dev/null" \
-  -n wc_lst "wc -l $lst > /dev/null" \
-  -n to_intel "$convert --to intel $lst > /dev/null" \
-  -n lenient_intel "$convert --lenient --to intel $lst > /dev/null" \
-  -n to_file "$convert --to verovev -o $work/out.lst $hex" \
-  -n srec_cat "srec_cat $full -intel -o - -intel > /dev/null" \
+# The machine the figures hold on.
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+flags=$(grep -m1 '^flags' /proc/cpuinfo | grep -o -w 'avx2' || echo "no avx2")
+echo "processor: $cpu, $(nproc) cores, $flags"
+
+# Programs run without a shell between (-N), their output to /dev/null; each
+# figure's pair is measured side by side in this one run.
+hyperfine -N --output=null --warmup 2 --runs 15 --export-json "$work/times.json" \
+  -n wc_hex "wc -l $hex" \
+  -n to_verovev "$convert --to verovev $hex" \
+  -n lenient_verovev "$convert --lenient --to verovev $hex" \
+  -n wc_lst "wc -l $lst" \
+  -n to_intel "$convert --to intel $lst" \
+  -n lenient_intel "$convert --lenient --to intel $lst" \
+  -n lenient_to_file "$convert --lenient --to verovev -o $work/out.lst $hex" >/dev/null
+hyperfine -N --output=null --warmup 1 --runs 3 --export-json "$work/peers.json" \
+  -n srec_cat "srec_cat $full -intel -o - -intel" \
   -n objcopy "objcopy -I ihex -O ihex $full $work/objcopy.out.hex" >/dev/null
 
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
@@ -41,7 +49,7 @@ window=$("$build/bench/window_bench" "$hex" 2>/dev/null)
 window_s=$(echo "$window" | awk -F'|' '/open \+ convert \+ save/ { gsub(/ /, "", $3); print $3 }')
 window_ratio=$(echo "$window" | sed -n 's/.*(\([0-9.]*\) times the texts).*/\1/p')
 
-awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '
+cat "$work/times.json" "$work/peers.json" | awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '
   /"command"/ { gsub(/[",]/, "", $2); name = $2 }
   /"median"/ { gsub(/,/, "", $2); t[name] = $2 }
   END {
@@ -52,10 +60,13 @@ awk -v q="$mem_q" -v i="$mem_i" -v ws="$window_s" -v wr="$window_ratio" '
     printf "| checked vs --lenient, --to intel | %.2fx | |\n", t["to_intel"] / t["lenient_intel"]
     printf "| srec_cat intel->intel vs quarnel-convert --to verovev | %.0fx (%.2f s) | >= 100x |\n", t["srec_cat"] / t["to_verovev"], t["srec_cat"]
     printf "| objcopy ihex->ihex vs quarnel-convert --to verovev | %.0fx (%.2f s) | |\n", t["objcopy"] / t["to_verovev"], t["objcopy"]
-    printf "| window Open + Convert + Save vs quarnel-convert -o FILE | %.1fx (%.2f s vs %.2f s) | <= 5x |\n", ws / t["to_file"], ws, t["to_file"]
+    printf "| window Open + Convert + Save vs quarnel-convert --lenient -o FILE | %.1fx (%.2f s vs %.2f s) | <= 3x |\n", ws / t["lenient_to_file"], ws, t["lenient_to_file"]
     printf "| peak memory of the window vs the texts it holds | %.2fx | <= 1.5x |\n", wr
     printf "| peak memory of quarnel-convert | %.1f MB (%.1f MB the other way) | <= 16 MB |\n", q / 1024, i / 1024
-  }' "$work/times.json"
+  }'
+echo
+echo "The window, step by step:"
+echo "$window"
 
 # Memory stays flat whatever the lines: one line of 200 MB without an end,
 # from a pipe and from a regular file, read --lenient to its end. Having no

@@ -1,6 +1,7 @@
 // Drives the real window offscreen through Open, Convert and Save of a big
 // Intel HEX file, then a second Convert, and prints the time of each step
-// and the peak memory.
+// and the peak memory; and, beside Open and Convert, what the pane alone
+// takes to take the same text, the limit those steps can reach.
 //   window_bench FILE.hex
 #include <sys/resource.h>
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "app/quarnel_unit.h"
 #include "desktop/seams.h"
@@ -77,12 +80,33 @@ int main(int argc, char** argv) {
 
   const double sourceMb = static_cast<double>(window.RichEdit1->Text().size()) / 1e6;
   const double targetMb = static_cast<double>(window.RichEdit2->Text().size()) / 1e6;
+
+  // The peak before the measurements below, which hold texts of their own.
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0 * 1.048576;
+
+  // The pane's own limit: the time it takes to take a text of that size in
+  // one insertion, into room made for it, with nothing else to do.
+  auto paneAlone = [](std::string_view text) {
+    const std::string copy(text);
+    quarnel::TRichEdit pane;
+    QElapsedTimer clock;
+    clock.start();
+    pane.Reserve(static_cast<qint64>(copy.size()));
+    pane.AppendLines(copy);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  };
+  const double sourceAlone = paneAlone(window.RichEdit1->Text());
+  const std::string_view target = window.RichEdit2->Text();
+  const double targetAlone = paneAlone(target.substr(0, target.size() / 2));
+
   std::printf("| step | seconds |\n|---|---|\n");
   std::printf("| open (%d lines) | %.2f |\n", window.RichEdit1->Count(), open);
+  std::printf("| - the pane alone, taking that text in one insertion | %.2f |\n", sourceAlone);
   std::printf("| convert | %.2f |\n", convert);
+  std::printf("| - the pane alone, taking the converted text in one insertion | %.2f |\n",
+              targetAlone);
   std::printf("| save | %.2f |\n", save);
   std::printf("| convert again, target page in view (%d lines in all) | %.2f |\n",
               window.RichEdit2->Count(), convertAgain);

@@ -7,11 +7,16 @@
 // records and start address records give no line, and a base moves the
 // data records after it). And the
 // checked pass, which checks a line while it writes it, finds in every line
-// exactly the fault the plain check finds, or none where it finds none.
+// exactly the fault the plain check finds, or none where it finds none. And
+// the text cut into pieces however small, read as a file, a stream or a
+// text in memory, converted on one thread or two, on either processor path,
+// gives what one pass gives, strictly and leniently.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +24,7 @@
 
 #include "convert/piece_pass.h"
 #include "convert/quarnel_funct_detail.h"
+#include "convert/vector_path.h"
 
 namespace {
 
@@ -79,6 +85,61 @@ void CheckedPassAgreesWithPlainCheck(std::string_view line, quarnel::Direction d
   }
 }
 
+// The text cut into pieces as a file read in place, a stream read in
+// turn and a text in memory are, of `size` bytes, on one or two threads
+// and on either path of the processor: each gives what one pass over all
+// the lines gives, a bad line at or near a cut included.
+void PiecesAgreeWithOnePass(std::string_view text, quarnel::Direction direction,
+                            quarnel::Checking checking, std::size_t size, std::uint8_t choice) {
+  quarnel::ConversionPass one(direction, 0, checking);
+  quarnel::OutputBuffer whole;
+  quarnel::LineSplitter splitter;
+  auto sink = [&](std::string_view line) { return one.FeedLine(line, whole); };
+  if (splitter.Feed(text, sink)) splitter.Finish(sink);
+  one.Finish(whole);
+  const quarnel::PassOutcome want = one.Outcome();
+
+  quarnel::UseVectorPath(choice & 2 ? quarnel::VectorPath::Sse2 : quarnel::WidestVectorPath());
+  const unsigned threads = 1 + (choice >> 7);
+  std::size_t at = 0;
+  quarnel::FilePieces file(
+      0, text.size(),
+      [&](char* into, std::size_t wanted, std::uint64_t offset) -> long long {
+        const std::size_t n = std::min<std::size_t>(wanted, text.size() - offset);
+        std::copy_n(text.data() + offset, n, into);
+        return static_cast<long long>(n);
+      },
+      size);
+  quarnel::StreamPieces stream(
+      {},
+      [&](char* into, std::size_t wanted) -> long long {
+        const std::size_t n = std::min({wanted, text.size() - at, 1 + at % 7});
+        std::copy_n(text.data() + at, n, into);
+        at += n;
+        return static_cast<long long>(n);
+      },
+      [] { return true; }, size);
+  quarnel::TextPieces memory(text, size);
+  for (quarnel::PieceSource* source :
+       std::initializer_list<quarnel::PieceSource*>{&file, &stream, &memory}) {
+    std::string converted;
+    const quarnel::PassOutcome got = quarnel::ConvertPieces(
+        *source, direction, checking,
+        [&](std::string_view piece, std::size_t) {
+          converted += piece;
+          return true;
+        },
+        threads, choice & 4);
+    if (converted != whole.View() || got.completed != want.completed || got.reason != want.reason ||
+        got.fault.kind != want.fault.kind || (!want.completed && got.lineIndex != want.lineIndex) ||
+        got.start.line != want.start.line || got.start.others != want.start.others ||
+        got.looseEnd.line != want.looseEnd.line) {
+      std::abort();
+    }
+  }
+  quarnel::UseVectorPath(quarnel::WidestVectorPath());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -136,6 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
       },
       1 + (data[0] & 1), chunk);
+  for (quarnel::Checking checking : {quarnel::Checking::Lenient, quarnel::Checking::Strict}) {
+    PiecesAgreeWithOnePass(text, direction, checking, chunk, data[0]);
+  }
 
   std::string joined;
   for (const std::string& line : expected.lines) joined += line + "\r\n";

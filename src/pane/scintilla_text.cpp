@@ -7,11 +7,6 @@
 #include <climits>
 #include <memory>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "files/file_access.h"
 #include "text/text_lines.h"
 
@@ -19,24 +14,6 @@ namespace quarnel {
 namespace {
 
 constexpr std::size_t kPiece = 4 << 20;
-
-// Asks the kernel for huge pages for a pane's room for its text. The room
-// for a text of hundreds of megabytes is filled once from end to end; with
-// 4 KB pages every one of its pages faults on its own, which on a virtual
-// machine costs more than the conversion itself. Only advice: where the
-// kernel has no huge pages to give, nothing changes.
-void AdviseHugePages(const char* block, std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (block == nullptr || size < (std::size_t{4} << 20)) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)size;
-#endif
-}
 
 std::uintptr_t U(std::int64_t value) { return static_cast<std::uintptr_t>(value); }
 
@@ -204,15 +181,40 @@ ScintillaText::Result ScintillaText::SaveToFile(const std::string& fileName,
   // A named pipe nobody reads fails at once instead of blocking the window.
   FileWriter file;
   if (const int error = file.Open(fileName, false)) return {Outcome::CannotCreate, error};
+  // The pane's text is written where it stands, in pieces of whole lines:
+  // its lines end with CR LF, as the pane makes them. Only a line that
+  // ends otherwise (typed by the user, pasted) is written apart, with CR LF.
   const std::string_view text = Text();
-  CrLfNormalizer normaliser;
-  OutputBuffer normalised;
-  for (std::size_t at = 0; at < text.size(); at += kPiece) {
-    normalised.Clear();
-    normaliser.Feed(text.substr(at, kPiece), normalised);
-    if (const int error = file.Write(normalised.View())) return {Outcome::WriteFailed, error};
-    if (progress) progress(static_cast<std::int64_t>(at), static_cast<std::int64_t>(text.size()));
+  const char* const end = text.data() + text.size();
+  const char* run = text.data();
+  LineEndFinder lineEnds(run, end);
+  for (const char* p = run; p != end;) {
+    const char* eol = lineEnds.Next(p);
+    const bool crLf = eol != end && *eol == '\r' && eol + 1 != end && eol[1] == '\n';
+    if (eol == end || !crLf) {
+      // A line without CR LF ends the run before it; it goes out with one.
+      const std::string_view line(p, static_cast<std::size_t>(eol - p));
+      int error = file.Write(std::string_view(run, static_cast<std::size_t>(p - run)));
+      if (error == 0) error = file.Write(line);
+      if (error == 0 && eol != end) error = file.Write("\r\n");
+      if (error != 0) return {Outcome::WriteFailed, error};
+      p = eol == end ? end : eol + 1;
+      run = p;
+      continue;
+    }
+    p = eol + 2;
+    if (static_cast<std::size_t>(p - run) >= kPiece) {
+      if (const int error = file.Write(std::string_view(run, static_cast<std::size_t>(p - run))))
+        return {Outcome::WriteFailed, error};
+      run = p;
+      if (progress) {
+        progress(static_cast<std::int64_t>(p - text.data()),
+                 static_cast<std::int64_t>(text.size()));
+      }
+    }
   }
+  if (const int error = file.Write(std::string_view(run, static_cast<std::size_t>(end - run))))
+    return {Outcome::WriteFailed, error};
   if (const int error = file.Commit()) return {Outcome::WriteFailed, error};
   return {};
 }
@@ -222,11 +224,8 @@ void ScintillaText::Reserve(std::int64_t extra) {
 }
 
 void ScintillaText::MakeRoom(std::int64_t bytes) {
+  // The window programs' operator new gives a room this big huge pages.
   Send(SCI_ALLOCATE, U(bytes));
-  // The text stands at the start of the room once it is asked for in one
-  // piece.
-  AdviseHugePages(reinterpret_cast<const char*>(Send(SCI_GETCHARACTERPOINTER)),
-                  static_cast<std::size_t>(bytes));
 }
 
 void ScintillaText::Clear() {

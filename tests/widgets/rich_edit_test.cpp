@@ -110,6 +110,32 @@ class RichEditTest : public QObject {
     QCOMPARE(ReadAll(dir_->filePath("out.txt")), text);
   }
 
+  // A pane's text is written where it stands; a line that the user ended
+  // otherwise than with CR LF is written with it. Texts longer than one
+  // piece of the writer too.
+  void savesEveryLineEndAsCrLf_data() {
+    QTest::addColumn<QByteArray>("text");  // as the pane holds it
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray many = QByteArray("03 0030:02 33 7A 00AF\r\n").repeated(300000);
+    QTest::newRow("CR LF only") << QByteArray("A\r\nB\r\n") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("lone LF and CR") << QByteArray("A\nB\rC\r\n") << QByteArray("A\r\nB\r\nC\r\n");
+    QTest::newRow("no end at the end") << QByteArray("A\r\nB") << QByteArray("A\r\nB");
+    QTest::newRow("CR at the very end") << QByteArray("A\r") << QByteArray("A\r\n");
+    QTest::newRow("empty lines") << QByteArray("\n\r\n\r") << QByteArray("\r\n\r\n\r\n");
+    QTest::newRow("many lines, a lone LF inside")
+        << many + "typed\n" + many << many + "typed\r\n" + many;
+  }
+
+  void savesEveryLineEndAsCrLf() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, saved);
+    TRichEdit pane;
+    pane.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
+    QCOMPARE(pane.Text().size(), static_cast<std::size_t>(text.size()));
+    pane.SaveToFile(dir_->filePath("out.txt"));
+    QCOMPARE(ReadAll(dir_->filePath("out.txt")), saved);
+  }
+
   void appendsLikeLineByLine_data() {
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QByteArrayList>("appended");
