@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       const quarnel::RegValue* last = before.FindValue(key.path, value.name);
       const quarnel::RegValue* now = after.FindValue(key.path, value.name);
-      if (!now || now->type != last->type || now->data != last->data) std::abort();
+      if (!last || !now || now->type != last->type || now->data != last->data) std::abort();
     }
   }
   return 0;

@@ -141,7 +141,10 @@ bool StreamPieces::Next(OutputBuffer& room, Piece& piece, const std::function<bo
       if (lineEnded) break;
       if (!settle()) {
         // The pass has ended before this piece: what was read goes back.
-        std::memcpy(carry_.Extend(room.Size()), room.View().data(), room.Size());
+        // An empty room may hold no storage at all, which memcpy must not see.
+        if (room.Size() > 0) {
+          std::memcpy(carry_.Extend(room.Size()), room.View().data(), room.Size());
+        }
         return false;
       }
       settled = true;

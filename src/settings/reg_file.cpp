@@ -96,8 +96,22 @@ std::optional<RegValue> ParseValue(const QString& line) {
   return value;
 }
 
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The bytes of a line without the ASCII blanks at its ends.
+QByteArrayView Trimmed(const char* begin, const char* end) {
+  while (begin != end && IsAsciiSpace(*begin)) ++begin;
+  while (end != begin && IsAsciiSpace(end[-1])) --end;
+  return QByteArrayView(begin, end - begin);
+}
+
 // A line ending in "\" goes on in the next one, unless it is a key header.
-bool GoesOn(const QString& line) { return line.endsWith('\\') && !line.startsWith('['); }
+// Every reading of the file and the writer decide it from the line's bytes
+// alone, so that they agree on where a value ends whatever the line holds.
+bool GoesOn(QByteArrayView line) {
+  const QByteArrayView trimmed = Trimmed(line.data(), line.data() + line.size());
+  return !trimmed.isEmpty() && trimmed.back() == '\\' && trimmed.front() != '[';
+}
 
 // Hands the text on in pieces and remembers its last line, so that a new
 // line can be started properly after it without the whole text at hand.
@@ -126,7 +140,7 @@ class PieceWriter {
   void StartLine() {
     if (empty_) return;
     if (!lastLine_.endsWith('\n')) Put("\r\n");
-    if (GoesOn(QString::fromUtf8(lastLine_).trimmed())) Put("\r\n");
+    if (GoesOn(lastLine_)) Put("\r\n");
   }
 
  private:
@@ -145,8 +159,6 @@ RegValue KeptLine(const QByteArray& raw) {
   kept.raw = raw;
   return kept;
 }
-
-bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A kept piece holds lines of one kind, so its first line tells.
 bool IsBlank(const RegValue& value) {
@@ -190,13 +202,6 @@ LineKind ScanLine(const char* begin, const char* end, const char*& next) {
 }  // namespace
 
 namespace {
-
-// The bytes of a line without the ASCII blanks at its ends.
-QByteArrayView Trimmed(const char* begin, const char* end) {
-  while (begin != end && IsAsciiSpace(*begin)) ++begin;
-  while (end != begin && IsAsciiSpace(end[-1])) --end;
-  return QByteArrayView(begin, end - begin);
-}
 
 bool IsHeader(QByteArrayView line) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']';
@@ -258,7 +263,7 @@ RegKey ReadSection(const std::shared_ptr<const QByteArray>& text, qsizetype begi
     at = lineEnd;
     const QString line = QString::fromUtf8(raw).trimmed();
     // A value may go on over several lines, each but the last ending in "\".
-    if (GoesOn(line)) {
+    if (GoesOn(raw)) {
       pending += line.chopped(1);
       pendingRaw += raw;
       continue;
@@ -328,7 +333,7 @@ RegFile RegFile::Parse(const QByteArray& text) {
         blankRun = -1;
       }
     }
-    goesOn = !line.isEmpty() && line.back() == '\\' && line.front() != '[';
+    goesOn = GoesOn(line);
     begin = next - bytes;
   }
   if (sections->empty()) {
@@ -380,8 +385,7 @@ void RegFile::ForEachLine(qsizetype index, Visit&& visit) const {
     bool goesOn = true;
     while (goesOn && at < end) {
       const char* next = lineEnd(at);
-      const QByteArrayView line = Trimmed(at, next);
-      goesOn = !line.isEmpty() && line.back() == '\\' && line.front() != '[';
+      goesOn = GoesOn(QByteArrayView(at, next - at));
       at = next;
     }
     visit(Line{static_cast<std::uint32_t>(begin - bytes), static_cast<std::uint32_t>(at - bytes)});
@@ -500,8 +504,9 @@ std::optional<bool> QuickValueCheck(QByteArrayView raw) {
   if (StartsWithAsciiCase(data, "hex:")) {
     list = data.sliced(4);
   } else if (StartsWithAsciiCase(data, "hex(")) {
+    // More than seven digits may not fit the type's number.
     const qsizetype close = data.indexOf("):");
-    if (close < 5) return std::nullopt;
+    if (close < 5 || close > 11) return std::nullopt;
     for (const char c : data.sliced(4, close - 4))
       if (HexDigit(c) < 0) return std::nullopt;
     list = data.sliced(close + 2);
@@ -545,14 +550,30 @@ std::optional<RegValue> ValueOf(QByteArrayView raw) {
   while (!rest.isEmpty()) {
     qsizetype end = rest.indexOf('\n');
     end = end < 0 ? rest.size() : end + 1;
-    QString line = QString::fromUtf8(rest.first(end)).trimmed();
+    const QByteArrayView piece = rest.first(end);
+    QString line = QString::fromUtf8(piece).trimmed();
     rest = rest.sliced(end);
-    if (GoesOn(line)) line.chop(1);
+    if (GoesOn(piece)) line.chop(1);
     joined += line;
   }
   std::optional<RegValue> value = ParseValue(joined);
   if (value) value->raw = raw.toByteArray();
   return value;
+}
+
+// The name of the value a line gives, as every reading of it finds it, or
+// nothing for a line that is no value. A line of the common forms is told
+// from its bytes; any other (continued over several lines, escapes, letters
+// beyond ASCII) is read in full, so that its name is the one the full
+// reading gives.
+std::optional<QByteArray> ValueName(QByteArrayView raw) {
+  if (const std::optional<bool> quick = QuickValueCheck(raw)) {
+    if (!*quick) return std::nullopt;
+    return NameOf(raw);
+  }
+  const std::optional<RegValue> value = ValueOf(raw);
+  if (!value) return std::nullopt;
+  return value->name.toUtf8();
 }
 
 }  // namespace
@@ -567,27 +588,24 @@ RegFile::Found RegFile::LastValue(const QString& keyPath, const QString& name) c
       const char* const bytes = read_->constData();
       auto lines = valueLines_.find(index);
       if (lines == valueLines_.end()) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> named;
+        std::vector<NamedLine> named;
         ForEachLine(index, [&](const Line& line) {
           const QByteArrayView raw(bytes + line.begin, line.end - line.begin);
-          const std::optional<QByteArray> lineName = NameOf(raw);
-          if (!lineName) return;
-          const std::optional<bool> quick = QuickValueCheck(raw);
-          if (quick ? *quick : ValueOf(raw).has_value())
-            named.emplace_back(NameHash(*lineName), line.begin);
+          if (const std::optional<QByteArray> lineName = ValueName(raw))
+            named.push_back({NameHash(*lineName), line});
         });
         lines = valueLines_.emplace(index, std::move(named)).first;
       }
       const QByteArray wanted = name.toUtf8();
       const std::uint32_t hash = NameHash(wanted);
-      for (const auto& [lineHash, begin] : lines->second) {
-        if (lineHash != hash) continue;
+      for (const NamedLine& named : lines->second) {
+        if (named.hash != hash) continue;
         const std::optional<QByteArray> lineName =
-            NameOf(QByteArrayView(bytes + begin, read_->size() - begin));
+            ValueName(QByteArrayView(bytes + named.line.begin, named.line.end - named.line.begin));
         if (!lineName || !SamePath(*lineName, wanted, name)) continue;
-        last = {index, begin, nullptr};
+        last = {index, named.line, nullptr};
         if (edits != edits_.end()) {
-          if (const auto replaced = edits->second.replaced.find(begin);
+          if (const auto replaced = edits->second.replaced.find(named.line.begin);
               replaced != edits->second.replaced.end())
             last.edited = &replaced->second;
         }
@@ -595,7 +613,7 @@ RegFile::Found RegFile::LastValue(const QString& keyPath, const QString& name) c
     }
     if (edits != edits_.end()) {
       for (RegValue& added : edits->second.appended) {
-        if (added.name.compare(name, Qt::CaseInsensitive) == 0) last = {index, 0, &added};
+        if (added.name.compare(name, Qt::CaseInsensitive) == 0) last = {index, {}, &added};
       }
     }
   }
@@ -606,15 +624,13 @@ const RegValue* RegFile::FindValue(const QString& keyPath, const QString& name) 
   const Found last = LastValue(keyPath, name);
   if (last.edited != nullptr) return last.edited;
   if (last.section < 0) return nullptr;
-  const auto key = std::pair{last.section, last.line};
+  const auto key = std::pair{last.section, last.line.begin};
   auto found = found_.find(key);
   if (found == found_.end()) {
-    std::uint32_t end = last.line;
-    ForEachLine(last.section, [&](const Line& line) {
-      if (line.begin == last.line) end = line.end;
-    });
-    const QByteArrayView raw(read_->constData() + last.line, end - last.line);
-    found = found_.emplace(key, *ValueOf(raw)).first;
+    const QByteArrayView raw(read_->constData() + last.line.begin, last.line.end - last.line.begin);
+    std::optional<RegValue> value = ValueOf(raw);
+    if (!value) return nullptr;
+    found = found_.emplace(key, std::move(*value)).first;
   }
   return &found->second;
 }
@@ -651,12 +667,10 @@ void RegFile::SetDword(const QString& keyPath, const QString& name, qint32 value
     dword.name = last.edited->name;
     *last.edited = dword;
   } else if (last.section >= 0) {
-    std::uint32_t end = last.line;
-    ForEachLine(last.section, [&](const Line& line) {
-      if (line.begin == last.line) end = line.end;
-    });
-    dword.name = ValueOf(QByteArrayView(read_->constData() + last.line, end - last.line))->name;
-    edits_[last.section].replaced[last.line] = dword;
+    const std::optional<RegValue> read = ValueOf(
+        QByteArrayView(read_->constData() + last.line.begin, last.line.end - last.line.begin));
+    if (read) dword.name = read->name;
+    edits_[last.section].replaced[last.line.begin] = dword;
   } else {
     edits_[SectionsOf(keyPath).back()].appended.push_back(dword);
   }

@@ -119,8 +119,13 @@ class RegFile {
   // section read, where its line begins, or a value edited or added.
   struct Found {
     qsizetype section = -1;
-    std::uint32_t line = 0;
+    Line line;
     RegValue* edited = nullptr;
+  };
+  // A value's line of a read section with a hash of its name in lower case.
+  struct NamedLine {
+    std::uint32_t hash = 0;
+    Line line;
   };
   Found LastValue(const QString& keyPath, const QString& name) const;
   // The text of one section as it is written now.
@@ -143,9 +148,9 @@ class RegFile {
   mutable std::map<qsizetype, RegKey> keys_;
   // What searches found in the text read, which does not change: the read
   // sections of a key path (in lower case), and the value lines of a
-  // section, each with a hash of its name in lower case.
+  // section.
   mutable std::map<QString, std::vector<qsizetype>> sectionsOf_;
-  mutable std::map<qsizetype, std::vector<std::pair<std::uint32_t, std::uint32_t>>> valueLines_;
+  mutable std::map<qsizetype, std::vector<NamedLine>> valueLines_;
 };
 
 }  // namespace quarnel

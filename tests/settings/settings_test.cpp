@@ -443,11 +443,26 @@ class SettingsTest : public QObject {
     const QByteArray text = in.readAll();
     RegFile contents = RegFile::Parse(text);
     QCOMPARE(contents.Serialize(), text);
+    const RegFile before = contents;
     contents.SetDword(kKey, "Sprache", 2);
     const RegFile changed = RegFile::Parse(contents.Serialize());
     QVERIFY(changed.FindValue(kKey, "Sprache"));
     QCOMPARE(changed.FindValue(kKey, "Sprache")->text, QString("dword:00000002"));
     QCOMPARE(changed.KeyCount(), contents.KeyCount());
+    // A value the reading of a whole key finds is found by its name too,
+    // before the change and after it.
+    for (qsizetype index = 0; index < before.KeyCount(); ++index) {
+      const RegKey& key = before.Key(index);
+      if (!key.live) continue;
+      for (const RegValue& value : key.values) {
+        if (!value.isValue || value.name.compare("Sprache", Qt::CaseInsensitive) == 0) continue;
+        const RegValue* read = before.FindValue(key.path, value.name);
+        const RegValue* kept = changed.FindValue(key.path, value.name);
+        QVERIFY2(read && kept, qPrintable(key.path + " / " + value.name));
+        QCOMPARE(kept->type, read->type);
+        QCOMPARE(kept->data, read->data);
+      }
+    }
   }
 
   // A key taken out of what was read stays whole once the text and the
