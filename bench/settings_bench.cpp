@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "desktop/registry.h"
+#include "settings/registry.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "app/AgOpenDialog.h"
 #include "app/MenuBar.h"
-#include "desktop/exceptions.h"
-#include "desktop/registry.h"
 #include "desktop/window_frame.h"
+#include "failure/failure.h"
 #include "lang/sprache.h"
+#include "settings/registry.h"
 #include "widgets/application.h"
 #include "widgets/components.h"
 #include "widgets/form_loader.h"

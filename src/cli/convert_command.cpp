@@ -317,8 +317,9 @@ class Streams {
       if (in_ < 0) return Shown(name) + ": " + ErrorText(LastError());
       ownInput_ = true;
     }
-    if (IsFolder(in_)) return Shown(name) + ": " + ErrorText(EISDIR);
-    if (StampOf(in_, stamp_) != 0) stamp_.regular = false;
+    if (IsFolder(in_))
+      return Shown(name) + ": " + ErrorText(std::make_error_code(std::errc::is_a_directory));
+    if (StampOf(in_, stamp_)) stamp_.regular = false;
     // Standard input may be a file the shell has already read a part of;
     // what is left is what this run reads.
     if (stamp_.regular) {
@@ -333,7 +334,7 @@ class Streams {
   bool CheckUnchanged(bool readToTheEnd) {
     if (error_ || !stamp_.regular) return !error_;
     FileStamp now;
-    if (StampOf(in_, now) != 0 || !(now == stamp_) ||
+    if (StampOf(in_, now) || !(now == stamp_) ||
         (readToTheEnd && startedAt_ + bytesRead_ != stamp_.size)) {
       error_ = Shown(inputName_) + ": the file changed while it was read" +
                (file_ ? "; nothing was written" : "; the output is incomplete");
@@ -352,7 +353,7 @@ class Streams {
       return std::nullopt;
     }
     file_ = std::make_unique<FileWriter>();
-    if (const int error = file_->Open(*name)) {
+    if (const std::error_code error = file_->Open(*name)) {
       return outputName_ + ": " + (file_->Detail().empty() ? ErrorText(error) : file_->Detail());
     }
     return std::nullopt;
@@ -365,8 +366,9 @@ class Streams {
   bool Write(std::string_view data) {
     if (writeError_) return false;
     if (file_) {
-      if (const int error = file_->Write(data)) writeError_ = outputName_ + ": " + ErrorText(error);
-    } else if (const int error = WriteAll(out_, data)) {
+      if (const std::error_code error = file_->Write(data))
+        writeError_ = outputName_ + ": " + ErrorText(error);
+    } else if (const std::error_code error = WriteAll(out_, data)) {
       writeError_ = outputName_ + ": " + ErrorText(error);
     }
     return !writeError_;
@@ -407,7 +409,8 @@ class Streams {
   // Puts the output file in place, if there is one.
   bool Commit() {
     if (error_ || !file_) return !error_;
-    if (const int error = file_->Commit()) error_ = outputName_ + ": " + ErrorText(error);
+    if (const std::error_code error = file_->Commit())
+      error_ = outputName_ + ": " + ErrorText(error);
     return !error_;
   }
 
@@ -427,7 +430,7 @@ class Streams {
   std::uint64_t startedAt_ = 0;  // where in a regular file reading began
   std::mutex readErrorMutex_;    // threads reading at once may fail at once
 
-  void NoteReadError(int error) {
+  void NoteReadError(std::error_code error) {
     std::lock_guard<std::mutex> lock(readErrorMutex_);
     if (!readError_) readError_ = Shown(inputName_) + ": " + ErrorText(error);
   }
@@ -532,12 +535,12 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     return kExitUsage;
   }
   if (options.help) {
-    return WriteAll(outFd, std::string(kUsage) + std::string(kHelp)) == 0 ? kExitOk : kExitIo;
+    return WriteAll(outFd, std::string(kUsage) + std::string(kHelp)) ? kExitIo : kExitOk;
   }
   if (options.version) {
-    return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n" QUARNEL_VERSION_NOTICE) == 0
-               ? kExitOk
-               : kExitIo;
+    return WriteAll(outFd, "quarnel-convert " QUARNEL_VERSION "\n" QUARNEL_VERSION_NOTICE)
+               ? kExitIo
+               : kExitOk;
   }
 
   Streams streams(inFd, outFd, errFd);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "logic/info_texts.h"
+#include "resources/info_texts.h"
 
 namespace quarnel {
 

@@ -8,10 +8,10 @@
 //
 // One convention for failures: a call that gives a descriptor or a count
 // returns it, or -1, and LastError() then tells why; every other call that
-// can fail returns 0 or the error code. Error codes are errno values, and
-// from FileWriter on Windows also the system's own codes (as negative
-// numbers); ErrorText puts either into words. MayWrite, IsFolder and
-// NameStart answer questions and do not fail.
+// can fail returns a std::error_code, empty when it succeeded. A code is an
+// errno value (the generic category), or from FileWriter on Windows the
+// system's own (the system category); ErrorText puts either into words.
+// MayWrite, IsFolder and NameStart answer questions and do not fail.
 #pragma once
 
 #include <cerrno>
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quarnel {
 
@@ -32,22 +33,22 @@ bool MayWrite(const std::string& path);
 std::size_t NameStart(std::string_view path);
 
 // The system's words for an error code of this file layer.
-std::string ErrorText(int error);
+std::string ErrorText(std::error_code error);
 
 // Why the last call of this layer that returned -1 failed: an errno value,
 // on every system.
-int LastError();
+std::error_code LastError();
 
 // Writes all of `data` to the open file `fd`, going on after interruptions
-// and partial writes. Returns 0 or the error code.
-int WriteAll(int fd, std::string_view data);
+// and partial writes.
+std::error_code WriteAll(int fd, std::string_view data);
 
 // Opens a file for reading as a stream of bytes: a file, a pipe, a device.
 // Returns the descriptor, or -1.
 int OpenForReading(const std::string& path);
 
-// Closes a descriptor this layer gave. Returns 0 or the error code.
-int CloseFile(int fd);
+// Closes a descriptor this layer gave.
+std::error_code CloseFile(int fd);
 
 // True when the open file `fd` is a folder.
 bool IsFolder(int fd);
@@ -73,10 +74,10 @@ long long ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset);
 bool ReadsWithoutWaiting(int fd);
 
 // Reads the rest of `fd` into `bytes` (a std::string, a QByteArray),
-// replacing what it held, when that is at most `limit` bytes. Returns 0 or
-// the error code (EFBIG beyond the limit).
+// replacing what it held, when that is at most `limit` bytes; beyond the
+// limit it fails with EFBIG.
 template <typename Bytes>
-int ReadRest(int fd, Bytes& bytes, std::size_t limit);
+std::error_code ReadRest(int fd, Bytes& bytes, std::size_t limit);
 
 // What an open file looked like at one moment, to tell whether another
 // program changed it since.
@@ -88,8 +89,8 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the open file `fd`. Returns 0 or the error code.
-int StampOf(int fd, FileStamp& stamp);
+// The stamp of the open file `fd`.
+std::error_code StampOf(int fd, FileStamp& stamp);
 
 // Where reading or writing `fd` goes on, in bytes from the file's start: a
 // shell may hand on a file of which it has read a part. Returns it, or -1
@@ -108,13 +109,14 @@ long long PositionOf(int fd);
 int DescriptorNamed(const std::string& path);
 
 template <typename Bytes>
-int ReadRest(int fd, Bytes& bytes, std::size_t limit) {
+std::error_code ReadRest(int fd, Bytes& bytes, std::size_t limit) {
+  const std::error_code tooBig = std::make_error_code(std::errc::file_too_large);
   // A regular file says how much there is: the room is made once, and more
   // only if the file grows meanwhile.
   FileStamp stamp;
   std::size_t room = 1 << 16;
-  if (StampOf(fd, stamp) == 0 && stamp.regular) {
-    if (stamp.size > limit) return EFBIG;
+  if (!StampOf(fd, stamp) && stamp.regular) {
+    if (stamp.size > limit) return tooBig;
     room = static_cast<std::size_t>(stamp.size) + 1;
   }
   std::size_t filled = 0;
@@ -125,10 +127,10 @@ int ReadRest(int fd, Bytes& bytes, std::size_t limit) {
     const long long n = ReadSome(fd, bytes.data() + filled, room - filled);
     if (n < 0) return LastError();
     filled += static_cast<std::size_t>(n);
-    if (filled > limit) return EFBIG;
+    if (filled > limit) return tooBig;
     if (n == 0) {
       bytes.resize(static_cast<decltype(bytes.size())>(filled));
-      return 0;
+      return {};
     }
   }
 }
@@ -176,14 +178,14 @@ class FileWriter {
 
   // Prepares the target. With `waitForReader` false, a named pipe that
   // nobody reads fails at once (ENXIO) instead of blocking until a reader
-  // comes. Returns 0 or an errno value.
-  int Open(const std::string& path, bool waitForReader = true);
+  // comes.
+  std::error_code Open(const std::string& path, bool waitForReader = true);
 
-  // Returns 0 or an errno value; after a failure the writer only discards.
-  int Write(std::string_view data);
+  // After a failure the writer only discards.
+  std::error_code Write(std::string_view data);
 
-  // Makes the written text the file's. Returns 0 or an errno value.
-  int Commit();
+  // Makes the written text the file's.
+  std::error_code Commit();
 
   // Throws away what was written; the target stays as it was (a device or
   // pipe keeps what already went into it).
@@ -197,8 +199,11 @@ class FileWriter {
   const std::string& Detail() const { return detail_; }
 
  private:
-  int Fail(int error);
-  int OpenInPlace(int probe, const std::string& path, bool waitForReader, bool truncate);
+  // Discards what was written and gives the failure back.
+  std::error_code Fail(std::error_code error);
+  std::error_code Fail(int error);
+  std::error_code OpenInPlace(int probe, const std::string& path, bool waitForReader,
+                              bool truncate);
 
   std::string target_;         // on Windows: the path
   std::string name_;           // the name of the file finally written, in its folder

@@ -41,6 +41,8 @@ void SyncFolder(int folder) {
 
 int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
 
+std::error_code Errno(int error) { return std::error_code(error, std::generic_category()); }
+
 }  // namespace
 
 std::size_t NameStart(std::string_view path) {
@@ -48,9 +50,12 @@ std::size_t NameStart(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(std::error_code error) {
+  return error.category() == std::generic_category() ? std::strerror(error.value())
+                                                     : error.message();
+}
 
-int LastError() { return errno; }
+std::error_code LastError() { return Errno(errno); }
 
 int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
@@ -59,19 +64,19 @@ bool IsFolder(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int WriteAll(int fd, std::string_view data) {
+std::error_code WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return Errno(errno);
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-  return 0;
+  return {};
 }
 
-int CloseFile(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+std::error_code CloseFile(int fd) { return ::close(fd) == 0 ? std::error_code() : Errno(errno); }
 
 bool MayWrite(const std::string& path) {
   struct stat info {};
@@ -123,15 +128,15 @@ bool ReadsWithoutWaiting(int fd) {
   return ::poll(&wanted, 1, 0) != 0;
 }
 
-int StampOf(int fd, FileStamp& stamp) {
+std::error_code StampOf(int fd, FileStamp& stamp) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return errno;
+  if (::fstat(fd, &info) != 0) return Errno(errno);
   stamp.regular = S_ISREG(info.st_mode);
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.id = static_cast<std::uint64_t>(info.st_ino);
   stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                    static_cast<std::int64_t>(info.st_mtim.tv_nsec);
-  return 0;
+  return {};
 }
 
 long long PositionOf(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
@@ -485,12 +490,15 @@ void RemoveTemporaryFilesOnSignals() {
 
 FileWriter::~FileWriter() { Discard(); }
 
-int FileWriter::Fail(int error) {
+std::error_code FileWriter::Fail(std::error_code error) {
   Discard();
   return error;
 }
 
-int FileWriter::OpenInPlace(int probe, const std::string& path, bool waitForReader, bool truncate) {
+std::error_code FileWriter::Fail(int error) { return Fail(Errno(error)); }
+
+std::error_code FileWriter::OpenInPlace(int probe, const std::string& path, bool waitForReader,
+                                        bool truncate) {
   // Devices, pipes and sockets, also /dev/stdout: written where they are.
   // The file is opened again through the descriptor that found it, so that
   // the path is not looked up twice, whatever its length.
@@ -507,20 +515,20 @@ int FileWriter::OpenInPlace(int probe, const std::string& path, bool waitForRead
       return Fail(errno);
   }
   inPlace_ = true;
-  return 0;
+  return {};
 }
 
-int FileWriter::Open(const std::string& path, bool waitForReader) {
+std::error_code FileWriter::Open(const std::string& path, bool waitForReader) {
   Discard();
   inPlace_ = false;
   detail_.clear();
-  if (path.empty()) return ENOENT;
+  if (path.empty()) return Errno(ENOENT);
 
   // The folder is reached one name at a time, so that the length of the
   // whole path does not matter, and every decision is made from there.
   std::string name;
   int folder = OpenFolderOf(AT_FDCWD, path, name);
-  if (folder < 0) return errno;
+  if (folder < 0) return Errno(errno);
   folder_ = folder;
   if (name.empty() || name == "." || name == "..") return Fail(EISDIR);
 
@@ -602,21 +610,21 @@ int FileWriter::Open(const std::string& path, bool waitForReader) {
       return Fail(error);
     if (::fchmod(Descriptor(file_), target.st_mode & 07777) != 0) return Fail(errno);
   }
-  return 0;
+  return {};
 }
 
-int FileWriter::Write(std::string_view data) {
-  if (file_ < 0) return EBADF;
-  if (const int error = WriteAll(Descriptor(file_), data)) return Fail(error);
-  return 0;
+std::error_code FileWriter::Write(std::string_view data) {
+  if (file_ < 0) return Errno(EBADF);
+  if (const std::error_code error = WriteAll(Descriptor(file_), data)) return Fail(error);
+  return {};
 }
 
-int FileWriter::Commit() {
-  if (file_ < 0) return EBADF;
+std::error_code FileWriter::Commit() {
+  if (file_ < 0) return Errno(EBADF);
   if (inPlace_) {
     const int result = ::close(Descriptor(file_));
     file_ = -1;
-    return result == 0 ? 0 : errno;
+    return result == 0 ? std::error_code() : Errno(errno);
   }
   if (::fsync(Descriptor(file_)) != 0) return Fail(errno);
   const int closed = ::close(Descriptor(file_));
@@ -638,7 +646,7 @@ int FileWriter::Commit() {
   SyncFolder(folder);
   ::close(folder);
   folder_ = -1;
-  return 0;
+  return {};
 }
 
 void FileWriter::Discard() {

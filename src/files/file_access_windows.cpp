@@ -22,7 +22,12 @@
 namespace quarnel {
 namespace {
 
-int SystemError() { return -static_cast<int>(::GetLastError()); }
+std::error_code Errno(int error) { return std::error_code(error, std::generic_category()); }
+
+// The system's own code of the last call that failed.
+std::error_code LastWindowsError() {
+  return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+}
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
@@ -66,14 +71,14 @@ std::size_t NameStart(std::string_view path) {
   return separator == std::string_view::npos ? 0 : separator + 1;
 }
 
-std::string ErrorText(int error) {
-  if (error >= 0) return std::strerror(error);
+std::string ErrorText(std::error_code error) {
+  if (error.category() != std::system_category()) return std::strerror(error.value());
   wchar_t* text = nullptr;
   const DWORD size = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(-error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring words =
-      size > 0 && text ? std::wstring(text, size) : L"error " + std::to_wstring(-error);
+      size > 0 && text ? std::wstring(text, size) : L"error " + std::to_wstring(error.value());
   if (text) ::LocalFree(text);
   // The system ends its words with a full stop and a line end.
   while (!words.empty() &&
@@ -83,19 +88,19 @@ std::string ErrorText(int error) {
   return Narrow(words);
 }
 
-int LastError() { return errno; }
+std::error_code LastError() { return Errno(errno); }
 
-int WriteAll(int fd, std::string_view data) {
+std::error_code WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(data.size(), 1u << 30));
     const int n = ::_write(fd, data.data(), piece);
-    if (n < 0) return errno;
+    if (n < 0) return Errno(errno);
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-  return 0;
+  return {};
 }
 
-int CloseFile(int fd) { return ::_close(fd) == 0 ? 0 : errno; }
+std::error_code CloseFile(int fd) { return ::_close(fd) == 0 ? std::error_code() : Errno(errno); }
 
 int OpenForReading(const std::string& path) {
   return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
@@ -159,13 +164,13 @@ bool ReadsWithoutWaiting(int fd) {
   }
 }
 
-int StampOf(int fd, FileStamp& stamp) {
+std::error_code StampOf(int fd, FileStamp& stamp) {
   struct _stat64 info {};
-  if (::_fstat64(fd, &info) != 0) return errno;
+  if (::_fstat64(fd, &info) != 0) return Errno(errno);
   stamp.regular = (info.st_mode & _S_IFREG) != 0;
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.modified = static_cast<std::int64_t>(info.st_mtime);
-  return 0;
+  return {};
 }
 
 long long PositionOf(int fd) { return ::_lseeki64(fd, 0, SEEK_CUR); }
@@ -201,29 +206,31 @@ void RemoveTemporaryFilesOnSignals() { ::SetConsoleCtrlHandler(RemoveTemporaryOn
 
 FileWriter::~FileWriter() { Discard(); }
 
-int FileWriter::Fail(int error) {
+std::error_code FileWriter::Fail(std::error_code error) {
   Discard();
   return error;
 }
 
-int FileWriter::Open(const std::string& path, bool) {
+std::error_code FileWriter::Fail(int error) { return Fail(Errno(error)); }
+
+std::error_code FileWriter::Open(const std::string& path, bool) {
   Discard();
   inPlace_ = false;
-  if (path.empty()) return ENOENT;
+  if (path.empty()) return Errno(ENOENT);
   target_ = path;
   if (IsDevice(path)) {
     const HANDLE device =
         ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (device == INVALID_HANDLE_VALUE) return SystemError();
+    if (device == INVALID_HANDLE_VALUE) return LastWindowsError();
     file_ = reinterpret_cast<std::intptr_t>(device);
     inPlace_ = true;
-    return 0;
+    return {};
   }
   const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-    if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Errno(EISDIR);
+    if (attributes & FILE_ATTRIBUTE_READONLY) return Errno(EACCES);
   }
   // "NAME.quarnel-XXXX.tmp" beside the target, so that one left by a power
   // cut can be told whose it is.
@@ -242,7 +249,7 @@ int FileWriter::Open(const std::string& path, bool) {
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (file == INVALID_HANDLE_VALUE) {
-    const int error = SystemError();
+    const std::error_code error = LastWindowsError();
     SetTemporaryState(kNoTemporary);
     temporary_.clear();
     return error;
@@ -252,30 +259,30 @@ int FileWriter::Open(const std::string& path, bool) {
   const bool fits = wide.size() < std::size(gTemporary);
   if (fits) std::wmemcpy(gTemporary, wide.c_str(), wide.size() + 1);
   SetTemporaryState(fits ? kHasTemporary : kNoTemporary);
-  return 0;
+  return {};
 }
 
-int FileWriter::Write(std::string_view data) {
-  if (file_ == -1) return EBADF;
+std::error_code FileWriter::Write(std::string_view data) {
+  if (file_ == -1) return Errno(EBADF);
   while (!data.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(Handle(file_), data.data(), piece, &written, nullptr)) {
-      return Fail(SystemError());
+      return Fail(LastWindowsError());
     }
     data.remove_prefix(written);
   }
-  return 0;
+  return {};
 }
 
-int FileWriter::Commit() {
-  if (file_ == -1) return EBADF;
+std::error_code FileWriter::Commit() {
+  if (file_ == -1) return Errno(EBADF);
   if (inPlace_) {
     const bool closed = ::CloseHandle(Handle(file_));
     file_ = -1;
-    return closed ? 0 : SystemError();
+    return closed ? std::error_code() : LastWindowsError();
   }
-  if (!::FlushFileBuffers(Handle(file_))) return Fail(SystemError());
+  if (!::FlushFileBuffers(Handle(file_))) return Fail(LastWindowsError());
   ::CloseHandle(Handle(file_));
   file_ = -1;
   const LONG before = gTemporaryState;
@@ -302,7 +309,7 @@ int FileWriter::Commit() {
           : ::MoveFileExW(temporary.c_str(), target.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!replaced) {
-    const int error = SystemError();
+    const std::error_code error = LastWindowsError();
     SetTemporaryState(before);
     return Fail(error);
   }
@@ -313,7 +320,7 @@ int FileWriter::Commit() {
   }
   SetTemporaryState(kNoTemporary);
   temporary_.clear();
-  return 0;
+  return {};
 }
 
 void FileWriter::Discard() {

@@ -17,7 +17,7 @@
 #include "info/jpeg_decoder.h"
 #include "info/version_reader.h"
 #include "lang/sprache.h"
-#include "logic/info_texts.h"
+#include "resources/info_texts.h"
 #include "widgets/application.h"
 #include "widgets/components.h"
 #include "widgets/form_loader.h"

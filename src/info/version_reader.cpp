@@ -87,9 +87,9 @@ std::optional<FileVersion> ReadFileVersion(const std::string& fileName) {
   const int fd = OpenRegularFileForReading(fileName);
   if (fd < 0) return std::nullopt;
   std::string image;
-  const int error = ReadRest(fd, image, kLargestProgram);
+  const std::error_code error = ReadRest(fd, image, kLargestProgram);
   CloseFile(fd);
-  if (error != 0 || image.empty()) return std::nullopt;
+  if (error || image.empty()) return std::nullopt;
   return FindVersionNote(image);
 }
 

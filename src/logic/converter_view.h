@@ -14,8 +14,9 @@
 
 #include "logic/file_dialogs.h"
 #include "logic/long_work.h"
-#include "logic/message_rules.h"
 #include "logic/window_bounds.h"
+#include "resources/message_spec.h"
+#include "resources/settings_keys.h"
 
 namespace quarnel {
 
@@ -24,18 +25,6 @@ enum class Page { Source, Target };
 
 // What stands at a path.
 enum class PathKind { None, File, Folder, Other };
-
-// A key-value store of 32-bit integers under keys reached by path, as the
-// program's settings are kept. Failures are raised by the implementation.
-class SettingsKeys {
- public:
-  virtual ~SettingsKeys() = default;
-  virtual bool KeyExists(const std::string& path) = 0;
-  virtual bool OpenKey(const std::string& path, bool canCreate) = 0;
-  virtual void CreateKey(const std::string& path) = 0;
-  virtual std::int32_t ReadInteger(const std::string& name) = 0;
-  virtual void WriteInteger(const std::string& name, std::int32_t value) = 0;
-};
 
 // Texts are UTF-8 throughout. A failure inside a method is raised as an
 // exception, which ends the command there, as the toolkit's error box does.

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "logic/info_texts.h"
-#include "logic/message_rules.h"
+#include "resources/info_texts.h"
+#include "resources/message_spec.h"
 
 namespace quarnel {
 

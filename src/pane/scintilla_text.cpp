@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 
+#include "failure/failure.h"
 #include "files/file_access.h"
 #include "text/text_lines.h"
 
@@ -16,6 +17,12 @@ namespace {
 constexpr std::size_t kPiece = 4 << 20;
 
 std::uintptr_t U(std::int64_t value) { return static_cast<std::uintptr_t>(value); }
+
+EOutOfResources NotStored() { return EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile"); }
+
+EOutOfResources WriteFailed(std::error_code error) {
+  return EOutOfResources("Das Speichern des Streams ist mißlungen", error);
+}
 
 }  // namespace
 
@@ -69,16 +76,15 @@ void ScintillaText::MeasureFrom(std::int64_t position) {
   Send(SCI_SETSCROLLWIDTH, U(std::max<std::int64_t>(1, width)));
 }
 
-ScintillaText::Result ScintillaText::LoadFromFile(const std::string& fileName,
-                                                  const Progress& progress) {
+void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& progress) {
   // Only a regular file is read: a named pipe would block the window and a
   // device could pour out text without end.
   const int fd = OpenRegularFileForReading(fileName);
   FileStamp info;
-  const int error = fd < 0 ? LastError() : StampOf(fd, info);
-  if (fd < 0 || error != 0) {
+  const std::error_code error = fd < 0 ? LastError() : StampOf(fd, info);
+  if (error) {
     if (fd >= 0) CloseFile(fd);
-    return {Outcome::CannotOpen, error != 0 ? error : EIO};
+    throw EFOpenError("Datei " + fileName + " kann nicht geöffnet werden", error);
   }
   const auto size = static_cast<std::int64_t>(info.size);
 
@@ -113,7 +119,7 @@ ScintillaText::Result ScintillaText::LoadFromFile(const std::string& fileName,
   Send(SCI_SETSAVEPOINT);
   Send(SCI_SETSTATUS, SC_STATUS_OK);
   UpdateScrollWidth();
-  return stored ? Result{} : Result{Outcome::NotStored, 0};
+  if (!stored) throw NotStored();
 }
 
 std::int64_t ScintillaText::Count() const {
@@ -129,7 +135,7 @@ std::string_view ScintillaText::Line(std::int64_t index) const {
   return Text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-ScintillaText::Result ScintillaText::InsertAtEnd(std::string_view text) {
+bool ScintillaText::InsertAtEnd(std::string_view text) {
   const std::int64_t before = Send(SCI_GETLENGTH);
   const std::intptr_t undo = Send(SCI_GETUNDOCOLLECTION);
   // A bulk insertion kept for undo would hold a second copy of the text.
@@ -145,15 +151,18 @@ ScintillaText::Result ScintillaText::InsertAtEnd(std::string_view text) {
   Send(SCI_SETSTATUS, SC_STATUS_OK);
   // Appending can only lengthen the last line and add new ones.
   MeasureFrom(Send(SCI_POSITIONFROMLINE, U(Send(SCI_LINEFROMPOSITION, U(before)))));
-  return landed ? Result{} : Result{Outcome::NotStored, 0};
+  return landed;
 }
 
-ScintillaText::Result ScintillaText::AppendLines(std::string_view lines, std::int64_t* landedAt) {
+void ScintillaText::AppendLines(std::string_view lines, std::int64_t* landedAt) {
   if (landedAt != nullptr) *landedAt = Send(SCI_GETLENGTH);
-  if (lines.empty()) return {};
+  if (lines.empty()) return;
   const std::string_view current = Text();
   const bool lastLineOpen = !current.empty() && current.back() != '\n' && current.back() != '\r';
-  if (!lastLineOpen) return InsertAtEnd(lines);
+  if (!lastLineOpen) {
+    if (!InsertAtEnd(lines)) throw NotStored();
+    return;
+  }
   // Appending to a last line without a line end puts CR LF before the new
   // line instead of after it; once an empty line has been appended that way
   // the text ends with a line end again and the lines that follow go in
@@ -173,14 +182,14 @@ ScintillaText::Result ScintillaText::AppendLines(std::string_view lines, std::in
   text += "\r\n";
   text.append(lines.substr(0, drop));
   text.append(lines.substr(drop + 2));
-  return InsertAtEnd(text);
+  if (!InsertAtEnd(text)) throw NotStored();
 }
 
-ScintillaText::Result ScintillaText::SaveToFile(const std::string& fileName,
-                                                const Progress& progress) const {
+void ScintillaText::SaveToFile(const std::string& fileName, const Progress& progress) const {
   // A named pipe nobody reads fails at once instead of blocking the window.
   FileWriter file;
-  if (const int error = file.Open(fileName, false)) return {Outcome::CannotCreate, error};
+  if (const std::error_code error = file.Open(fileName, false))
+    throw EFCreateError("Datei " + fileName + " kann nicht erstellt werden", error);
   // The pane's text is written where it stands, in pieces of whole lines:
   // its lines end with CR LF, as the pane makes them. Only a line that
   // ends otherwise (typed by the user, pasted) is written apart, with CR LF.
@@ -194,18 +203,19 @@ ScintillaText::Result ScintillaText::SaveToFile(const std::string& fileName,
     if (eol == end || !crLf) {
       // A line without CR LF ends the run before it; it goes out with one.
       const std::string_view line(p, static_cast<std::size_t>(eol - p));
-      int error = file.Write(std::string_view(run, static_cast<std::size_t>(p - run)));
-      if (error == 0) error = file.Write(line);
-      if (error == 0 && eol != end) error = file.Write("\r\n");
-      if (error != 0) return {Outcome::WriteFailed, error};
+      std::error_code error = file.Write(std::string_view(run, static_cast<std::size_t>(p - run)));
+      if (!error) error = file.Write(line);
+      if (!error && eol != end) error = file.Write("\r\n");
+      if (error) throw WriteFailed(error);
       p = eol == end ? end : eol + 1;
       run = p;
       continue;
     }
     p = eol + 2;
     if (static_cast<std::size_t>(p - run) >= kPiece) {
-      if (const int error = file.Write(std::string_view(run, static_cast<std::size_t>(p - run))))
-        return {Outcome::WriteFailed, error};
+      if (const std::error_code error =
+              file.Write(std::string_view(run, static_cast<std::size_t>(p - run))))
+        throw WriteFailed(error);
       run = p;
       if (progress) {
         progress(static_cast<std::int64_t>(p - text.data()),
@@ -213,10 +223,10 @@ ScintillaText::Result ScintillaText::SaveToFile(const std::string& fileName,
       }
     }
   }
-  if (const int error = file.Write(std::string_view(run, static_cast<std::size_t>(end - run))))
-    return {Outcome::WriteFailed, error};
-  if (const int error = file.Commit()) return {Outcome::WriteFailed, error};
-  return {};
+  if (const std::error_code error =
+          file.Write(std::string_view(run, static_cast<std::size_t>(end - run))))
+    throw WriteFailed(error);
+  if (const std::error_code error = file.Commit()) throw WriteFailed(error);
 }
 
 void ScintillaText::Reserve(std::int64_t extra) {
@@ -236,21 +246,5 @@ void ScintillaText::Clear() {
 }
 
 void ScintillaText::CaretToStart() { Send(SCI_GOTOPOS, 0); }
-
-std::string FailureMessage(ScintillaText::Outcome outcome, const std::string& fileName) {
-  switch (outcome) {
-    case ScintillaText::Outcome::Done:
-      break;
-    case ScintillaText::Outcome::CannotOpen:
-      return "Datei " + fileName + " kann nicht geöffnet werden";
-    case ScintillaText::Outcome::CannotCreate:
-      return "Datei " + fileName + " kann nicht erstellt werden";
-    case ScintillaText::Outcome::NotStored:
-      return "Fehler bei Einfügen von RichEdit-Zeile";
-    case ScintillaText::Outcome::WriteFailed:
-      return "Das Speichern des Streams ist mißlungen";
-  }
-  return {};
-}
 
 }  // namespace quarnel

@@ -1,8 +1,9 @@
 // The text of a Scintilla pane, reached through Scintilla's messages alone:
 // the loading, appending, line and saving operations both windows' panes
 // need, with no toolkit. Plain 8-bit text with CR LF line ends; big texts
-// go in and out in bulk. Failures come back as results, which each window
-// raises in its own way.
+// go in and out in bulk. An operation that fails raises the window's failure
+// of its kind (failure/failure.h) with the German message both windows show,
+// and the system's reason where it gave one.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +20,6 @@ class ScintillaText {
                                    std::uintptr_t wParam, std::intptr_t lParam);
   using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-  // How an operation ended; `error` is the system's error number where the
-  // system said why.
-  enum class Outcome { Done, CannotOpen, CannotCreate, NotStored, WriteFailed };
-  struct Result {
-    Outcome outcome = Outcome::Done;
-    int error = 0;
-    bool Ok() const { return outcome == Outcome::Done; }
-  };
-
   ScintillaText(Sender send, std::intptr_t control) : send_(send), control_(control) {}
 
   // Sets the control up for the panes: a document without style bytes, 8-bit
@@ -37,8 +29,10 @@ class ScintillaText {
 
   // Replaces the whole text with the regular file's, every line end made
   // CR LF. A file that cannot be opened leaves the text as it was
-  // (CannotOpen); a read failure later ends the load and keeps what came.
-  Result LoadFromFile(const std::string& fileName, const Progress& progress = {});
+  // (EFOpenError "Datei NAME kann nicht geöffnet werden"); a read failure
+  // later ends the load and keeps what came; a text that does not land whole
+  // keeps what did (EOutOfResources "Fehler bei Einfügen von RichEdit-Zeile").
+  void LoadFromFile(const std::string& fileName, const Progress& progress = {});
 
   // The number of lines, not counting an empty last line.
   std::int64_t Count() const;
@@ -48,12 +42,16 @@ class ScintillaText {
 
   // Appends lines given as one text, each ended by CR LF, in one insertion
   // that gives exactly the text appending them one by one gives. `landedAt`
-  // is where the insertion began. NotStored when it did not land whole.
-  Result AppendLines(std::string_view linesWithCrLf, std::int64_t* landedAt = nullptr);
+  // is where the insertion began. One that does not land whole raises
+  // EOutOfResources "Fehler bei Einfügen von RichEdit-Zeile".
+  void AppendLines(std::string_view linesWithCrLf, std::int64_t* landedAt = nullptr);
 
   // Writes the whole text with CR LF line ends through the file layer; the
-  // file is replaced only once everything is written.
-  Result SaveToFile(const std::string& fileName, const Progress& progress = {}) const;
+  // file is replaced only once everything is written. A file that cannot be
+  // made raises EFCreateError "Datei NAME kann nicht erstellt werden", a
+  // write that fails EOutOfResources "Das Speichern des Streams ist
+  // mißlungen".
+  void SaveToFile(const std::string& fileName, const Progress& progress = {}) const;
 
   // Makes room for `extra` more characters at once.
   void Reserve(std::int64_t extra);
@@ -78,7 +76,8 @@ class ScintillaText {
 
  private:
   void MakeRoom(std::int64_t bytes);
-  Result InsertAtEnd(std::string_view text);
+  // Whether the text landed whole.
+  bool InsertAtEnd(std::string_view text);
   // Measures the lines from `position` on; the widest seen so far is kept.
   void MeasureFrom(std::int64_t position);
 
@@ -87,9 +86,5 @@ class ScintillaText {
   std::int64_t longest_ = 0;         // the longest line's length in characters
   std::int64_t measuredLength_ = 0;  // the text's length when it was measured
 };
-
-// The German message a window shows for an operation on `fileName` that
-// ended with `outcome`; empty for Done.
-std::string FailureMessage(ScintillaText::Outcome outcome, const std::string& fileName);
 
 }  // namespace quarnel

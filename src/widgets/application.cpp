@@ -1,6 +1,6 @@
 #include "widgets/application.h"
 
-#include "logic/failure.h"
+#include "failure/failure.h"
 #include "widgets/message_dialogs.h"
 
 namespace quarnel {

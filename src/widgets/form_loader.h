@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "logic/form_layout.h"
+#include "resources/form_layout.h"
 
 class QWidget;
 

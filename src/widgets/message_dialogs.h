@@ -8,7 +8,7 @@
 #include <functional>
 #include <system_error>
 
-#include "logic/message_rules.h"
+#include "resources/message_spec.h"
 
 class QWidget;
 

@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "desktop/exceptions.h"
+#include "failure/failure.h"
 #include "widgets/rich_edit_accessible.h"
 
 namespace quarnel {
@@ -33,25 +33,6 @@ std::intptr_t SendTo(std::intptr_t control, unsigned int message, std::uintptr_t
 ScintillaText::Progress Reporting(const TRichEdit::Progress& progress) {
   if (!progress) return {};
   return [&progress](std::int64_t done, std::int64_t total) { progress(done, total); };
-}
-
-// A failed operation raised as the failure of its kind, with the message the
-// panes of both windows give.
-void Raise(const ScintillaText::Result& result, const QString& fileName) {
-  const QString message =
-      QString::fromStdString(FailureMessage(result.outcome, fileName.toStdString()));
-  const std::error_code code = SystemError(result.error);
-  switch (result.outcome) {
-    case ScintillaText::Outcome::Done:
-      return;
-    case ScintillaText::Outcome::CannotOpen:
-      throw EFOpenError(message, code);
-    case ScintillaText::Outcome::CannotCreate:
-      throw EFCreateError(message, code);
-    case ScintillaText::Outcome::NotStored:
-    case ScintillaText::Outcome::WriteFailed:
-      throw EOutOfResources(message, code);
-  }
 }
 
 }  // namespace
@@ -117,13 +98,21 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
   const std::string name = QFile::encodeName(fileName).toStdString();
   // A screen reader hears that the whole text was replaced, as by a paste.
   const QString before = QAccessible::isActive() ? Announced(Text()) : QString();
-  const ScintillaText::Result result = text_.LoadFromFile(name, Reporting(progress));
-  widthTimer_.stop();
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent replaced(this, 0, before, Announced(Text()));
-    QAccessible::updateAccessibility(&replaced);
+  // What was read stands in the pane also when the load fails.
+  const auto announce = [&] {
+    widthTimer_.stop();
+    if (QAccessible::isActive()) {
+      QAccessibleTextUpdateEvent replaced(this, 0, before, Announced(Text()));
+      QAccessible::updateAccessibility(&replaced);
+    }
+  };
+  try {
+    text_.LoadFromFile(name, Reporting(progress));
+  } catch (...) {
+    announce();
+    throw;
   }
-  Raise(result, fileName);
+  announce();
 }
 
 int TRichEdit::Count() const { return static_cast<int>(text_.Count()); }
@@ -141,18 +130,27 @@ void TRichEdit::AppendLine(std::string_view line) {
 
 void TRichEdit::AppendLines(std::string_view lines) {
   std::int64_t before = 0;
-  const ScintillaText::Result result = text_.AppendLines(lines, &before);
-  if (!lines.empty() && QAccessible::isActive()) {
-    // A screen reader hears of what came, as it hears of a key typed.
-    QAccessibleTextInsertEvent inserted(this, static_cast<int>(before),
-                                        Announced(Text().substr(static_cast<std::size_t>(before))));
-    QAccessible::updateAccessibility(&inserted);
+  // A screen reader hears of what came, as it hears of a key typed; part of
+  // it may have come when the insertion fails.
+  const auto announce = [&] {
+    if (!lines.empty() && QAccessible::isActive()) {
+      QAccessibleTextInsertEvent inserted(
+          this, static_cast<int>(before),
+          Announced(Text().substr(static_cast<std::size_t>(before))));
+      QAccessible::updateAccessibility(&inserted);
+    }
+  };
+  try {
+    text_.AppendLines(lines, &before);
+  } catch (...) {
+    announce();
+    throw;
   }
-  Raise(result, QString());
+  announce();
 }
 
 void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) const {
-  Raise(text_.SaveToFile(QFile::encodeName(fileName).toStdString(), Reporting(progress)), fileName);
+  text_.SaveToFile(QFile::encodeName(fileName).toStdString(), Reporting(progress));
 }
 
 void TRichEdit::Reserve(qint64 extra) { text_.Reserve(extra); }

@@ -1,12 +1,14 @@
 #include "win32/registry_keys.h"
 
-#include "logic/settings_texts.h"
+#include "failure/failure.h"
+#include "resources/settings_texts.h"
 
 namespace quarnel {
 
 namespace {
 
-std::error_code SystemError(LONG error) {
+// The registry's own code is the system's.
+std::error_code RegistryError(LONG error) {
   return std::error_code(static_cast<int>(error), std::system_category());
 }
 
@@ -54,12 +56,13 @@ void RegistryKeys::CreateKey(const std::string& path) {
   HKEY key = nullptr;
   const LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, Wide(Resolve(path)).c_str(), 0, nullptr, 0,
                                       KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (result != ERROR_SUCCESS) throw Failure(KeyNotCreatedText(path), SystemError(result));
+  if (result != ERROR_SUCCESS)
+    throw ERegistryException(KeyNotCreatedText(path), RegistryError(result));
   RegCloseKey(key);
 }
 
 std::int32_t RegistryKeys::ReadInteger(const std::string& name) {
-  if (!open_) throw Failure(ValueNotReadText(name));
+  if (!open_) throw ERegistryException(ValueNotReadText(name));
   DWORD type = 0;
   DWORD value = 0;
   // The query has room for four bytes of data, and counts a text as the
@@ -73,16 +76,17 @@ std::int32_t RegistryKeys::ReadInteger(const std::string& name) {
   // reason to tell beside the message, as on every platform.
   const bool systemFailed = !found && result != ERROR_FILE_NOT_FOUND;
   CheckIntegerValue(name, found, result == ERROR_MORE_DATA ? std::size_t{5} : std::size_t{size},
-                    type == REG_DWORD, systemFailed ? SystemError(result) : std::error_code());
+                    type == REG_DWORD, systemFailed ? RegistryError(result) : std::error_code());
   return static_cast<std::int32_t>(value);
 }
 
 void RegistryKeys::WriteInteger(const std::string& name, std::int32_t value) {
-  if (!open_) throw Failure(ValueNotWrittenText(name));
+  if (!open_) throw ERegistryException(ValueNotWrittenText(name));
   const DWORD data = static_cast<DWORD>(value);
   const LONG result = RegSetValueExW(open_, Wide(name).c_str(), 0, REG_DWORD,
                                      reinterpret_cast<const BYTE*>(&data), sizeof data);
-  if (result != ERROR_SUCCESS) throw Failure(ValueNotWrittenText(name), SystemError(result));
+  if (result != ERROR_SUCCESS)
+    throw ERegistryException(ValueNotWrittenText(name), RegistryError(result));
 }
 
 }  // namespace quarnel

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "logic/converter_view.h"
+#include "resources/settings_keys.h"
 #include "win32/wide_text.h"
 
 namespace quarnel {

@@ -1,7 +1,7 @@
 // Facts about the system the program runs on, as Windows tells them.
 #pragma once
 
-#include "logic/info_texts.h"
+#include "resources/info_texts.h"
 
 namespace quarnel {
 

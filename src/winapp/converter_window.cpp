@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "logic/failure.h"
-#include "logic/settings_texts.h"
+#include "failure/failure.h"
 #include "pane/scintilla_text.h"
+#include "resources/settings_texts.h"
 #include "win32/resources.h"
 #include "win32/wide_text.h"
 #include "winapp/file_dialog.h"
@@ -45,20 +45,6 @@ std::string PaneFace() {
     if (found) return Narrow(face);
   }
   return "Courier New";
-}
-
-// The file layer's error numbers: errno values, and the system's codes
-// negated.
-std::error_code SystemErrorCode(int error) {
-  if (error == 0) return {};
-  return error < 0 ? std::error_code(-error, std::system_category())
-                   : std::error_code(error, std::generic_category());
-}
-
-// A pane operation's failure, raised as every command's failure is.
-void Raise(const ScintillaText::Result& result, const std::string& fileName) {
-  if (!result.Ok())
-    throw Failure(FailureMessage(result.outcome, fileName), SystemErrorCode(result.error));
 }
 
 ScintillaText::Progress ReportTo(Progress& progress) {
@@ -384,7 +370,7 @@ int ConverterWindow::ShownPageIndex() const {
 // ConverterView
 
 void ConverterWindow::LoadSource(const std::string& fullName, Progress& progress) {
-  Raise(source_->LoadFromFile(fullName, ReportTo(progress)), fullName);
+  source_->LoadFromFile(fullName, ReportTo(progress));
 }
 
 std::string ConverterWindow::SourceFirstLine() { return std::string(source_->Line(0)); }
@@ -395,12 +381,10 @@ void ConverterWindow::ReserveTarget(std::size_t bytes) {
   target_->Reserve(static_cast<std::int64_t>(bytes));
 }
 
-void ConverterWindow::AppendTarget(std::string_view lines) {
-  Raise(target_->AppendLines(lines), {});
-}
+void ConverterWindow::AppendTarget(std::string_view lines) { target_->AppendLines(lines); }
 
 void ConverterWindow::SaveTarget(const std::string& fullName, Progress& progress) {
-  Raise(target_->SaveToFile(fullName, ReportTo(progress)), fullName);
+  target_->SaveToFile(fullName, ReportTo(progress));
 }
 
 void ConverterWindow::ClearPane(Page page) { Pane(page).Clear(); }

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "logic/converter_logic.h"
-#include "logic/form_layout.h"
 #include "logic/language.h"
 #include "pane/scintilla_text.h"
+#include "resources/form_layout.h"
 #include "win32/registry_keys.h"
 #include "winapp/menu_bar.h"
 #include "winapp/tool_bar.h"

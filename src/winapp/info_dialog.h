@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "logic/form_layout.h"
 #include "logic/info_logic.h"
 #include "logic/language.h"
+#include "resources/form_layout.h"
 
 namespace quarnel {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "logic/failure.h"
+#include "failure/failure.h"
 #include "win32/wide_text.h"
 #include "winapp/screen.h"
 #include "winapp/test_seams.h"

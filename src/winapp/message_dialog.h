@@ -10,7 +10,7 @@
 #include <exception>
 #include <string>
 
-#include "logic/message_rules.h"
+#include "resources/message_spec.h"
 
 namespace quarnel {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "logic/form_layout.h"
+#include "resources/form_layout.h"
 
 namespace quarnel {
 

@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include "app/quarnel_unit.h"
-#include "desktop/exceptions.h"
 #include "dialog_script.h"
+#include "failure/failure.h"
 #include "fresh_settings.h"
 #include "lang/sprache.h"
 #include "qt_test_main.h"

@@ -18,12 +18,12 @@
 
 #include "app/MenuBar.h"
 #include "app/quarnel_unit.h"
-#include "desktop/registry.h"
 #include "desktop/seams.h"
 #include "fresh_settings.h"
 #include "info/Info_Unit.h"
 #include "logic/language.h"
 #include "qt_test_main.h"
+#include "settings/registry.h"
 #include "test_files.h"
 #include "widgets/components.h"
 #include "widgets/rich_edit.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -44,8 +45,8 @@ class FileLayerTest : public ::testing::Test {
   std::string Make(const std::string& name, const std::string& text) {
     const std::string path = (dir_ / name).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(WriteAll(fd, text), 0);
-    EXPECT_EQ(CloseFile(fd), 0);
+    EXPECT_FALSE(WriteAll(fd, text));
+    EXPECT_FALSE(CloseFile(fd));
     return path;
   }
 
@@ -61,7 +62,7 @@ TEST_F(FileLayerTest, ReadsTheRestUpToALimit) {
     const int fd = OpenRegularFileForReading(path);
     ASSERT_GE(fd, 0);
     std::string text = "old";
-    EXPECT_EQ(ReadRest(fd, text, limit), error) << limit;
+    EXPECT_EQ(ReadRest(fd, text, limit).value(), error) << limit;
     if (error == 0) {
       EXPECT_EQ(text, std::string(100000, 'x'));
     }
@@ -70,10 +71,10 @@ TEST_F(FileLayerTest, ReadsTheRestUpToALimit) {
   // Less than a pipe holds, so that the write does not wait for the read.
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  ASSERT_EQ(WriteAll(ends[1], std::string(60000, 'y')), 0);
+  ASSERT_FALSE(WriteAll(ends[1], std::string(60000, 'y')));
   CloseFile(ends[1]);
   std::string piped;
-  EXPECT_EQ(ReadRest(ends[0], piped, 1 << 20), 0);
+  EXPECT_FALSE(ReadRest(ends[0], piped, 1 << 20));
   EXPECT_EQ(piped, std::string(60000, 'y'));
   CloseFile(ends[0]);
 }
@@ -82,29 +83,31 @@ TEST_F(FileLayerTest, StampChangesWithTheFile) {
   const std::string path = Make("text", "first");
   const int fd = OpenForReading(path);
   FileStamp before;
-  ASSERT_EQ(StampOf(fd, before), 0);
+  ASSERT_FALSE(StampOf(fd, before));
   EXPECT_TRUE(before.regular);
   EXPECT_EQ(before.size, 5u);
   FileStamp again;
-  ASSERT_EQ(StampOf(fd, again), 0);
+  ASSERT_FALSE(StampOf(fd, again));
   EXPECT_EQ(before, again);
   ASSERT_EQ(::truncate(path.c_str(), 2), 0);
   FileStamp after;
-  ASSERT_EQ(StampOf(fd, after), 0);
+  ASSERT_FALSE(StampOf(fd, after));
   EXPECT_FALSE(before == after);
   CloseFile(fd);
 }
 
 TEST_F(FileLayerTest, FailuresComeAsCodes) {
   EXPECT_EQ(OpenForReading((dir_ / "missing").string()), -1);
-  EXPECT_EQ(LastError(), ENOENT);
+  EXPECT_EQ(LastError(), std::errc::no_such_file_or_directory);
   EXPECT_EQ(OpenRegularFileForReading(dir_.string()), -1);
-  EXPECT_EQ(LastError(), EISDIR);
-  EXPECT_EQ(WriteAll(-1, "x"), EBADF);
-  EXPECT_EQ(CloseFile(-1), EBADF);
+  EXPECT_EQ(LastError(), std::errc::is_a_directory);
+  EXPECT_EQ(WriteAll(-1, "x"), std::errc::bad_file_descriptor);
+  EXPECT_EQ(CloseFile(-1), std::errc::bad_file_descriptor);
   FileStamp stamp;
-  EXPECT_EQ(StampOf(-1, stamp), EBADF);
-  EXPECT_FALSE(ErrorText(ENOENT).empty());
+  EXPECT_EQ(StampOf(-1, stamp), std::errc::bad_file_descriptor);
+  EXPECT_EQ(ErrorText(LastError()), std::strerror(EBADF));
+  EXPECT_EQ(ErrorText(std::make_error_code(std::errc::no_such_file_or_directory)),
+            std::strerror(ENOENT));
 }
 
 }  // namespace

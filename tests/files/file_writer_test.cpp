@@ -111,13 +111,14 @@ class FileWriterTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// The errno value the writer failed with, or 0.
 int Write(const std::string& path, const std::string& text, std::string* detail = nullptr) {
   FileWriter writer;
-  int error = writer.Open(path);
-  if (error == 0) error = writer.Write(text);
-  if (error == 0) error = writer.Commit();
+  std::error_code error = writer.Open(path);
+  if (!error) error = writer.Write(text);
+  if (!error) error = writer.Commit();
   if (detail) *detail = writer.Detail();
-  return error;
+  return error.value();
 }
 
 // A named pipe deeper than the system's longest path is written where it
@@ -284,8 +285,8 @@ TEST_P(SignalTest, RemovesEveryWritersTemporaryFile) {
     ::setrlimit(RLIMIT_CORE, &noCore);
     RemoveTemporaryFilesOnSignals();
     FileWriter first, second, third;
-    if (first.Open((dir_ / "a").string()) != 0 || second.Open((dir_ / "b").string()) != 0 ||
-        third.Open((dir_ / "c").string()) != 0) {
+    if (first.Open((dir_ / "a").string()) || second.Open((dir_ / "b").string()) ||
+        third.Open((dir_ / "c").string())) {
       ::_exit(2);
     }
     // The first writer's discard leaves the others' records alone.
@@ -363,7 +364,7 @@ TEST_F(FileWriterTest, ReadOnlyFileSystemIsNamed) {
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount of our own here";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), EROFS) << ErrorText(WEXITSTATUS(status));
+  EXPECT_EQ(WEXITSTATUS(status), EROFS) << std::strerror(WEXITSTATUS(status));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 
 #include "logic/commands.h"
 #include "logic/converter_view.h"
-#include "logic/form_layout.h"
 #include "logic/language.h"
-#include "logic/settings_texts.h"
+#include "resources/form_layout.h"
+#include "resources/settings_texts.h"
 
 namespace quarnel {
 

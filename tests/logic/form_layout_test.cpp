@@ -1,4 +1,4 @@
-#include "logic/form_layout.h"
+#include "resources/form_layout.h"
 
 #include <gtest/gtest.h>
 

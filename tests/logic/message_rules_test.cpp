@@ -1,11 +1,10 @@
-#include "logic/message_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <new>
 #include <stdexcept>
 
-#include "logic/failure.h"
+#include "failure/failure.h"
+#include "resources/message_spec.h"
 
 namespace quarnel {
 namespace {

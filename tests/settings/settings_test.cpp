@@ -8,14 +8,14 @@
 #include <QTest>
 
 #include "app/quarnel_unit.h"
-#include "desktop/exceptions.h"
-#include "desktop/registry.h"
 #include "desktop/seams.h"
 #include "desktop/window_frame.h"
 #include "dialog_script.h"
+#include "failure/failure.h"
 #include "lang/sprache.h"
 #include "qt_test_main.h"
 #include "settings/reg_file.h"
+#include "settings/registry.h"
 #include "widgets/components.h"
 
 using namespace quarnel;

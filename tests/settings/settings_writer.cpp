@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "desktop/registry.h"
+#include "settings/registry.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <future>
 
-#include "desktop/exceptions.h"
+#include "failure/failure.h"
 #include "qt_test_main.h"
 #include "test_files.h"
 
@@ -207,7 +207,8 @@ class RichEditTest : public QObject {
       pane.LoadFromFile(path);
       QFAIL("no failure raised");
     } catch (const quarnel::EFOpenError& failure) {
-      QCOMPARE(failure.Message(), "Datei " + path + " kann nicht geöffnet werden");
+      QCOMPARE(QString::fromStdString(failure.what()),
+               "Datei " + path + " kann nicht geöffnet werden");
     }
     QCOMPARE(pane.Line(0), QByteArray("kept"));
   }
@@ -219,7 +220,8 @@ class RichEditTest : public QObject {
       pane.SaveToFile(path);
       QFAIL("no failure raised");
     } catch (const quarnel::EFCreateError& failure) {
-      QCOMPARE(failure.Message(), "Datei " + path + " kann nicht erstellt werden");
+      QCOMPARE(QString::fromStdString(failure.what()),
+               "Datei " + path + " kann nicht erstellt werden");
     }
   }
 
@@ -248,7 +250,7 @@ class RichEditTest : public QObject {
     try {
       pane.SaveToFile(path);
     } catch (const quarnel::EOutOfResources& failure) {
-      raised = failure.Message() == "Das Speichern des Streams ist mißlungen";
+      raised = QString::fromStdString(failure.what()) == "Das Speichern des Streams ist mißlungen";
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
@@ -315,7 +317,8 @@ class RichEditTest : public QObject {
     try {
       pane.SaveToFile(path);
     } catch (const quarnel::EFCreateError& failure) {
-      raised = failure.Message() == "Datei " + path + " kann nicht erstellt werden";
+      raised =
+          QString::fromStdString(failure.what()) == "Datei " + path + " kann nicht erstellt werden";
     }
     QCOMPARE(!raised, saved);
     QCOMPARE(KindOf(path), kindAfter);

@@ -15,10 +15,10 @@
 #include <map>
 #include <sstream>
 
-#include "logic/form_layout.h"
 #include "logic/language.h"
 #include "logic/long_work.h"
 #include "parity.h"
+#include "resources/form_layout.h"
 #include "win32/resources.h"
 #include "win32/wide_text.h"
 #include "winapp/converter_window.h"

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "failure/failure.h"
 #include "fake_converter_view.h"
 #include "logic/converter_logic.h"
 #include "logic/language.h"
-#include "logic/settings_texts.h"
 #include "pane/scintilla_text.h"
+#include "resources/settings_texts.h"
 #include "win32/registry_keys.h"
 #include "win32/resources.h"
 #include "win32/system_facts.h"
@@ -472,13 +473,13 @@ TEST_P(PaneLoads, LinesWhateverTheirEnds) {
   const LoadCase& c = GetParam();
   Write(Path("in.hex"), c.file);
   Pane pane;
-  ASSERT_TRUE(pane.text->LoadFromFile(Path("in.hex")).Ok());
+  ASSERT_NO_THROW(pane.text->LoadFromFile(Path("in.hex")));
   EXPECT_EQ(pane.text->Text(), c.text);
   ASSERT_EQ(pane.text->Count(), static_cast<std::int64_t>(c.lines.size()));
   for (std::size_t i = 0; i < c.lines.size(); ++i)
     EXPECT_EQ(pane.text->Line(static_cast<std::int64_t>(i)), c.lines[i]);
   // Saved again, the file is the text as the pane holds it.
-  ASSERT_TRUE(pane.text->SaveToFile(Path("out.hex")).Ok());
+  ASSERT_NO_THROW(pane.text->SaveToFile(Path("out.hex")));
   EXPECT_EQ(Read(Path("out.hex")), c.text);
 }
 
@@ -510,7 +511,7 @@ TEST_P(PaneAppends, AsLineByLine) {
   const AppendCase& c = GetParam();
   Pane pane;
   pane.text->Send(SCI_APPENDTEXT, c.typed.size(), reinterpret_cast<std::intptr_t>(c.typed.data()));
-  ASSERT_TRUE(pane.text->AppendLines(c.appended).Ok());
+  ASSERT_NO_THROW(pane.text->AppendLines(c.appended));
   EXPECT_EQ(pane.text->Text(), c.text);
 }
 
@@ -527,19 +528,25 @@ INSTANTIATE_TEST_SUITE_P(
 // both windows give; a file that cannot be made is refused likewise.
 TEST_F(PaneFiles, FailuresKeepTheTextAndNameTheFile) {
   Pane pane;
-  ASSERT_TRUE(pane.text->AppendLines("kept\r\n").Ok());
+  ASSERT_NO_THROW(pane.text->AppendLines("kept\r\n"));
   for (const std::string& name : {Path("missing.hex"), folder_}) {
-    const ScintillaText::Result result = pane.text->LoadFromFile(name);
-    EXPECT_EQ(result.outcome, ScintillaText::Outcome::CannotOpen) << name;
-    EXPECT_EQ(FailureMessage(result.outcome, name),
-              "Datei " + name + " kann nicht geöffnet werden");
+    try {
+      pane.text->LoadFromFile(name);
+      ADD_FAILURE() << name << " was read";
+    } catch (const EFOpenError& failure) {
+      EXPECT_EQ(std::string(failure.what()), "Datei " + name + " kann nicht geöffnet werden");
+      EXPECT_TRUE(failure.Code()) << name;
+    }
     EXPECT_EQ(pane.text->Line(0), "kept");
   }
   const std::string nowhere = Path("nowhere\\out.hex");
-  const ScintillaText::Result saved = pane.text->SaveToFile(nowhere);
-  EXPECT_EQ(saved.outcome, ScintillaText::Outcome::CannotCreate);
-  EXPECT_EQ(FailureMessage(saved.outcome, nowhere),
-            "Datei " + nowhere + " kann nicht erstellt werden");
+  try {
+    pane.text->SaveToFile(nowhere);
+    ADD_FAILURE() << nowhere << " was made";
+  } catch (const EFCreateError& failure) {
+    EXPECT_EQ(std::string(failure.what()), "Datei " + nowhere + " kann nicht erstellt werden");
+    EXPECT_TRUE(failure.Code());
+  }
 }
 
 }  // namespace

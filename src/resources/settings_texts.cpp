@@ -1,4 +1,4 @@
-#include "logic/settings_texts.h"
+#include "resources/settings_texts.h"
 
 namespace quarnel {
 
@@ -20,8 +20,8 @@ std::string ValueNotWrittenText(std::string_view name) {
 
 void CheckIntegerValue(std::string_view name, bool found, std::size_t bytes, bool isNumber,
                        std::error_code code) {
-  if (!found || bytes > 4) throw Failure(ValueNotReadText(name), code);
-  if (!isNumber) throw Failure(WrongValueTypeText(name));
+  if (!found || bytes > 4) throw ERegistryException(ValueNotReadText(name), code);
+  if (!isNumber) throw ERegistryException(WrongValueTypeText(name));
 }
 
 }  // namespace quarnel

@@ -1,4 +1,4 @@
-#include "logic/info_texts.h"
+#include "resources/info_texts.h"
 
 #include <map>
 

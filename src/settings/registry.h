@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <optional>
+#include <system_error>
 
 #include "files/file_access.h"
 #include "settings/reg_file.h"
@@ -54,8 +55,8 @@ class TRegistry {
   // True when the key, given as a full path, or a key below it stands in a
   // file that may be written.
   bool Stands(const QString& key) const;
-  // Writes the value (or only the key, without a name); 0 or the error code.
-  int Store(const QString& key, const QString* valueName, qint32 value);
+  // Writes the value (or only the key, without a name); empty when it did.
+  std::error_code Store(const QString& key, const QString* valueName, qint32 value);
   // The file's keys and values: empty when there is no file yet, nothing
   // when there is one that cannot be read whole.
   std::optional<RegFile> Load() const;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "logic/failure.h"
+#include "failure/failure.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "logic/failure.h"
+#include "failure/failure.h"
 
 #include <new>
 

@@ -1,7 +1,9 @@
 // What a message dialog, the error box and the launch warning are, for every
 // window to draw alike: caption, icon, text, buttons in their order, which
 // button is the default and which one Escape chooses. The close box and
-// Alt+F4 always answer Cancel, which no button gives.
+// Alt+F4 always answer Cancel, which no button gives. And the rules both
+// windows follow for each message: caption and icon by kind, the buttons'
+// captions and letters, the error box's full stop.
 #pragma once
 
 #include <string>

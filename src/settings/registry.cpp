@@ -1,4 +1,4 @@
-#include "desktop/registry.h"
+#include "settings/registry.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "desktop/exceptions.h"
+#include "failure/failure.h"
 #include "files/file_access.h"
-#include "logic/settings_texts.h"
+#include "resources/settings_texts.h"
 
 namespace quarnel {
 namespace {
@@ -30,6 +30,8 @@ bool MayWrite(const QString& path) {
   return quarnel::MayWrite(QFile::encodeName(path).toStdString());
 }
 
+std::error_code Errc(std::errc error) { return std::make_error_code(error); }
+
 }  // namespace
 
 TRegistry::TRegistry() : TRegistry(DefaultFileName()) {}
@@ -39,20 +41,20 @@ std::optional<RegFile> TRegistry::Load() const {
   const int fd = OpenRegularFileForReading(name);
   if (fd < 0) {
     read_.reset();
-    if (LastError() == ENOENT) return RegFile();
+    if (LastError() == std::errc::no_such_file_or_directory) return RegFile();
     return std::nullopt;
   }
   FileStamp stamp;
-  const bool stamped = StampOf(fd, stamp) == 0;
+  const bool stamped = !StampOf(fd, stamp);
   if (stamped && read_ && stamp == readStamp_) {
     CloseFile(fd);
     return read_;
   }
   read_.reset();
   QByteArray text;
-  const int error = ReadRest(fd, text, static_cast<std::size_t>(kLargestFile));
+  const std::error_code error = ReadRest(fd, text, static_cast<std::size_t>(kLargestFile));
   CloseFile(fd);
-  if (error != 0) return std::nullopt;
+  if (error) return std::nullopt;
   RegFile contents = RegFile::Parse(text);
   if (stamped) {
     read_ = contents;
@@ -109,22 +111,23 @@ bool TRegistry::Stands(const QString& key) const {
   return contents && contents->Exists(key);
 }
 
-int TRegistry::Store(const QString& key, const QString* valueName, qint32 value) {
-  if (!Writable()) return EACCES;
+std::error_code TRegistry::Store(const QString& key, const QString* valueName, qint32 value) {
+  if (!Writable()) return Errc(std::errc::permission_denied);
   const QFileInfo file(fileName_);
-  if (!QDir().mkpath(file.absolutePath())) return EACCES;
+  if (!QDir().mkpath(file.absolutePath())) return Errc(std::errc::permission_denied);
   // Another program holds the lock only for the moment of its write; a lock
   // that cannot be taken at all (a folder in its place) fails at once, and
   // none holds the window longer than a moment.
   const QString lockName = fileName_ + ".lock";
   if (const QFileInfo lockInfo(lockName); lockInfo.exists() && !lockInfo.isFile())
-    return lockInfo.isDir() ? EISDIR : EINVAL;
+    return Errc(lockInfo.isDir() ? std::errc::is_a_directory : std::errc::invalid_argument);
   QLockFile lock(lockName);
   if (!lock.tryLock(kLockWaitMs)) {
-    return lock.error() == QLockFile::LockFailedError ? EWOULDBLOCK : EACCES;
+    return Errc(lock.error() == QLockFile::LockFailedError ? std::errc::operation_would_block
+                                                           : std::errc::permission_denied);
   }
   std::optional<RegFile> contents = Load();
-  if (!contents) return EIO;
+  if (!contents) return Errc(std::errc::io_error);
   if (valueName) {
     contents->SetDword(key, *valueName, value);
   } else {
@@ -132,30 +135,30 @@ int TRegistry::Store(const QString& key, const QString* valueName, qint32 value)
   }
   // A file that the next start would refuse as too large is not written:
   // the store fails as any failed write does, and the file stays readable.
-  if (contents->SerializedSize() > kLargestFile) return EFBIG;
+  if (contents->SerializedSize() > kLargestFile) return Errc(std::errc::file_too_large);
   FileWriter out;
   const std::string name = QFile::encodeName(fileName_).toStdString();
-  if (const int error = out.Open(name, false)) return error;
-  int error = 0;
+  if (const std::error_code error = out.Open(name, false)) return error;
+  std::error_code error;
   contents->WriteTo([&](QByteArrayView piece) {
-    if (error == 0)
+    if (!error)
       error = out.Write(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
   });
-  if (error == 0) error = out.Commit();
-  if (error != 0) return error;
+  if (!error) error = out.Commit();
+  if (error) return error;
   // Still under the lock: the file is the one just written.
   read_.reset();
   const int fd = OpenRegularFileForReading(name);
-  if (fd >= 0 && StampOf(fd, readStamp_) == 0) read_ = std::move(contents);
+  if (fd >= 0 && !StampOf(fd, readStamp_)) read_ = std::move(contents);
   if (fd >= 0) CloseFile(fd);
-  return 0;
+  return {};
 }
 
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {
   const QString key = Resolve(path);
   if (!Writable()) return false;
   if (!Stands(key)) {
-    if (!canCreate || Store(key, nullptr, 0) != 0) return false;
+    if (!canCreate || Store(key, nullptr, 0)) return false;
   }
   currentKey_ = key;
   return true;
@@ -163,9 +166,8 @@ bool TRegistry::OpenKey(const QString& path, bool canCreate) {
 
 void TRegistry::CreateKey(const QString& path) {
   const QString key = Resolve(path);
-  if (const int error = Stands(key) ? 0 : Store(key, nullptr, 0)) {
-    throw ERegistryException(QString::fromStdString(KeyNotCreatedText(path.toStdString())),
-                             SystemError(error));
+  if (const std::error_code error = Stands(key) ? std::error_code() : Store(key, nullptr, 0)) {
+    throw ERegistryException(KeyNotCreatedText(path.toStdString()), error);
   }
 }
 
@@ -183,10 +185,10 @@ qint32 TRegistry::ReadInteger(const QString& name) const {
 }
 
 void TRegistry::WriteInteger(const QString& name, qint32 value) {
-  const int error = currentKey_.isEmpty() ? 0 : Store(currentKey_, &name, value);
-  if (currentKey_.isEmpty() || error != 0) {
-    throw ERegistryException(QString::fromStdString(ValueNotWrittenText(name.toStdString())),
-                             SystemError(error));
+  const std::error_code error =
+      currentKey_.isEmpty() ? std::error_code() : Store(currentKey_, &name, value);
+  if (currentKey_.isEmpty() || error) {
+    throw ERegistryException(ValueNotWrittenText(name.toStdString()), error);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "logic/message_rules.h"
+#include "resources/message_spec.h"
 
 namespace quarnel {
 

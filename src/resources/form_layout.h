@@ -14,10 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "failure/failure.h"
+
 namespace quarnel {
 
-class LayoutError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A layout that cannot be followed; the program's own layouts never are.
+class LayoutError : public Failure {
+  using Failure::Failure;
 };
 
 // One line of a layout: class, name and settings in their order.
