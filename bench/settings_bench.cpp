@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "settings/registry.h"
+#include "qt_settings/registry.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/quarnel_unit.h"
-#include "desktop/seams.h"
-#include "widgets/application.h"
-#include "widgets/application_title.h"
-#include "widgets/components.h"
-#include "widgets/message_dialogs.h"
-#include "widgets/rich_edit.h"
+#include "qt_app/quarnel_unit.h"
+#include "qt_desktop/seams.h"
+#include "qt_widgets/application.h"
+#include "qt_widgets/application_title.h"
+#include "qt_widgets/components.h"
+#include "qt_widgets/message_dialogs.h"
+#include "qt_widgets/rich_edit.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

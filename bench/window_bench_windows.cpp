@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <string>
 
-#include "win32/wide_text.h"
-#include "winapp/converter_window.h"
-#include "winapp/test_seams.h"
+#include "win_app/quarnel_unit.h"
+#include "win_app/test_seams.h"
+#include "win_platform/wide_text.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring target = folder + L"\\VEROVEV.HEX";
   DeleteFileW(target.c_str());
 
-  quarnel::ConverterWindow window;
+  quarnel::TfrmConverter window;
   window.Create(SW_SHOWNOACTIVATE);
   // Save As writes the target into the bench's folder, its dialog answered
   // at once.

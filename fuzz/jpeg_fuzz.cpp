@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "info/jpeg_decoder.h"
+#include "qt_info/jpeg_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QImage image = quarnel::DecodeJpeg(

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "settings/reg_file.h"
+#include "qt_settings/reg_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "info/version_reader.h"
+#include "qt_info/version_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quarnel::FindVersionNote(std::string_view(reinterpret_cast<const char*>(data), size));

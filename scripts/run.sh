@@ -18,7 +18,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  build/src/app/quarnel
+  build/src/qt_app/quarnel
   exit
 fi
 echo "No display: starting Quarnel on a virtual one."
@@ -26,7 +26,7 @@ shot=$PWD/build/quarnel-started.png
 # -noreset: Xvfb would reset when its last client leaves, refusing the
 # window if it connected just then.
 xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
-  build/src/app/quarnel & app=$!
+  build/src/qt_app/quarnel & app=$!
   # The screenshot once the window is on the screen and has drawn itself.
   for _ in $(seq 300); do
     xwininfo -root -tree 2>/dev/null | grep -q "\"Quarnel\"" && break

@@ -2,7 +2,7 @@
 
 #include "convert/piece_pass.h"
 #include "convert/quarnel_funct_unit.h"
-#include "logic/language.h"
+#include "logic/sprache.h"
 
 namespace quarnel {
 

@@ -1,6 +1,6 @@
 #include "logic/info_logic.h"
 
-#include "logic/language.h"
+#include "logic/sprache.h"
 
 namespace quarnel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "logic/language.h"
+#include "logic/sprache.h"
 
 namespace quarnel {
 namespace {

@@ -114,4 +114,10 @@ std::vector<LayoutEntry> ParseFormLayout(std::string_view text) {
   return entries;
 }
 
+const LayoutEntry& LayoutLine(const std::vector<LayoutEntry>& layout, std::string_view name) {
+  for (const LayoutEntry& entry : layout)
+    if (entry.name == name) return entry;
+  throw LayoutError("the layout has no " + std::string(name));
+}
+
 }  // namespace quarnel

@@ -44,4 +44,8 @@ struct LayoutEntry {
 // after them that is no setting.
 std::vector<LayoutEntry> ParseFormLayout(std::string_view text);
 
+// The line of the component `name`; raises LayoutError when the layout has
+// none.
+const LayoutEntry& LayoutLine(const std::vector<LayoutEntry>& layout, std::string_view name);
+
 }  // namespace quarnel

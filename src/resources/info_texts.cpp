@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "logic/language.h"
+#include "resources/string_table.h"
 
 namespace quarnel {
 

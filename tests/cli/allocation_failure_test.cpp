@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cli/convert_command.h"
+#include "test_files.h"
 
 namespace {
 
@@ -42,17 +43,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quarnel;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadFile;
 
 TEST(AllocationFailure, EndsWithAMessageAtEveryAllocation) {
-  std::string pattern = (fs::temp_directory_path() / "quarnel-alloc-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test::ScratchFolder scratch("quarnel-alloc");
+  const fs::path& dir = scratch.Path();
   const fs::path input = fs::path(QUARNEL_CLI_DATA) / "sound.hex";
   const fs::path output = dir / "out.lst";
   const fs::path errors = dir / "errors";
@@ -79,7 +74,6 @@ TEST(AllocationFailure, EndsWithAMessageAtEveryAllocation) {
   }
   EXPECT_GT(failingAt, 1) << "the run allocates";
   EXPECT_EQ(ReadFile(output), ReadFile(fs::path(QUARNEL_CLI_DATA) / "sound.verovev"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include "convert/quarnel_funct_detail.h"
 #include "quarnel_version.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -33,16 +34,8 @@ namespace {
 
 const fs::path kData = QUARNEL_CLI_DATA;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using quarnel::test::ReadFile;
+using quarnel::test::WriteFile;
 
 struct Outcome {
   int status = -1;
@@ -53,18 +46,6 @@ struct Outcome {
 // A fresh folder for each test, removed afterwards.
 class CommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quarnel-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    // Folders a test made read-only are opened again so that all goes; chmod
-    // and rm walk trees of any depth, which std::filesystem cannot.
-    const std::string dir = dir_.string();
-    EXPECT_EQ(std::system(("chmod -R u+rwx '" + dir + "' && rm -rf '" + dir + "'").c_str()), 0);
-  }
-
   // Runs quarnel-convert as a user would, with `input` as standard input.
   // A positive fileSizeLimit makes writes beyond it fail as on a full disk.
   Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
@@ -116,15 +97,10 @@ class CommandTest : public ::testing::Test {
     return outcome;
   }
 
-  // The names in the test folder, so that left-over temporary files show.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return scratch_.Names(); }
 
-  fs::path dir_;
+  quarnel::test::ScratchFolder scratch_{"quarnel-cli"};
+  fs::path dir_ = scratch_.Path();
   bool pipeStdout_ = false;  // standard output a pipe instead of a file
 };
 

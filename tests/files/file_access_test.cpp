@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "test_files.h"
+
 namespace quarnel {
 namespace {
 
@@ -35,13 +37,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, NameStartTest,
 
 class FileLayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quarnel-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Make(const std::string& name, const std::string& text) {
     const std::string path = (dir_ / name).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -50,7 +45,8 @@ class FileLayerTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"quarnel-files"};
+  fs::path dir_ = scratch_.Path();
 };
 
 // The rest of a file up to a limit, a file exactly at it, one past it, and

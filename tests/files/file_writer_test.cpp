@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "files/file_access.h"
+#include "test_files.h"
 
 // Attributes whose name holds "quarnel-refused" cannot be set, as on a file
 // system or under a security policy that refuses them; every other call
@@ -74,16 +75,6 @@ std::string Output(const std::string& command) {
 
 class FileWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quarnel-writer-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    // rm walks a tree of any depth, which std::filesystem cannot.
-    Shell("rm -rf '" + dir_.string() + "'");
-  }
-
   // A folder deeper than the system's longest path below the test folder;
   // gives its path and leaves it open in `folder`.
   std::string Deep(int& folder) {
@@ -100,15 +91,10 @@ class FileWriterTest : public ::testing::Test {
     return deep;
   }
 
-  // The names in the test folder, so that left-over temporary files show.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return scratch_.Names(); }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"quarnel-writer"};
+  fs::path dir_ = scratch_.Path();
 };
 
 // The errno value the writer failed with, or 0.

@@ -6,7 +6,7 @@
 # Nothing but what the packages name may make the window work.
 set -euo pipefail
 build=$1
-source "$(dirname "$0")/../app/wait_helpers.sh"
+source "$(dirname "$0")/../common/wait_helpers.sh"
 if [ "$(id -u)" -ne 0 ] || ! command -v mmdebstrap >/dev/null; then
   echo "needs root and mmdebstrap: skipped"
   exit 77

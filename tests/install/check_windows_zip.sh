@@ -32,7 +32,7 @@ grep -q 'winpthreads' "$out/THIRD-PARTY.txt" && grep -q 'Source code' "$out/THIR
 grep -q 'Neil Hodgson' "$out/THIRD-PARTY.txt" &&
   grep -q 'NEIL HODGSON DISCLAIMS ALL WARRANTIES' "$out/THIRD-PARTY.txt"
 python3 "$(dirname "$0")/check_windows_notices.py" "$out/THIRD-PARTY.txt" \
-  "$build/src/cli/quarnel-convert.exe.map" "$build/src/winapp/quarnel.exe.map"
+  "$build/src/cli/quarnel-convert.exe.map" "$build/src/win_app/quarnel.exe.map"
 for program in quarnel-convert.exe quarnel.exe; do
   unzip -p "$zip" "$folder/$program" > "$out/$program"
   sections=$(x86_64-w64-mingw32-objdump -h "$out/$program")

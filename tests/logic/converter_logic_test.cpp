@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "fake_converter_view.h"
-#include "logic/language.h"
+#include "logic/sprache.h"
 
 namespace quarnel {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "logic/commands.h"
 #include "logic/converter_view.h"
-#include "logic/language.h"
+#include "logic/sprache.h"
 #include "resources/form_layout.h"
 #include "resources/settings_texts.h"
 

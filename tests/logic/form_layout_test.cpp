@@ -6,7 +6,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "logic/language.h"
+#include "logic/sprache.h"
+#include "test_files.h"
 
 namespace quarnel {
 namespace {
@@ -82,12 +83,7 @@ TEST(FormLayout, NamesTheLineOfAFault) {
   EXPECT_THROW(entry.Int("tag"), LayoutError);
 }
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using test::ReadFile;
 
 // Every tagged control of the program's layouts has its German and its
 // English row, so that a window of any toolkit that builds from the layouts

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "logic/language.h"
+#include "logic/sprache.h"
 
 namespace quarnel {
 namespace {

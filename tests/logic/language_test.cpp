@@ -1,9 +1,9 @@
-#include "logic/language.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
+
+#include "logic/sprache.h"
 
 namespace quarnel {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "logic/language.h"
+#include "logic/sprache.h"
 
 namespace quarnel {
 namespace {
@@ -66,6 +66,7 @@ TEST(LongWork, AfterTheQuietTimeAFewReportsASecond) {
   FakeStatus status;
   LongWork work(status, kOpeningText);
   work.Report(1, 10);
+  // The quiet time is time itself: nothing but its passing ends it.
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   work.Report(2, 10);
   work.Report(3, 10);  // too soon after the one before

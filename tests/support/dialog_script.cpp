@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "widgets/message_dialogs.h"
+#include "qt_widgets/message_dialogs.h"
 
 namespace quarnel::testing {
 namespace {

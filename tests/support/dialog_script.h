@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "desktop/seams.h"
+#include "qt_desktop/seams.h"
 
 namespace quarnel::testing {
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "widgets/application.h"
-#include "widgets/application_title.h"
+#include "qt_widgets/application.h"
+#include "qt_widgets/application_title.h"
 
 #define QUARNEL_TEST_MAIN(TestClass)                         \
   int main(int argc, char** argv) {                          \

@@ -1,0 +1,557 @@
+#include "win_app/Info_Unit.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <map>
+
+#include "win_app/images.h"
+#include "win_app/message_dialog.h"
+#include "win_app/screen.h"
+#include "win_app/test_seams.h"
+#include "win_platform/resources.h"
+#include "win_platform/system_facts.h"
+#include "win_platform/wide_text.h"
+
+namespace quarnel {
+namespace {
+
+constexpr int kFirstControlId = 300;
+
+COLORREF Colour(const std::string& hex) {
+  // "#rrggbb"
+  const unsigned long value = std::stoul(hex.substr(1), nullptr, 16);
+  return RGB((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+}
+
+}  // namespace
+
+TfrmInfo::TfrmInfo() : logic_(*this) { layout_ = ParseFormLayout(ResourceText(L"FORM_INFO")); }
+
+TfrmInfo::~TfrmInfo() {
+  for (HFONT font : fonts_) DeleteObject(font);
+  if (picture_ != nullptr) DeleteObject(picture_);
+}
+
+void TfrmInfo::Show(HWND owner) {
+  // While it shows, the dialog takes part in the language walk, after the
+  // main window; it goes with its controls.
+  struct Ending {
+    TfrmInfo& dialog;
+    ~Ending() {
+      dialog.registration_.reset();
+      dialog.dialog_ = nullptr;
+    }
+  } ending{*this};
+  struct alignas(4) Template {
+    DLGTEMPLATE header;
+    WORD menu, windowClass, title;
+  } dialogTemplate{};
+  dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, &DialogProc,
+                          reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK TfrmInfo::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    reinterpret_cast<TfrmInfo*>(lParam)->dialog_ = dialog;
+  }
+  auto* self = reinterpret_cast<TfrmInfo*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  // No failure may pass the system's frames below: the dialog closes and
+  // the failure is shown in the window's error box.
+  try {
+    return self->Handle(message, wParam, lParam);
+  } catch (...) {
+    ShowFailure(dialog, std::current_exception());
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  }
+}
+
+INT_PTR TfrmInfo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Build();
+      registration_ = std::make_unique<FormRegistration>(static_cast<TaggedControls&>(*this));
+      logic_.Activated();
+      FocusOK();
+      return FALSE;
+    case WM_SHOWWINDOW:
+      // The dialog shows once its loop has nothing else to do.
+      if (wParam) PostMessageW(dialog_, kDialogShown, 0, 0);
+      break;
+    case kDialogShown:
+      if (CurrentWindowSeams().dialogObserver) CurrentWindowSeams().dialogObserver(dialog_);
+      return TRUE;
+    case WM_CLOSE:
+      // The close box closes the dialog.
+      EndDialog(dialog_, IDCANCEL);
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item.CtlID != IDOK) break;
+      DrawOK(item);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDOK) {
+        EndDialog(dialog_, id);
+        return TRUE;
+      }
+      // Escape: the dialog has no cancel button.
+      if (id == IDCANCEL) {
+        if (InfoLogic::kEscapeCloses) EndDialog(dialog_, id);
+        return TRUE;
+      }
+      if (id >= kFirstControlId &&
+          (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == BN_CLICKED)) {
+        const LayoutEntry* entry = controls_[static_cast<std::size_t>(id - kFirstControlId)].entry;
+        logic_.RunHandler(entry->Get("onclick"));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
+        ShowSheet(static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0)));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC: {
+      const auto window = reinterpret_cast<HWND>(lParam);
+      for (const Control& control : controls_) {
+        if (control.window != window) continue;
+        // Labels are drawn on what lies below them: some overlap their
+        // neighbours, as the form places them.
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        if (control.coloured) SetTextColor(dc, control.colour);
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+      }
+      break;
+    }
+    case WM_SETCURSOR: {
+      // The links take the hand, as links do.
+      const auto window = reinterpret_cast<HWND>(wParam);
+      for (const Control& control : controls_) {
+        if (control.window == window && control.entry->className == "TSpeedButton") {
+          SetCursor(LoadCursorW(nullptr, IDC_HAND));
+          SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, TRUE);
+          return TRUE;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+HFONT TfrmInfo::FontFor(const LayoutEntry& entry) {
+  // A control without a font of its own takes the form's; "MS Sans Serif"
+  // is the system's dialog face.
+  const LayoutEntry& form = layout_.front();
+  LOGFONTW font{};
+  GetObjectW(MessageFont(), sizeof(font), &font);
+  const std::string face = entry.Get("font", form.Get("font"));
+  if (!face.empty() && face != "MS Sans Serif") {
+    const std::wstring wide = Wide(face);
+    wcsncpy(font.lfFaceName, wide.c_str(), LF_FACESIZE - 1);
+  }
+  const int height = entry.Int("fontheight", form.Int("fontheight", -11));
+  font.lfHeight = -Scaled(std::abs(height));
+  font.lfWeight = entry.Get("fontstyle") == "bold" ? FW_BOLD : FW_NORMAL;
+  const HFONT made = CreateFontIndirectW(&font);
+  fonts_.push_back(made);
+  return made;
+}
+
+void TfrmInfo::Build() {
+  const LayoutEntry& form = layout_.front();
+  SetWindowTextW(dialog_, Wide(form.Get("caption")).c_str());
+  RECT frame{0, 0, Scaled(form.Int("clientwidth", 465)), Scaled(form.Int("clientheight", 436))};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE)));
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  // Centred by its frame on the screen, wherever the main window stands.
+  const OuterRect placed = CentredOn(width, height, ScreenOf(GetParent(dialog_)));
+  SetWindowPos(dialog_, nullptr, placed.left, placed.top, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The hints of the controls that have one, as tool tips.
+  tips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                          dialog_, nullptr, nullptr, nullptr);
+
+  // Where each named parent's client area begins, in the dialog's client
+  // coordinates at 96 dots per inch, and the page it stands on.
+  struct Origin {
+    int left = 0, top = 0, sheet = -1;
+  };
+  std::map<std::string, Origin> origins;
+  int sheets = 0;
+  controls_.clear();
+  controls_.reserve(layout_.size());
+  tagged_.clear();
+  for (HFONT font : fonts_) DeleteObject(font);
+  fonts_.clear();
+  if (picture_ != nullptr) DeleteObject(picture_);
+  picture_ = nullptr;
+  for (std::size_t at = 1; at < layout_.size(); ++at) {
+    const LayoutEntry& entry = layout_[at];
+    const Origin parent = origins[entry.Get("parent")];
+    Origin own{parent.left + entry.Int("left"), parent.top + entry.Int("top"), parent.sheet};
+    const std::string& kind = entry.className;
+    Control control;
+    control.entry = &entry;
+    control.sheet = parent.sheet;
+    const int id = kFirstControlId + static_cast<int>(controls_.size());
+    const int x = Scaled(own.left);
+    const int y = Scaled(own.top);
+    const int w = Scaled(entry.Int("width"));
+    const int h = Scaled(entry.Int("height"));
+    const std::wstring caption = Wide(entry.Get("caption"));
+    HWND made = nullptr;
+    if (kind == "TPageControl") {
+      made = CreateWindowExW(0, WC_TABCONTROLW, nullptr,
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, x, y, w, h,
+                             dialog_, nullptr, nullptr, nullptr);
+      tabs_ = made;
+      SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
+    } else if (kind == "TTabSheet") {
+      std::wstring text = caption;
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text.data();
+      SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(sheets),
+                   reinterpret_cast<LPARAM>(&item));
+      RECT tabArea{};
+      GetWindowRect(tabs_, &tabArea);
+      MapWindowPoints(HWND_DESKTOP, dialog_, reinterpret_cast<POINT*>(&tabArea), 2);
+      RECT display = tabArea;
+      SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+      // The page's children stand in the tab control's display area; the
+      // origins are kept at 96 dots per inch, as the layout counts.
+      own = {MulDiv(display.left, 96, Scaled(96)), MulDiv(display.top, 96, Scaled(96)), sheets};
+      control.sheet = sheets++;
+    } else if (kind == "TBitBtn") {
+      // The OK kind of button draws its green check beside its caption; it
+      // is the default button, which Enter presses.
+      const bool isOK = entry.Int("default") != 0;
+      const int buttonId = isOK ? IDOK : id;
+      made = CreateWindowExW(
+          0, L"BUTTON", caption.c_str(),
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isOK ? BS_OWNERDRAW : BS_PUSHBUTTON), x, y, w, h,
+          dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttonId)), nullptr, nullptr);
+      if (isOK) SendMessageW(dialog_, DM_SETDEFID, IDOK, 0);
+    } else if (kind == "TGroupBox") {
+      made = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, x,
+                             y, w, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             nullptr, nullptr);
+    } else if (kind == "TBevel") {
+      // The bevel draws only its top edge: a line between the panels.
+      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, x, y, w,
+                             2, dialog_, nullptr, nullptr, nullptr);
+    } else if (kind == "TPanel") {
+      if (entry.Get("bevel") == "lowered")
+        made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_SUNKEN, x, y, w, h,
+                               dialog_, nullptr, nullptr, nullptr);
+    } else if (kind == "TImage") {
+      picture_ = PictureWithAddress(entry, RECT{x, y, x + w, y + h});
+      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_BITMAP, x, y, w, h,
+                             dialog_, nullptr, nullptr, nullptr);
+      SendMessageW(made, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
+    } else if (kind == "TLabel" || kind == "TSpeedButton") {
+      // The labels over the picture are part of it (see PictureWithAddress).
+      if (entry.Get("parent") == "Panel2") {
+        controls_.push_back(control);
+        origins[entry.name] = own;
+        continue;
+      }
+      const bool link = kind == "TSpeedButton";
+      const bool right = entry.Get("alignment") == "right";
+      const DWORD align = link ? SS_CENTER : right ? SS_RIGHT : SS_LEFT;
+      // A label is as wide as its text needs, whatever the face: a link
+      // grows about its centre, a right-aligned label to the left.
+      int left = x;
+      int wide = w;
+      if (link || right) {
+        HDC dc = GetDC(dialog_);
+        const HGDIOBJ old = SelectObject(dc, FontFor(entry));
+        RECT needed{0, 0, 0, 0};
+        const std::wstring widest = right ? L"999.999.999 KB" : caption;
+        DrawTextW(dc, widest.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(dialog_, dc);
+        const int extra = std::max(0, static_cast<int>(needed.right) + Scaled(4) - w);
+        wide += extra;
+        left -= right ? extra : extra / 2;
+      }
+      made = CreateWindowExW(
+          WS_EX_TRANSPARENT, L"STATIC", caption.c_str(),
+          WS_CHILD | WS_VISIBLE | SS_NOPREFIX | align | (link ? SS_NOTIFY | SS_CENTERIMAGE : 0),
+          left, y, wide, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+          nullptr);
+    }
+    if (made != nullptr && kind != "TImage") {
+      SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(entry)), FALSE);
+      SetWindowPos(made, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (entry.Has("color")) {
+      control.colour = Colour(entry.Get("color"));
+      control.coloured = true;
+    }
+    if (made != nullptr && entry.Has("hint")) {
+      // The tool tip keeps a copy of the text.
+      std::wstring hint = Wide(entry.Get("hint"));
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof(tool);
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = dialog_;
+      tool.uId = reinterpret_cast<UINT_PTR>(made);
+      tool.lpszText = hint.data();
+      SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    control.window = made;
+    if (entry.Int("tag") != 0) tagged_.push_back(controls_.size());
+    controls_.push_back(control);
+    origins[entry.name] = own;
+  }
+  ShowSheet(0);
+}
+
+HBITMAP TfrmInfo::PictureWithAddress(const LayoutEntry& image, RECT area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HBITMAP bitmap = LoadPictureResource(L"IMG_INFO_JPG", width, height);
+  if (bitmap == nullptr) return nullptr;
+  // The address stands on the picture: its texts are drawn into it, each in
+  // black or white, whichever reads better on what lies below it.
+  DIBSECTION section{};
+  GetObjectW(bitmap, sizeof(section), &section);
+  // The picture is made top down (LoadPictureResource), its first row first;
+  // Wine reports such a bitmap's height as a positive number.
+  const auto* pixels = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  SetBkMode(dc, TRANSPARENT);
+  const int imageLeft = image.Int("left");
+  const int imageTop = image.Int("top");
+  for (const LayoutEntry& entry : layout_) {
+    if (entry.className != "TLabel" || entry.Get("parent") != image.Get("parent")) continue;
+    RECT text{Scaled(entry.Int("left") - imageLeft), Scaled(entry.Int("top") - imageTop),
+              Scaled(entry.Int("left") - imageLeft + entry.Int("width")),
+              Scaled(entry.Int("top") - imageTop + entry.Int("height"))};
+    double light = 0;
+    int counted = 0;
+    for (int row = std::max(0L, text.top); row < std::min<long>(height, text.bottom); ++row) {
+      for (int column = std::max(0L, text.left); column < std::min<long>(width, text.right);
+           ++column) {
+        const std::uint8_t* pixel =
+            pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(column)) *
+                         4;
+        light += 0.0722 * pixel[0] + 0.7152 * pixel[1] + 0.2126 * pixel[2];
+        ++counted;
+      }
+    }
+    const bool dark = counted > 0 && light / counted < 128;
+    SetTextColor(dc, dark ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    const HGDIOBJ oldFont = SelectObject(dc, FontFor(entry));
+    const std::wstring caption = Wide(entry.Get("caption"));
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_LEFT | DT_NOPREFIX | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  // GDI leaves the text's pixels transparent in a bitmap with alpha, through
+  // which the dialog's ground would show: the picture is opaque throughout.
+  GdiFlush();
+  auto* bits = static_cast<std::uint8_t*>(section.dsBm.bmBits);
+  for (std::size_t at = 0; at < static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+       ++at)
+    bits[at * 4 + 3] = 255;
+  return bitmap;
+}
+
+void TfrmInfo::ShowSheet(int sheet) {
+  SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(sheet), 0);
+  for (const Control& control : controls_) {
+    if (control.window != nullptr && control.sheet >= 0)
+      ShowWindow(control.window, control.sheet == sheet ? SW_SHOW : SW_HIDE);
+  }
+  // The labels draw no background of their own: what the hidden page drew
+  // goes with the dialog's.
+  InvalidateRect(dialog_, nullptr, TRUE);
+}
+
+TfrmInfo::Control* TfrmInfo::Find(const std::string& name) {
+  for (Control& control : controls_)
+    if (control.entry->name == name) return &control;
+  return nullptr;
+}
+
+const TfrmInfo::Control* TfrmInfo::Find(const std::string& name) const {
+  for (const Control& control : controls_)
+    if (control.entry->name == name) return &control;
+  return nullptr;
+}
+
+std::string TfrmInfo::Text(const std::string& name) const {
+  const Control* control = Find(name);
+  if (control == nullptr) return {};
+  if (control->entry->className == "TTabSheet") {
+    wchar_t text[256] = L"";
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 255;
+    SendMessageW(tabs_, TCM_GETITEMW, static_cast<WPARAM>(control->sheet),
+                 reinterpret_cast<LPARAM>(&item));
+    return Narrow(text);
+  }
+  if (control->window == nullptr) return control->entry->Get("caption");
+  wchar_t text[512] = L"";
+  GetWindowTextW(control->window, text, 511);
+  return Narrow(text);
+}
+
+std::string TfrmInfo::Hint(const std::string& name) const {
+  const Control* control = Find(name);
+  if (control == nullptr || control->window == nullptr) return {};
+  wchar_t text[256] = L"";
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = dialog_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control->window);
+  tool.lpszText = text;
+  SendMessageW(tips_, TTM_GETTEXTW, 255, reinterpret_cast<LPARAM>(&tool));
+  return Narrow(text);
+}
+
+int TfrmInfo::ShownPage() const {
+  return static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0));
+}
+
+void TfrmInfo::DrawOK(const DRAWITEMSTRUCT& item) {
+  // A push button with the OK kind's green check before its bold caption.
+  HDC dc = item.hDC;
+  RECT area = item.rcItem;
+  const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+  const bool focused = (item.itemState & ODS_FOCUS) != 0;
+  if (focused) {
+    // The default button's dark frame.
+    FrameRect(dc, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&area, -1, -1);
+  }
+  DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  wchar_t caption[64] = L"";
+  GetWindowTextW(item.hwndItem, caption, 63);
+  RECT text{0, 0, 0, 0};
+  DrawTextW(dc, caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+  const int glyph = Scaled(12);
+  const int gap = Scaled(6);
+  const int shift = pushed ? 1 : 0;
+  const int left = (area.left + area.right - (glyph + gap + text.right)) / 2 + shift;
+  const int middle = (area.top + area.bottom) / 2 + shift;
+  const HPEN pen = CreatePen(PS_SOLID, std::max(2, Scaled(2)), RGB(0, 128, 0));
+  const HGDIOBJ oldPen = SelectObject(dc, pen);
+  const POINT check[] = {{left, middle},
+                         {left + glyph * 2 / 5, middle + glyph * 2 / 5},
+                         {left + glyph, middle - glyph / 2}};
+  Polyline(dc, check, 3);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  RECT words{left + glyph + gap, area.top + shift, area.right, area.bottom + shift};
+  DrawTextW(
+      dc, caption, -1, &words,
+      DT_LEFT | DT_VCENTER | DT_SINGLELINE | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
+  SelectObject(dc, oldFont);
+  if (focused) {
+    RECT mark = area;
+    InflateRect(&mark, -Scaled(4), -Scaled(4));
+    DrawFocusRect(dc, &mark);
+  }
+}
+
+void TfrmInfo::SetLabel(const std::string& name, const std::string& text) {
+  if (Control* control = Find(name)) SetWindowTextW(control->window, Wide(text).c_str());
+}
+
+std::string TfrmInfo::ProgramVersion() { return OwnFileVersion(); }
+
+OsVersionRecord TfrmInfo::OsVersion() { return QueryOsVersion(); }
+
+MemoryStatus TfrmInfo::Memory() { return QueryMemoryStatus(); }
+
+std::string TfrmInfo::ThousandsSeparator() {
+  wchar_t separator[8] = L"";
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, separator, 8) <= 1) return ".";
+  return Narrow(separator);
+}
+
+void TfrmInfo::ShowFirstPage() { ShowSheet(0); }
+
+void TfrmInfo::SetVersionText(const std::string& text) { SetLabel("lblVersion", text); }
+
+void TfrmInfo::SetOsText(const std::string& text) { SetLabel("lblOS", text); }
+
+void TfrmInfo::SetMemoryTexts(const std::string& physical, const std::string& availablePhysical,
+                              const std::string& paging, const std::string& availablePaging) {
+  SetLabel("lblMemory", physical);
+  SetLabel("lblMemoryAvail", availablePhysical);
+  SetLabel("lblPageMemory", paging);
+  SetLabel("lblPageMemoryAvail", availablePaging);
+}
+
+std::string TfrmInfo::LinkText(InfoLink link) {
+  const char* name = link == InfoLink::Homepage ? "sbtnHomepage"
+                     : link == InfoLink::EMail  ? "sbtnEMail"
+                     : link == InfoLink::Intel  ? "sbtnIntel"
+                                                : "sbtnVerovev";
+  const Control* control = Find(name);
+  if (control == nullptr) return {};
+  // The web links show a name and keep their host in the hint.
+  return control->entry->Get(link == InfoLink::Homepage || link == InfoLink::EMail ? "caption"
+                                                                                   : "hint");
+}
+
+void TfrmInfo::FocusOK() { SetFocus(GetDlgItem(dialog_, IDOK)); }
+
+int TfrmInfo::Launch(const std::string& target) {
+  return static_cast<int>(reinterpret_cast<INT_PTR>(
+      ShellExecuteW(dialog_, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL)));
+}
+
+Answer TfrmInfo::ShowMessage(const MessageSpec& message) {
+  return ShowMessageDialog(dialog_, message);
+}
+
+int TfrmInfo::Tag(std::size_t index) const { return controls_[tagged_[index]].entry->Int("tag"); }
+
+void TfrmInfo::SetText(std::size_t index, const std::string& text) {
+  const Control& control = controls_[tagged_[index]];
+  if (control.entry->className == "TTabSheet") {
+    std::wstring caption = Wide(text);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption.data();
+    SendMessageW(tabs_, TCM_SETITEMW, static_cast<WPARAM>(control.sheet),
+                 reinterpret_cast<LPARAM>(&item));
+  } else if (control.window != nullptr) {
+    SetWindowTextW(control.window, Wide(text).c_str());
+  }
+}
+
+}  // namespace quarnel

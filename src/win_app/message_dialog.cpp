@@ -1,0 +1,212 @@
+#include "win_app/message_dialog.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "failure/failure.h"
+#include "win_app/screen.h"
+#include "win_app/test_seams.h"
+#include "win_platform/wide_text.h"
+
+namespace quarnel {
+namespace {
+
+struct DialogState {
+  const MessageSpec* spec;
+  std::wstring text;
+  std::wstring reason;
+};
+
+constexpr int kTextId = 100;
+
+int ButtonId(Answer answer) {
+  return answer == Answer::Yes ? IDYES : answer == Answer::No ? IDNO : IDOK;
+}
+
+void Layout(HWND dialog, const DialogState& state) {
+  const MessageSpec& spec = *state.spec;
+  const HFONT font = MessageFont();
+  const int margin = Scaled(11);
+  const int icon = GetSystemMetrics(SM_CXICON);
+  const int buttonHeight = Scaled(23);
+  const int gap = Scaled(6);
+
+  // The text is measured as the control paints it: words wrap, and a word
+  // wider than the line breaks anywhere, at most half the screen wide.
+  HDC dc = GetDC(dialog);
+  const HGDIOBJ old = SelectObject(dc, font);
+  const OuterRect screen = ScreenOf(GetParent(dialog));
+  RECT measured{0, 0, std::max(Scaled(200), screen.width / MessageSpec::kWidestPerScreen), 0};
+  DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &measured,
+            DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+  // Each button at least as wide as the widest caption of the set.
+  int buttonWidth = Scaled(75);
+  for (const MessageButton& button : spec.buttons) {
+    RECT caption{0, 0, 0, 0};
+    const std::wstring text = Wide(button.caption);
+    DrawTextW(dc, text.c_str(), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
+    buttonWidth = std::max(buttonWidth, static_cast<int>(caption.right) + Scaled(16));
+  }
+  // Never narrower than the caption needs beside the close box.
+  RECT title{0, 0, 0, 0};
+  const std::wstring caption = Wide(spec.caption);
+  DrawTextW(dc, caption.c_str(), -1, &title, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+
+  const int shown = static_cast<int>(spec.buttons.size());
+  const int buttonsWidth = shown * buttonWidth + (shown - 1) * gap;
+  const int textLeft = margin + icon + margin;
+  const int textWidth = static_cast<int>(measured.right);
+  const int clientWidth =
+      std::max({textLeft + textWidth + margin, buttonsWidth + 2 * margin,
+                static_cast<int>(title.right) + GetSystemMetrics(SM_CXSIZE) * 3});
+  const int textHeight = std::max(static_cast<int>(measured.bottom), icon);
+  const int buttonsTop = margin + textHeight + margin;
+  const int clientHeight = buttonsTop + buttonHeight + margin;
+
+  const LPCWSTR iconName = spec.icon == MessageIcon::Warning ? IDI_WARNING
+                           : spec.icon == MessageIcon::Error ? IDI_ERROR
+                                                             : IDI_QUESTION;
+  HWND image = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
+                               margin, icon, icon, dialog, nullptr, nullptr, nullptr);
+  SendMessageW(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
+  HWND text =
+      CreateWindowExW(0, L"STATIC", state.text.c_str(),
+                      WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY,
+                      textLeft, margin, textWidth, static_cast<int>(measured.bottom), dialog,
+                      reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
+  SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (!state.reason.empty()) {
+    // The system's reason, beside the text as it stands.
+    HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                               dialog, nullptr, nullptr, nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(text);
+    tool.lpszText = const_cast<wchar_t*>(state.reason.c_str());
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+
+  int left = (clientWidth - buttonsWidth) / 2;
+  HWND first = nullptr;
+  for (const MessageButton& button : spec.buttons) {
+    const int id = ButtonId(button.answer);
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                        (button.answer == spec.defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    HWND made = CreateWindowExW(
+        0, L"BUTTON", Wide(button.caption).c_str(), style, left, buttonsTop, buttonWidth,
+        buttonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (first == nullptr) first = made;
+    left += buttonWidth + gap;
+  }
+
+  // Centred on the screen by the frame itself.
+  RECT frame{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+  const OuterRect placed = CentredOn(frame.right - frame.left, frame.bottom - frame.top, screen);
+  SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The first button has the focus: for every set shown, the default one.
+  SetFocus(first);
+}
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto* state = reinterpret_cast<const DialogState*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SetWindowTextW(dialog, Wide(state->spec->caption).c_str());
+      Layout(dialog, *state);
+      return FALSE;  // the focus is set
+    }
+    case WM_SHOWWINDOW:
+      // The dialog shows once its loop has nothing else to do.
+      if (wParam) PostMessageW(dialog, kDialogShown, 0, 0);
+      break;
+    case kDialogShown:
+      if (CurrentWindowSeams().dialogObserver) CurrentWindowSeams().dialogObserver(dialog);
+      return TRUE;
+    case WM_SYSCOMMAND:
+      // The close box and Alt+F4 end here: no button was chosen.
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        EndDialog(dialog, IDCLOSE);
+        return TRUE;
+      }
+      break;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const auto* state =
+          reinterpret_cast<const DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+      if (id == IDCANCEL) {
+        EndDialog(dialog, ButtonId(state->spec->escapeAnswer));
+        return TRUE;
+      }
+      if (id == IDYES || id == IDNO || id == IDOK) {
+        EndDialog(dialog, id);
+        return TRUE;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+Answer ShowMessageDialog(HWND owner, const MessageSpec& message) {
+  // An empty template: the frame alone, whose controls the dialog makes as
+  // it starts, measured for the text.
+  struct alignas(4) Template {
+    DLGTEMPLATE header;
+    WORD menu, windowClass, title;
+  } dialogTemplate{};
+  dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  DialogState state{&message, Wide(message.text), Wide(message.reason)};
+  switch (message.icon) {
+    case MessageIcon::Warning:
+      MessageBeep(MB_ICONWARNING);
+      break;
+    case MessageIcon::Error:
+      MessageBeep(MB_ICONERROR);
+      break;
+    case MessageIcon::Question:
+      MessageBeep(MB_ICONQUESTION);
+      break;
+  }
+  const INT_PTR result =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, &DialogProc,
+                              reinterpret_cast<LPARAM>(&state));
+  switch (result) {
+    case IDYES:
+      return Answer::Yes;
+    case IDNO:
+      return Answer::No;
+    case IDOK:
+      return Answer::OK;
+    case IDCLOSE:
+      return Answer::Cancel;
+    default:
+      return Answer::None;
+  }
+}
+
+void ShowFailure(HWND owner, std::exception_ptr failure) {
+  const FailureReport report = DescribeFailure(failure);
+  ShowMessageDialog(owner, DescribeErrorBox(report.message, SystemReason(report.code)));
+}
+
+std::string DialogReason(HWND dialog) {
+  if (GetWindowLongPtrW(dialog, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc)) return {};
+  const auto* state = reinterpret_cast<const DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  return state != nullptr ? Narrow(state->reason) : std::string();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,457 @@
+#include "qt_widgets/rich_edit.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <future>
+
+#include "failure/failure.h"
+#include "qt_test_files.h"
+#include "qt_test_main.h"
+
+using quarnel::TRichEdit;
+using namespace quarnel::testing;
+
+namespace {
+
+// Makes a thing of the given kind at `path`: "fifo", "device" (a null or
+// zero device of our own, which needs root), "folder", "file", "link to X"
+// or "dangling link". Returns false when it cannot be made here.
+bool Make(const QString& kind, const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (kind == "fifo") return ::mkfifo(name.constData(), 0600) == 0;
+  if (kind == "null device") return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (kind == "zero device") return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+  if (kind == "folder") return QDir().mkdir(path);
+  if (kind == "file") {
+    WriteAll(path, "old");
+    return true;
+  }
+  if (kind.startsWith("link to ")) {
+    const QString target = path + ".target";
+    return Make(kind.mid(8), target) && QFile::link(QFileInfo(target).fileName(), path);
+  }
+  if (kind == "dangling link") return QFile::link(QFileInfo(path).fileName() + ".target", path);
+  return false;
+}
+
+QString KindOf(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return "nothing";
+  if (S_ISLNK(info.st_mode)) return "link";
+  if (S_ISFIFO(info.st_mode)) return "fifo";
+  if (S_ISCHR(info.st_mode)) return "device";
+  if (S_ISDIR(info.st_mode)) return "folder";
+  return "file";
+}
+
+QList<QByteArray> LinesOf(const TRichEdit& pane) {
+  QList<QByteArray> lines;
+  for (int i = 0; i < pane.Count(); ++i) lines.append(pane.Line(i));
+  return lines;
+}
+
+}  // namespace
+
+class RichEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+  void loadsLinesWhateverTheirEnds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QByteArray>("text");  // as the pane holds it
+    using L = QList<QByteArray>;
+    QTest::newRow("empty") << QByteArray() << L{} << QByteArray();
+    QTest::newRow("one line, no end") << QByteArray("A") << L{"A"} << QByteArray("A");
+    QTest::newRow("one line, CR LF") << QByteArray("A\r\n") << L{"A"} << QByteArray("A\r\n");
+    QTest::newRow("two lines") << QByteArray("A\r\nB") << L{"A", "B"} << QByteArray("A\r\nB");
+    QTest::newRow("empty line counted")
+        << QByteArray("A\r\n\r\n") << L{"A", ""} << QByteArray("A\r\n\r\n");
+    QTest::newRow("lone CR") << QByteArray("A\rB\r") << L{"A", "B"} << QByteArray("A\r\nB\r\n");
+    QTest::newRow("lone LF") << QByteArray("A\nB\n") << L{"A", "B"} << QByteArray("A\r\nB\r\n");
+    QTest::newRow("mixed") << QByteArray("A\r\nB\rC\nD") << L{"A", "B", "C", "D"}
+                           << QByteArray("A\r\nB\r\nC\r\nD");
+    QTest::newRow("NUL and high bytes kept")
+        << QByteArray("a\0b\xE4\xFF\n", 6) << L{QByteArray("a\0b\xE4\xFF", 5)}
+        << QByteArray("a\0b\xE4\xFF\r\n", 7);
+  }
+
+  void loadsLinesWhateverTheirEnds() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, text);
+    const QString path = dir_->filePath("in.txt");
+    WriteAll(path, file);
+    TRichEdit pane;
+    pane.LoadFromFile(path);
+    QCOMPARE(LinesOf(pane), lines);
+    QCOMPARE(QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size())), text);
+    // Reading at or beyond the count gives the empty line.
+    QCOMPARE(pane.Line(pane.Count() + (text.endsWith('\n') ? 1 : 0)), QByteArray());
+    QCOMPARE(pane.Line(1000000), QByteArray());
+    // Saving writes the text with CR LF line ends, byte for byte.
+    pane.SaveToFile(dir_->filePath("out.txt"));
+    QCOMPARE(ReadAll(dir_->filePath("out.txt")), text);
+  }
+
+  // A pane's text is written where it stands; a line that the user ended
+  // otherwise than with CR LF is written with it. Texts longer than one
+  // piece of the writer too.
+  void savesEveryLineEndAsCrLf_data() {
+    QTest::addColumn<QByteArray>("text");  // as the pane holds it
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray many = QByteArray("03 0030:02 33 7A 00AF\r\n").repeated(300000);
+    QTest::newRow("CR LF only") << QByteArray("A\r\nB\r\n") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("lone LF and CR") << QByteArray("A\nB\rC\r\n") << QByteArray("A\r\nB\r\nC\r\n");
+    QTest::newRow("no end at the end") << QByteArray("A\r\nB") << QByteArray("A\r\nB");
+    QTest::newRow("CR at the very end") << QByteArray("A\r") << QByteArray("A\r\n");
+    QTest::newRow("empty lines") << QByteArray("\n\r\n\r") << QByteArray("\r\n\r\n\r\n");
+    QTest::newRow("many lines, a lone LF inside")
+        << many + "typed\n" + many << many + "typed\r\n" + many;
+  }
+
+  void savesEveryLineEndAsCrLf() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, saved);
+    TRichEdit pane;
+    pane.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
+    QCOMPARE(pane.Text().size(), static_cast<std::size_t>(text.size()));
+    pane.SaveToFile(dir_->filePath("out.txt"));
+    QCOMPARE(ReadAll(dir_->filePath("out.txt")), saved);
+  }
+
+  void appendsLikeLineByLine_data() {
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArrayList>("appended");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty pane") << QByteArray() << QByteArrayList{"A", "B"}
+                                << QByteArray("A\r\nB\r\n");
+    QTest::newRow("after a line end")
+        << QByteArray("X\r\n") << QByteArrayList{"A"} << QByteArray("X\r\nA\r\n");
+    QTest::newRow("after typed text")
+        << QByteArray("A") << QByteArrayList{"B"} << QByteArray("A\r\nB");
+    QTest::newRow("after typed text, several")
+        << QByteArray("A") << QByteArrayList{"B", "C"} << QByteArray("A\r\nB\r\nC");
+    QTest::newRow("after typed text, with an empty line")
+        << QByteArray("A") << QByteArrayList{"B", "", "C", "D"}
+        << QByteArray("A\r\nB\r\nC\r\nD\r\n");
+    QTest::newRow("empty lines into an empty pane")
+        << QByteArray() << QByteArrayList{"", ""} << QByteArray("\r\n\r\n");
+  }
+
+  // AppendLines puts in one insertion exactly what AppendLine gives line by
+  // line.
+  void appendsLikeLineByLine() {
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArrayList, appended);
+    QFETCH(QByteArray, text);
+    TRichEdit single;
+    TRichEdit bulk;
+    single.setText(QString::fromLatin1(typed));
+    bulk.setText(QString::fromLatin1(typed));
+    std::string joined;
+    for (const QByteArray& line : appended) {
+      single.AppendLine(line.toStdString());
+      joined += line.toStdString() + "\r\n";
+    }
+    bulk.AppendLines(joined);
+    const auto textOf = [](const TRichEdit& pane) {
+      return QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size()));
+    };
+    QCOMPARE(textOf(single), text);
+    QCOMPARE(textOf(bulk), text);
+    QCOMPARE(bulk.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS), static_cast<long>(text.size()));
+  }
+
+  void clearEmptiesThePane() {
+    TRichEdit pane;
+    pane.AppendLines("A\r\nB\r\n");
+    pane.Clear();
+    QCOMPARE(pane.Count(), 0);
+    QCOMPARE(pane.Line(0), QByteArray());
+    QVERIFY(!pane.isModified());
+  }
+
+  // Only regular files are read: a pipe would block the window and a device
+  // could pour out text without end.
+  void failsToOpen_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"nothing", "folder", "fifo", "link to fifo", "zero device"}) {
+      QTest::newRow(kind) << kind;
+    }
+  }
+
+  void failsToOpen() {
+    QFETCH(QString, kind);
+    const QString path = dir_->filePath("in.hex");
+    if (kind != "nothing" && !Make(kind, path)) QSKIP("mknod needs root");
+    TRichEdit pane;
+    pane.AppendLines("kept\r\n");
+    try {
+      pane.LoadFromFile(path);
+      QFAIL("no failure raised");
+    } catch (const quarnel::EFOpenError& failure) {
+      QCOMPARE(QString::fromStdString(failure.what()),
+               "Datei " + path + " kann nicht geöffnet werden");
+    }
+    QCOMPARE(pane.Line(0), QByteArray("kept"));
+  }
+
+  void saveIntoMissingFolderFails() {
+    TRichEdit pane;
+    const QString path = dir_->filePath("nowhere/out.hex");
+    try {
+      pane.SaveToFile(path);
+      QFAIL("no failure raised");
+    } catch (const quarnel::EFCreateError& failure) {
+      QCOMPARE(QString::fromStdString(failure.what()),
+               "Datei " + path + " kann nicht erstellt werden");
+    }
+  }
+
+  void saveOntoReadOnlyFileFails() {
+    const QString path = dir_->filePath("old.hex");
+    WriteAll(path, "old");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    TRichEdit pane;
+    pane.AppendLines("new\r\n");
+    QVERIFY_THROWS_EXCEPTION(quarnel::EFCreateError, pane.SaveToFile(path));
+    QCOMPARE(ReadAll(path), QByteArray("old"));
+  }
+
+  // A disk that fills up while writing leaves the old file whole.
+  void failedWriteKeepsTheOldFile() {
+    const QString path = dir_->filePath("old.hex");
+    WriteAll(path, "old");
+    TRichEdit pane;
+    pane.AppendLines(std::string(200000, 'x') + "\r\n");
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100000, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool raised = false;
+    try {
+      pane.SaveToFile(path);
+    } catch (const quarnel::EOutOfResources& failure) {
+      raised = QString::fromStdString(failure.what()) == "Das Speichern des Streams ist mißlungen";
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    QVERIFY(raised);
+    QCOMPARE(ReadAll(path), QByteArray("old"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"old.hex"});
+  }
+
+  // Links lead to the file that is written and stay links; devices and pipes
+  // are written where they are; a pipe nobody reads fails at once.
+  void saveOntoEveryKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("kindAfter");
+    QTest::addColumn<QString>("holder");  // the name that holds the text, or ""
+    QTest::newRow("nothing") << "nothing" << true << "file"
+                             << "out.hex";
+    QTest::newRow("file") << "file" << true << "file"
+                          << "out.hex";
+    QTest::newRow("link to file") << "link to file" << true << "link"
+                                  << "out.hex.target";
+    QTest::newRow("dangling link") << "dangling link" << true << "link"
+                                   << "out.hex.target";
+    QTest::newRow("fifo with reader") << "fifo" << true << "fifo"
+                                      << "";
+    QTest::newRow("fifo without reader") << "fifo" << false << "fifo"
+                                         << "";
+    QTest::newRow("null device") << "null device" << true << "device"
+                                 << "";
+    QTest::newRow("folder") << "folder" << false << "folder"
+                            << "";
+  }
+
+  void saveOntoEveryKind() {
+    QFETCH(QString, kind);
+    QFETCH(bool, saved);
+    QFETCH(QString, kindAfter);
+    QFETCH(QString, holder);
+    const QString path = dir_->filePath("out.hex");
+    if (kind != "nothing" && !Make(kind, path)) QSKIP("mknod needs root");
+    const QStringList namesBefore =
+        QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    std::future<QByteArray> reader;
+    if (QByteArray(QTest::currentDataTag()) == "fifo with reader") {
+      // The pane waits for no reader, so the reader opens first; it reads
+      // what one save writes, or gives up after ten seconds.
+      const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+      QVERIFY(fd >= 0);
+      reader = std::async(std::launch::async, [fd] {
+        QByteArray got;
+        char buffer[64];
+        for (int tries = 0; got.size() < 5 && tries < 1000; ++tries) {
+          const ssize_t n = ::read(fd, buffer, sizeof buffer);
+          if (n > 0) got.append(buffer, n);
+          if (n <= 0) ::usleep(10000);
+        }
+        ::close(fd);
+        return got;
+      });
+    }
+    TRichEdit pane;
+    pane.AppendLines("new\r\n");
+    bool raised = false;
+    try {
+      pane.SaveToFile(path);
+    } catch (const quarnel::EFCreateError& failure) {
+      raised =
+          QString::fromStdString(failure.what()) == "Datei " + path + " kann nicht erstellt werden";
+    }
+    QCOMPARE(!raised, saved);
+    QCOMPARE(KindOf(path), kindAfter);
+    if (!holder.isEmpty()) QCOMPARE(ReadAll(dir_->filePath(holder)), QByteArray("new\r\n"));
+    if (reader.valid()) QCOMPARE(reader.get(), QByteArray("new\r\n"));
+    QStringList namesAfter =
+        QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    if (kind == "nothing") namesAfter.removeOne("out.hex");
+    if (kind == "dangling link") namesAfter.removeOne("out.hex.target");
+    QCOMPARE(namesAfter, namesBefore);
+  }
+
+  // The pane takes the desktop's colours and follows a change of them.
+  void followsTheDesktopColours() {
+    const QPalette light = QApplication::palette();
+    TRichEdit pane;
+    pane.resize(300, 200);
+    pane.AppendLines("10 0000:82 B7\r\n");
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor(30, 30, 35));
+    dark.setColor(QPalette::Text, QColor(230, 230, 220));
+    dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 250));
+    for (const QPalette& colours : {dark, light}) {
+      QApplication::setPalette(colours);
+      QCoreApplication::processEvents();
+      const QImage shown = pane.viewport()->grab().toImage();
+      // Below the text, the paper; in the text, the text colour somewhere.
+      QCOMPARE(shown.pixelColor(150, 150), colours.color(QPalette::Base));
+      bool textSeen = false;
+      for (int x = 0; x < 100 && !textSeen; ++x) {
+        for (int y = 0; y < 15 && !textSeen; ++y) {
+          textSeen = shown.pixelColor(x, y) == colours.color(QPalette::Text);
+        }
+      }
+      QVERIFY(textSeen);
+      QCOMPARE(
+          pane.SendScintilla(QsciScintilla::SCI_GETCARETFORE),
+          long(colours.color(QPalette::Text).red() | colours.color(QPalette::Text).green() << 8 |
+               colours.color(QPalette::Text).blue() << 16));
+    }
+  }
+
+  void saveKeepsPermissionsOfTheReplacedFile() {
+    const QString path = dir_->filePath("old.hex");
+    WriteAll(path, "old");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(path, mode);
+    TRichEdit pane;
+    pane.AppendLines("new\r\n");
+    pane.SaveToFile(path);
+    QCOMPARE(ReadAll(path), QByteArray("new\r\n"));
+    QCOMPARE(QFile::permissions(path) & QFileDevice::Permissions(0x7077), mode);
+  }
+
+  // Screen readers read the pane a piece at a time, with byte positions as
+  // offsets, through the pane's own answers.
+  void screenReadersReadPieces_data() {
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("after");
+    const QString umlaut(QChar(0xe4));
+    QTest::newRow("line") << int(QAccessible::LineBoundary) << 12 << "03 0030:\r\n"
+                          << ":0300\r\n"
+                          << umlaut + "\r\n";
+    QTest::newRow("line at the end") << int(QAccessible::LineBoundary) << -1 << umlaut + "\r\n"
+                                     << ""
+                                     << "";
+    QTest::newRow("character") << int(QAccessible::CharBoundary) << 1 << "0"
+                               << "3"
+                               << " ";
+    QTest::newRow("word") << int(QAccessible::WordBoundary) << 12 << "0030"
+                          << "0300" << umlaut;
+    QTest::newRow("Latin-1 byte") << int(QAccessible::CharBoundary) << 17 << "\n" << umlaut << "\r";
+  }
+
+  void screenReadersReadPieces() {
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+    QFETCH(QString, before);
+    QFETCH(QString, at);
+    QFETCH(QString, after);
+    TRichEdit pane;
+    pane.AppendLines("03 0030:\r\n:0300\r\n\xe4\r\n");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&pane);
+    QVERIFY(face && face->textInterface());
+    QAccessibleTextInterface* text = face->textInterface();
+    QCOMPARE(face->role(), QAccessible::EditableText);
+    QVERIFY(face->state().multiLine);
+    QCOMPARE(text->characterCount(), 20);
+    QCOMPARE(text->cursorPosition(), 20);
+    int start = 0;
+    int end = 0;
+    const auto kind = QAccessible::TextBoundaryType(boundary);
+    QCOMPARE(text->textBeforeOffset(offset, kind, &start, &end), before);
+    QCOMPARE(text->textAtOffset(offset, kind, &start, &end), at);
+    if (!at.isEmpty()) QCOMPARE(text->text(start, end), at);
+    QCOMPARE(text->textAfterOffset(offset, kind, &start, &end), after);
+    text->setSelection(0, 3, 7);
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(std::make_pair(start, end), std::make_pair(3, 7));
+  }
+
+  // A screen reader that asks for all of a huge text gets its first
+  // megabyte, not a copy of the whole; a small text comes whole. (What a
+  // screen reader hears of lines appended and of a pane emptied is checked
+  // over AT-SPI by app.screen_reader.)
+  void screenReadersGetBoundedPieces_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("small") << 100;
+    QTest::newRow("8 MB") << (8 << 20);
+  }
+
+  void screenReadersGetBoundedPieces() {
+    QFETCH(int, size);
+    TRichEdit pane;
+    const QByteArray lines(size, 'A');
+    pane.AppendLines(std::string_view(lines.constData(), static_cast<std::size_t>(lines.size())));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&pane)->textInterface();
+    QCOMPARE(text->characterCount(), size);
+    QCOMPARE(text->text(0, size).size(), std::min(size, 1 << 20));
+    QCOMPARE(text->text(size - 10, size), QString(10, 'A'));
+  }
+
+ private:
+  // Each test function works in a fresh folder.
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QUARNEL_TEST_MAIN(RichEditTest)
+#include "rich_edit_test.moc"

@@ -1,0 +1,334 @@
+// The table every view runs, through the Windows window under Wine: its real
+// controls sent their commands, its real dialogs answered with keys and
+// buttons, its settings in the registry.
+#include <windows.h>
+// The declarations below need the system's base types first.
+#include <Scintilla.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "logic/long_work.h"
+#include "logic/sprache.h"
+#include "parity.h"
+#include "resources/form_layout.h"
+#include "win_app/Info_Unit.h"
+#include "win_app/message_dialog.h"
+#include "win_app/quarnel_unit.h"
+#include "win_app/screen.h"
+#include "win_app/test_seams.h"
+#include "win_platform/resources.h"
+#include "win_platform/wide_text.h"
+
+namespace quarnel {
+namespace {
+
+constexpr const wchar_t* kKey = L"Software\\Velmor\\Quarnel\\1.0";
+
+std::string* statusSeen = nullptr;
+
+LRESULT CALLBACK WatchStatus(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  if (message == SB_SETTEXTW && statusSeen != nullptr && lParam != 0) {
+    const std::wstring text = reinterpret_cast<const wchar_t*>(lParam);
+    if (!text.empty()) *statusSeen = Narrow(text);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+std::string WindowText(HWND window) {
+  wchar_t text[1024] = L"";
+  GetWindowTextW(window, text, 1023);
+  return Narrow(text);
+}
+
+class WinDriver : public parity::ParityDriver {
+ public:
+  WinDriver() {
+    static std::atomic<int> made{0};
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ =
+        std::filesystem::path(temp) /
+        ("quarnel-parity-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    LanguageCode = 1;
+    CurrentWorkPace() = {0, 0};
+    CurrentWindowSeams().dialogObserver = [this](HWND dialog) { Meet(dialog); };
+    CurrentWindowSeams().fileDialog = [this](OPENFILENAMEW& request, bool save) {
+      return MeetFiles(request, save);
+    };
+  }
+  ~WinDriver() override {
+    // Wine waits up to two seconds for a window to leave a screen without a
+    // window manager: the price of a fresh window for every row.
+    if (window_ && IsWindow(window_->Handle())) DestroyWindow(window_->Handle());
+    window_.reset();
+    DropQuit();
+    CurrentWindowSeams() = {};
+    CurrentWorkPace() = {};
+    statusSeen = nullptr;
+    LanguageCode = 1;
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::string WorkFolder() override { return Narrow(folder_.wstring() + L"\\"); }
+
+  void PutFile(const std::string& name, const std::string& bytes) override {
+    const std::filesystem::path path = folder_ / std::filesystem::path(Wide(name)).make_preferred();
+    if (name.back() == '/') {
+      std::filesystem::create_directories(path);
+      return;
+    }
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  void StoreSettings(const std::optional<parity::Pairs>& settings) override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    if (!settings) return;
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    for (const auto& [name, value] : *settings) {
+      if (name == "key") continue;
+      if (value.rfind("dword:", 0) == 0) {
+        const DWORD number = static_cast<DWORD>(std::stol(value.substr(6)));
+        RegSetValueExW(key, Wide(name).c_str(), 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&number), sizeof number);
+      } else {
+        const std::wstring text = Wide(value.substr(3));
+        RegSetValueExW(key, Wide(name).c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+      }
+    }
+    RegCloseKey(key);
+  }
+
+  void Start() override {
+    window_ = std::make_unique<TfrmConverter>();
+    window_->Create(SW_SHOWNOACTIVATE);
+    statusSeen = &status_;
+    SetWindowSubclass(window_->StatusBarWindow(), &WatchStatus, 1, 0);
+    layout_ = ParseFormLayout(ResourceText(L"FORM_CONVERTER"));
+  }
+
+  void Do(const parity::Step& step) override {
+    answers_.assign(step.answers.begin(), step.answers.end());
+    const std::string name = step.act.substr(step.act.find(' ') + 1);
+    if (step.act == "quit") {
+      Snapshot();
+      SendMessageW(window_->Handle(), WM_CLOSE, 0, 0);
+      DropQuit();
+    } else {
+      const int id =
+          step.act.rfind("menu ", 0) == 0 ? window_->Menus().Id(name) : window_->Tools().Id(name);
+      SendMessageW(window_->Handle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+    }
+    answers_.clear();
+  }
+
+  std::string Observe(const std::string& key) override {
+    if (key.rfind("stored ", 0) == 0) {
+      DWORD value = 0;
+      DWORD size = sizeof value;
+      if (RegGetValueW(HKEY_CURRENT_USER, kKey, Wide(key.substr(7)).c_str(), RRF_RT_REG_DWORD,
+                       nullptr, &value, &size) != ERROR_SUCCESS)
+        return "<none>";
+      return std::to_string(static_cast<std::int32_t>(value));
+    }
+    if (key.rfind("file ", 0) == 0) {
+      const std::filesystem::path path =
+          folder_ / std::filesystem::path(Wide(key.substr(5))).make_preferred();
+      if (std::filesystem::is_directory(path)) return "<folder>";
+      if (!std::filesystem::exists(path)) return "<none>";
+      std::ifstream file(path, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << file.rdbuf();
+      return bytes.str();
+    }
+    if (key == "dialogs") return dialogs_;
+    if (key == "status") return status_;
+    if (key.rfind("info", 0) == 0) return infoSeen_[key];
+    if (!window_ || !IsWindow(window_->Handle())) return snapshot_[key];
+    return Live(key);
+  }
+
+ private:
+  // What the window shows now.
+  std::string Live(const std::string& key) {
+    const std::string name = key.substr(key.find(' ') + 1);
+    const TfrmConverter& window = *window_;
+    if (key == "page0") return window.PageCaption(0);
+    if (key == "page1") return window.PageCaption(1);
+    if (key == "shown") return std::to_string(window.ShownPageIndex());
+    if (key == "enabled") {
+      std::string flags;
+      for (const auto& [entry, button] : {std::pair{"mnuSave", "tbnSave"},
+                                          {"mnuSaveAs", "tbnSaveAs"},
+                                          {"mnuConvert", "tbnConvert"},
+                                          {"mnuSwitch", "tbnSwitch"}}) {
+        const bool on = window.Menus().Enabled(entry);
+        flags += on != window.Tools().Enabled(button) ? 'x' : on ? '1' : '0';
+      }
+      return flags;
+    }
+    if (key.rfind("caption ", 0) == 0) return window.Menus().Caption(name);
+    if (key.rfind("hint ", 0) == 0) return window.Tools().Hint(name);
+    if (key.rfind("checked ", 0) == 0) return window.Menus().Checked(name) ? "1" : "0";
+    if (key == "menubar") {
+      std::string joined;
+      for (const std::string& caption : window.Menus().ButtonCaptions())
+        joined += (joined.empty() ? "" : "|") + caption;
+      return joined;
+    }
+    if (key == "title") return WindowText(window.Handle());
+    if (key == "source") return window_->PaneText(Page::Source);
+    if (key == "target") return window_->PaneText(Page::Target);
+    if (key == "on screen") {
+      RECT outer{};
+      GetWindowRect(window.Handle(), &outer);
+      return MonitorFromRect(&outer, MONITOR_DEFAULTTONULL) != nullptr ? "yes" : "no";
+    }
+    return "<unknown key>";
+  }
+
+  // What the window showed before it closed.
+  void Snapshot() {
+    std::vector<std::string> keys = {"page0", "page1",  "shown",  "enabled",  "menubar",
+                                     "title", "source", "target", "on screen"};
+    for (const LayoutEntry& entry : layout_) {
+      keys.push_back("caption " + entry.name);
+      keys.push_back("hint " + entry.name);
+      keys.push_back("checked " + entry.name);
+    }
+    for (const std::string& key : keys) snapshot_[key] = Live(key);
+  }
+
+  // The quit a closed window posts, which would end the next dialog's loop.
+  static void DropQuit() {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  std::string NextAnswer() {
+    if (answers_.empty()) return {};
+    const std::string answer = answers_.front();
+    answers_.erase(answers_.begin());
+    return answer;
+  }
+
+  void Line(const std::string& line) { dialogs_ += (dialogs_.empty() ? "" : "\n") + line; }
+
+  void Meet(HWND dialog) {
+    if (window_ && window_->Info() && window_->Info()->Handle() == dialog) return MeetInfo(dialog);
+    std::string buttons;
+    for (const int id : {IDYES, IDNO, IDOK}) {
+      if (HWND button = GetDlgItem(dialog, id))
+        buttons += (buttons.empty() ? "" : ",") + WindowText(button);
+    }
+    wchar_t text[4096] = L"";
+    GetDlgItemTextW(dialog, 100, text, 4095);
+    Line(WindowText(dialog) + "|" + Narrow(text) + "|" + buttons +
+         (DialogReason(dialog).empty() ? "" : "|+reason"));
+    const std::string answer = NextAnswer();
+    const auto press = [&](int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); };
+    if (answer == "yes") {
+      press(IDYES);
+    } else if (answer == "no") {
+      press(IDNO);
+    } else if (answer == "ok") {
+      press(IDOK);
+    } else if (answer == "enter" || answer == "escape") {
+      PostMessageW(GetFocus(), WM_KEYDOWN, answer == "enter" ? VK_RETURN : VK_ESCAPE, 0);
+    } else if (answer.rfind("key ", 0) == 0) {
+      PostMessageW(GetFocus(), WM_CHAR, static_cast<WPARAM>(answer.back() + ('a' - 'A')), 0);
+    } else {
+      PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+  }
+
+  void MeetInfo(HWND dialog) {
+    TfrmInfo& info = *window_->Info();
+    for (const LayoutEntry& entry : ParseFormLayout(ResourceText(L"FORM_INFO"))) {
+      infoSeen_["info " + entry.name] = info.Text(entry.name);
+      infoSeen_["info hint " + entry.name] = info.Hint(entry.name);
+    }
+    infoSeen_["info page"] = std::to_string(info.ShownPage());
+    RECT outer{};
+    GetWindowRect(dialog, &outer);
+    const OuterRect screen = ScreenOf(dialog);
+    const long offX = (outer.left + outer.right) / 2 - (screen.left + screen.width / 2);
+    const long offY = (outer.top + outer.bottom) / 2 - (screen.top + screen.height / 2);
+    infoSeen_["info centred"] = std::labs(offX) + std::labs(offY) <= 2 ? "yes" : "no";
+    NextAnswer();
+    // Escape, as the dialog's own loop takes it.
+    MSG escape{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    IsDialogMessageW(dialog, &escape);
+    const bool open = IsWindowVisible(dialog) != 0;
+    infoSeen_["info escape"] = open ? "stays" : "closes";
+    if (open) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+
+  bool MeetFiles(OPENFILENAMEW& request, bool save) {
+    Line(std::string(save ? "save" : "open") + "|" + Narrow(request.lpstrFile) +
+         "|filter=" + std::to_string(request.nFilterIndex));
+    const std::string answer = NextAnswer();
+    if (answer.rfind("file ", 0) != 0 && answer.rfind("gone ", 0) != 0) return false;
+    std::string name = answer.substr(5);
+    if (const std::size_t at = name.find(" filter="); at != std::string::npos) {
+      request.nFilterIndex = static_cast<DWORD>(std::stoi(name.substr(at + 8)));
+      name.erase(at);
+    }
+    const std::wstring full =
+        (folder_ / std::filesystem::path(Wide(name)).make_preferred()).wstring();
+    wcsncpy(request.lpstrFile, full.c_str(), request.nMaxFile - 1);
+    if (answer[0] == 'g') DeleteFileW(full.c_str());
+    return true;
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<TfrmConverter> window_;
+  std::vector<LayoutEntry> layout_;
+  std::vector<std::string> answers_;
+  std::string dialogs_;
+  std::string status_;
+  std::map<std::string, std::string> snapshot_;
+  std::map<std::string, std::string> infoSeen_;
+};
+
+class ParityTable : public testing::TestWithParam<parity::Row> {};
+
+TEST_P(ParityTable, TheWindowsWindowShowsWhatTheRowSays) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  for (const std::string& difference : parity::RunRow(driver, GetParam()))
+    ADD_FAILURE() << difference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParityTable, testing::ValuesIn(parity::Rows()),
+                         [](const auto& tested) { return tested.param.name; });
+
+}  // namespace
+}  // namespace quarnel
+
+int main(int argc, char** argv) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{
+      sizeof(controls), ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  Scintilla_RegisterClasses(GetModuleHandleW(nullptr));
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
