@@ -1,9 +1,9 @@
+#include "logic/sprache.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
-
-#include "logic/sprache.h"
 
 namespace quarnel {
 namespace {
