@@ -212,6 +212,7 @@ bool StreamPieces::Next(OutputBuffer& room, Piece& piece, const std::function<bo
 }
 
 unsigned PieceThreads() {
+  if (!kThreadsAvailable) return 1;
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp(cores, 1u, 4u);
 }
@@ -269,7 +270,7 @@ class Pipeline {
         checking_(checking),
         write_(write),
         writeOnCaller_(writeOnCaller),
-        threads_(std::max(threads, 1u)),
+        threads_(kThreadsAvailable ? std::max(threads, 1u) : 1u),
         slots_(threads_ == 1 ? 1 : kSlotsEach * threads_) {}
 
   PassOutcome Run() {

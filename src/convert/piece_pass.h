@@ -123,9 +123,18 @@ class FilePieces : public PieceSource {
   std::atomic<bool> failed_{false};
 };
 
+// Whether this build can start threads: a WebAssembly page without shared
+// memory cannot, and there every pass runs on the calling thread alone,
+// whatever number of threads it is given.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreadsAvailable = false;
+#else
+inline constexpr bool kThreadsAvailable = true;
+#endif
+
 // The threads the conversion uses: the processor's, at most four, since
 // more gain little over the time the reading takes and each costs pieces
-// of memory.
+// of memory; one where no thread can be started.
 unsigned PieceThreads();
 
 // How much of a source each piece holds, so that all the pieces under way

@@ -44,8 +44,15 @@ void LongWork::Report(std::int64_t done, std::int64_t total) {
   const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - started_)
                                .count();
-  if (now < pace.quietMs || (shownAt_ >= 0 && now - shownAt_ < pace.updateMs)) return;
+  if (now < pace.quietMs || (shownAt_ >= 0 && now - shownAt_ < pace.updateMs)) {
+    if (now - paintedAt_ >= pace.paintMs) {
+      paintedAt_ = now;
+      view_.KeepResponsive();
+    }
+    return;
+  }
   shownAt_ = now;
+  paintedAt_ = now;
   const std::int64_t percent = total > 0 ? std::clamp<std::int64_t>(done * 100 / total, 0, 100) : 0;
   view_.ShowStatus(WorkText(stringId_, static_cast<int>(percent)));
   view_.KeepResponsive();

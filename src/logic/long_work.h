@@ -33,10 +33,13 @@ class StatusView {
 };
 
 // The pace of every long work: quiet for `quietMs`, then a report at most
-// every `updateMs`. Tests set it to 0 to see every report.
+// every `updateMs`; between reports the window is painted and answers at
+// least every `paintMs`, so that it never looks hung. Tests set them to 0 to
+// see every report.
 struct WorkPace {
   std::int64_t quietMs = 250;
   std::int64_t updateMs = 200;
+  std::int64_t paintMs = 40;
 };
 WorkPace& CurrentWorkPace();
 
@@ -67,7 +70,8 @@ class LongWork final : public Progress {
   StatusView& view_;
   int stringId_;
   std::chrono::steady_clock::time_point started_;
-  std::int64_t shownAt_ = -1;  // ms since the start of the last report shown
+  std::int64_t shownAt_ = -1;   // ms since the start of the last report shown
+  std::int64_t paintedAt_ = 0;  // ms since the start when the window was last painted
 };
 
 }  // namespace quarnel

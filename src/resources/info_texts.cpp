@@ -40,6 +40,13 @@ std::string OsVersionText(const OsVersionRecord& r) {
       name = "Linux";
       detail = buildDetail;
       break;
+    case kPlatformBrowser: {
+      std::string line = Utf16Left(r.system, 128);
+      if (r.major != 0 || r.minor != 0 || r.build != 0)
+        line += " " + std::to_string(r.major) + "." + std::to_string(r.minor) + "." +
+                std::to_string(r.build);
+      return line + "  (" + Utf16Left(r.detail, 128) + ")";
+    }
     default:
       break;
   }

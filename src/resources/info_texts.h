@@ -17,11 +17,18 @@ struct OsVersionRecord {
   std::uint32_t build = 0;
   std::uint32_t platformId = 0;
   std::string detail;  // UTF-8; at most 128 characters are shown
+  std::string system;  // the browser row's name of the system
 };
 
 // The platform id of the Linux row: the kernel's release as major, minor and
 // build (its patch level), the distribution's name as the detail.
 inline constexpr std::uint32_t kPlatformLinux = 100;
+
+// The platform id of the row of a page in a browser, which knows what the
+// browser tells: the system's name, its version where told (0 where not),
+// and the browser's name and version as the detail. A page on Windows takes
+// the NT row instead, with the version the browser tells.
+inline constexpr std::uint32_t kPlatformBrowser = 101;
 
 // Byte counts of the memory: physical in all and available, swap in all and
 // free. 64-bit: machines have more than 4 GB.

@@ -152,7 +152,7 @@ TEST_P(PieceSourceTest, FilePiecesGiveOnePass) {
   const Whole want = OnePass(c.text, c.direction, c.checking);
   const auto readAt = [&](char* into, std::size_t size, std::uint64_t offset) -> long long {
     if (offset >= c.text.size()) return 0;
-    const std::size_t n = std::min<std::size_t>(size, c.text.size() - offset);
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, c.text.size() - offset));
     std::copy_n(c.text.data() + offset, n, into);
     return static_cast<long long>(n);
   };
@@ -255,7 +255,7 @@ TEST(PieceSources, AFailedReadEndsThePass) {
         [&](char* into, std::size_t size, std::uint64_t offset) -> long long {
           // The file is shorter than it was: another program cut it.
           if (offset >= 2000) return 0;
-          const std::size_t n = std::min<std::size_t>(size, 2000 - offset);
+          const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, 2000 - offset));
           std::copy_n(text.data() + offset, n, into);
           return static_cast<long long>(n);
         },

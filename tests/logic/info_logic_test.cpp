@@ -26,7 +26,7 @@ class FakeInfoView : public InfoView, private TaggedControls {
     log.push_back("version asked");
     return "1.0.1.0";
   }
-  OsVersionRecord OsVersion() override { return {6, 1, 44, kPlatformLinux, "Debian 12"}; }
+  OsVersionRecord OsVersion() override { return {6, 1, 44, kPlatformLinux, "Debian 12", {}}; }
   MemoryStatus Memory() override { return {66506752, 1024, 0, 512}; }
   std::string ThousandsSeparator() override { return "."; }
   void ShowFirstPage() override { log.push_back("first page"); }

@@ -22,7 +22,7 @@ TEST_P(OsLine, NamesTheSystem) { EXPECT_EQ(OsVersionText(GetParam().record), Get
 
 OsVersionRecord Record(std::uint32_t platform, std::uint32_t major, std::uint32_t minor,
                        std::uint32_t build, std::string detail) {
-  return {major, minor, build, platform, std::move(detail)};
+  return {major, minor, build, platform, std::move(detail), {}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         OsCase{"unknown_platform", Record(7, 9, 9, 9, "x"), " 9."},
         OsCase{"Linux", Record(kPlatformLinux, 6, 1, 44, "Debian GNU/Linux 12 (bookworm)"),
                "Linux 6.1  Build: 44 (Debian GNU/Linux 12 (bookworm))"},
+        // A page knows what its browser tells, the version only where it does.
+        OsCase{"browser_without_version",
+               {0, 0, 0, kPlatformBrowser, "Chromium 156.0.8078.73", "Linux"},
+               "Linux  (Chromium 156.0.8078.73)"},
+        OsCase{"browser_with_version",
+               {14, 5, 0, kPlatformBrowser, "Chrome 120.0.1", "macOS"},
+               "macOS 14.5.0  (Chrome 120.0.1)"},
         // The detail is cut to 128 characters, umlauts counted as one.
         OsCase{"long_detail",
                Record(kPlatformLinux, 6, 1, 0, std::string(60, 'a') + "ää" + std::string(100, 'b')),

@@ -73,6 +73,19 @@ TEST(LongWork, AfterTheQuietTimeAFewReportsASecond) {
   EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "status Öffnen … 20 %", "paint"}));
 }
 
+// Before the quiet time has passed and between reports, the window is
+// still painted and answers, at its own pace.
+TEST(LongWork, ThePageIsPaintedBetweenReports) {
+  PaceGuard pace({100000, 100000, 0});
+  FakeStatus status;
+  {
+    LongWork work(status, kSavingText);
+    work.Report(1, 10);
+    work.Report(2, 10);
+  }
+  EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "paint", "paint", "idle"}));
+}
+
 // The text speaks as the forms do: the rows of the last walk, German
 // before any.
 TEST(LongWork, SpeaksTheLanguageTheFormsShow) {

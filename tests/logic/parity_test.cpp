@@ -26,7 +26,7 @@ class FakeInfo : public InfoView {
   std::vector<MessageSpec>* messages = nullptr;
 
   std::string ProgramVersion() override { return "1.0.1.0"; }
-  OsVersionRecord OsVersion() override { return {6, 1, 0, kPlatformLinux, "Debian"}; }
+  OsVersionRecord OsVersion() override { return {6, 1, 0, kPlatformLinux, "Debian", {}}; }
   MemoryStatus Memory() override { return {}; }
   std::string ThousandsSeparator() override { return "."; }
   void ShowFirstPage() override { page_ = 0; }

@@ -1,0 +1,16 @@
+# cmake -DOUT=FILE -DCONVERTER=FORM -DINFO=FORM -DSTRINGS=TABLE -P embed_texts.cmake:
+# the page's resources as C++ texts of the module.
+set(text "// Made from the program's resources at build time.\n#include \"web_page/page_resources.h\"\n\nnamespace quarnel {\n\n")
+foreach(pair "kConverterLayout;${CONVERTER}" "kInfoLayout;${INFO}" "kStringTableText;${STRINGS}")
+  list(GET pair 0 name)
+  list(GET pair 1 file)
+  file(READ "${file}" content)
+  if(content MATCHES "\\)quarnel_text\"")
+    message(FATAL_ERROR "${file} holds the text's own delimiter")
+  endif()
+  string(APPEND text "extern const char* const ${name};\nconst char* const ${name} = R\"quarnel_text(${content})quarnel_text\";\n\n")
+endforeach()
+string(APPEND text "}  // namespace quarnel\n")
+file(WRITE "${OUT}.new" "${text}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")

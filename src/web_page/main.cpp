@@ -1,0 +1,84 @@
+// The page's entry points, which its script calls: the program's start, the
+// events of the window's controls, and what the script reads of the panes to
+// draw the lines in view. The calls that run the logic may wait for the
+// user (they are called as asynchronous calls), the panes' are immediate.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "logic/long_work.h"
+#include "web_page/quarnel_unit.h"
+
+namespace {
+
+std::unique_ptr<quarnel::TfrmConverter> frmConverter;
+
+const quarnel::WebPane* PaneOf(int page) {
+  return frmConverter ? &frmConverter->Pane(page == 1 ? 1 : 0) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void quarnel_start() {
+  frmConverter = std::make_unique<quarnel::TfrmConverter>();
+  frmConverter->Create();
+}
+
+EMSCRIPTEN_KEEPALIVE void quarnel_run(const char* handler) {
+  if (frmConverter) frmConverter->RunHandler(handler);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarnel_open_dropped(const char* name) {
+  if (frmConverter) frmConverter->OpenDropped(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarnel_close() {
+  if (frmConverter) frmConverter->Close();
+}
+
+EMSCRIPTEN_KEEPALIVE void quarnel_activated() {
+  if (frmConverter) frmConverter->Activated();
+}
+
+// Where tests stand in for time: the pace of long work.
+EMSCRIPTEN_KEEPALIVE void quarnel_set_work_pace(double quietMs, double updateMs) {
+  quarnel::CurrentWorkPace().quietMs = static_cast<std::int64_t>(quietMs);
+  quarnel::CurrentWorkPace().updateMs = static_cast<std::int64_t>(updateMs);
+}
+
+EMSCRIPTEN_KEEPALIVE int quarnel_ended() { return frmConverter && frmConverter->Ended() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE double quarnel_pane_count(int page) {
+  const quarnel::WebPane* pane = PaneOf(page);
+  return pane ? static_cast<double>(pane->Count()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quarnel_pane_line(int page, double index) {
+  const quarnel::WebPane* pane = PaneOf(page);
+  return pane ? pane->Line(static_cast<std::size_t>(index)).data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE double quarnel_pane_line_length(int page, double index) {
+  const quarnel::WebPane* pane = PaneOf(page);
+  return pane ? static_cast<double>(pane->Line(static_cast<std::size_t>(index)).size()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double quarnel_pane_widest(int page) {
+  const quarnel::WebPane* pane = PaneOf(page);
+  return pane ? static_cast<double>(pane->Widest()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double quarnel_pane_size(int page) {
+  const quarnel::WebPane* pane = PaneOf(page);
+  return pane ? static_cast<double>(pane->Text().size()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quarnel_pane_text(int page) {
+  const quarnel::WebPane* pane = PaneOf(page);
+  return pane ? pane->Text().data() : nullptr;
+}
+
+}  // extern "C"

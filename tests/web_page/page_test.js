@@ -1,0 +1,244 @@
+// The web page in a real browser, as a user meets it: the machine's
+// chromium, headless, driven by puppeteer-core. Each test starts the page
+// in a browser context of its own (its own storage) from its file:// address.
+//
+// QUARNEL_PAGE      the page (build-web/quarnel.html)
+// QUARNEL_CONVERT   the Linux quarnel-convert, whose --lenient output every
+//                   saved file must equal byte for byte
+// QUARNEL_EXAMPLES  the folder of the example files
+// QUARNEL_SHOTS     where the screenshots go
+"use strict";
+
+const { describe, it, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { Browser } = require("./page_driver");
+
+const pagePath = process.env.QUARNEL_PAGE;
+const convert = process.env.QUARNEL_CONVERT;
+const examples = process.env.QUARNEL_EXAMPLES;
+const shots = process.env.QUARNEL_SHOTS || os.tmpdir();
+
+let browser;
+let work;
+
+before(async () => {
+  browser = await Browser.launch();
+  work = fs.mkdtempSync(path.join(os.tmpdir(), "quarnel-page-"));
+});
+after(async () => {
+  await browser.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+function workFile(name, bytes) {
+  const file = path.join(work, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+// What the command writes for `file`, the way the window converts.
+function commandOutput(file, direction) {
+  return execFileSync(convert, ["--lenient", "--to", direction, file], { maxBuffer: 1 << 30 });
+}
+
+describe("converting", () => {
+  for (const [example, direction, saved] of [
+    ["TEST.HEX", "verovev", "VEROVEV.HEX"],
+    ["DATA.HEX", "verovev", "VEROVEV.HEX"],
+  ]) {
+    it(`opens ${example}, converts it and saves what the command writes`, async () => {
+      const page = await browser.open(pagePath);
+      const source = path.join(examples, example);
+      await page.openFile(source);
+      assert.equal(await page.tabText(0), "INTEL - " + example);
+      await page.tool("tbnConvert");
+      await page.waitForTab(1, "VEROVEV - VEROVEV.HEX");
+      const file = await page.download(() => page.tool("tbnSave"));
+      assert.equal(path.basename(file), saved);
+      assert.deepEqual(fs.readFileSync(file), commandOutput(source, direction));
+      await page.close();
+    });
+  }
+
+  it("converts a listing back after Switch, into INTEL.HEX", async () => {
+    const listing = workFile("LIST.TXT", commandOutput(path.join(examples, "DATA.HEX"), "verovev"));
+    const page = await browser.open(pagePath);
+    await page.tool("tbnSwitch");
+    assert.equal(await page.hint("tbnSwitch"), "VEROVEV -> INTEL");
+    await page.openFile(listing);
+    assert.equal(await page.tabText(0), "VEROVEV - LIST.TXT");
+    await page.tool("tbnConvert");
+    await page.waitForTab(1, "INTEL - INTEL.HEX");
+    const file = await page.download(() => page.menu("mnuDatei", "mnuSave"));
+    assert.equal(path.basename(file), "INTEL.HEX");
+    assert.deepEqual(fs.readFileSync(file), commandOutput(listing, "intel"));
+    await page.close();
+  });
+
+  it("saves under the name Save As is given", async () => {
+    const page = await browser.open(pagePath);
+    await page.openFile(path.join(examples, "TEST.HEX"));
+    await page.tool("tbnConvert");
+    await page.waitForTab(1, "VEROVEV - VEROVEV.HEX");
+    const file = await page.download(async () => {
+      await page.tool("tbnSaveAs");
+      await page.saveDialog("D2.LST");
+    });
+    assert.equal(path.basename(file), "D2.LST");
+    assert.equal(await page.tabText(1), "VEROVEV - D2.LST");
+    await page.close();
+  });
+
+  it("opens a file dropped onto the window", async () => {
+    const page = await browser.open(pagePath);
+    await page.drop(path.join(examples, "TEST.HEX"));
+    await page.waitForTab(0, "INTEL - TEST.HEX");
+    assert.equal(await page.enabled("tbnConvert"), true);
+    await page.close();
+  });
+});
+
+describe("message dialogs", () => {
+  it("asks before it loads a file that is not Intel HEX, and No empties the pane", async () => {
+    const notes = workFile("notes.txt", "hello\r\n");
+    const page = await browser.open(pagePath);
+    const dialog = await page.openFileAndExpectDialog(notes);
+    assert.deepEqual(dialog, {
+      caption: "Warnung",
+      text: "notes.txt ist kein INTEL-Hexfile! Wollen Sie die Datei wirklich laden?",
+      buttons: ["Ja", "Nein"],
+    });
+    await page.answer("n");
+    assert.equal(await page.paneLines(0), 0);
+    assert.equal(await page.enabled("tbnConvert"), false);
+    await page.close();
+  });
+
+  for (const [answer, loaded] of [["Enter", true], ["Escape", false], ["closebox", true]]) {
+    it(`takes ${answer} in the warning as the desktop windows do`, async () => {
+      const notes = workFile("notes.txt", "hello\r\n");
+      const page = await browser.open(pagePath);
+      await page.openFileAndExpectDialog(notes);
+      await page.answer(answer);
+      assert.equal(await page.enabled("tbnConvert"), loaded);
+      await page.close();
+    });
+  }
+
+  it("shows the pass's message in an error dialog with one OK button", async () => {
+    const noEnd = workFile("noend.hex", ":0300300002337A1E\r\n");
+    const page = await browser.open(pagePath);
+    await page.openFile(noEnd);
+    const dialog = await page.expectDialog(() => page.tool("tbnConvert"));
+    assert.deepEqual(dialog, {
+      caption: "Fehler",
+      text: "noend.hex ist kein INTEL-Hexfile!\n Das Startzeichen [:] fehlt!",
+      buttons: ["OK"],
+    });
+    await page.answer("Escape");
+    assert.equal(await page.tabText(1), "VEROVEV");
+    assert.equal(await page.paneLines(1), 1);
+    await page.close();
+  });
+});
+
+describe("language", () => {
+  it("switches to English and keeps it across a reload", async () => {
+    const page = await browser.open(pagePath);
+    await page.menu("mnuLanguage", "mnuEnglish");
+    assert.deepEqual(await page.menuBar(), ["&File", "&Language", "&Help"]);
+    assert.equal(await page.hint("tbnOpen"), "Open");
+    assert.equal(await page.hint("tbnQuit"), "Close");
+    await page.menu("mnuDatei", "mnuQuit");
+    await page.reload();
+    assert.deepEqual(await page.menuBar(), ["&File", "&Language", "&Help"]);
+    assert.equal(await page.checked("mnuEnglish"), true);
+    assert.equal(await page.checked("mnuDeutsch"), false);
+    await page.close();
+  });
+
+  it("keeps the window's place and size, and brings one off the page back", async () => {
+    const page = await browser.open(pagePath);
+    await page.setStorage({ Sprache: "dword:00000001", WindowTop: "dword:00000028",
+      WindowLeft: "dword:fffffc7c", WindowHeight: "dword:000001a4", WindowWidth: "dword:00000230" });
+    await page.reload();
+    const bounds = await page.frameBounds();
+    assert.ok(bounds.left >= 0, "the window stands on the page: " + JSON.stringify(bounds));
+    assert.equal(bounds.width, 560);
+    assert.equal(bounds.height, 420);
+    await page.menu("mnuDatei", "mnuQuit");
+    // The close stores where the window stood.
+    assert.equal(await page.storedValue("WindowLeft"), "dword:" + bounds.left.toString(16).padStart(8, "0"));
+    await page.close();
+  });
+
+  it("reports a damaged stored value and repairs it at the close", async () => {
+    const page = await browser.open(pagePath);
+    await page.setStorage({ Sprache: "sz:abc" });
+    const dialog = await page.expectDialog(() => page.reload());
+    assert.deepEqual(dialog, { caption: "Quarnel", text: "Ungültiger Datentyp für 'Sprache'", buttons: ["OK"] });
+    await page.answer("Enter");
+    await page.menu("mnuDatei", "mnuQuit");
+    assert.equal(await page.storedValue("Sprache"), "dword:00000001");
+    await page.close();
+  });
+});
+
+describe("information dialog", () => {
+  it("shows the program's version and facts, and stays open on Escape", async () => {
+    const page = await browser.open(pagePath);
+    await page.menu("mnuHelp", "mnuInfo");
+    await page.waitForInfo();
+    assert.equal(await page.text("lblVersion"), "1.0.1.0");
+    assert.match(await page.text("lblMemory"), /^[\d.,  ]+ KB$/u);
+    assert.notEqual(await page.text("lblOS"), "Betriebsystem");
+    assert.equal(await page.infoTitle("sbtnIntel"), "www.intel.com");
+    await page.press("Escape");
+    assert.equal(await page.infoShown(), true);
+    await page.screenshot(path.join(shots, "page-information.png"));
+    await page.clickElement("BitBtnOK");
+    await page.waitForInfoGone();
+    assert.equal(await page.infoShown(), false);
+    await page.close();
+  });
+
+  it("speaks English after English was chosen", async () => {
+    const page = await browser.open(pagePath);
+    await page.menu("mnuLanguage", "mnuEnglish");
+    await page.menu("mnuHelp", "mnuInfo");
+    await page.waitForInfo();
+    assert.equal(await page.tabText("Allgemeines"), "General");
+    assert.equal(await page.tabText("Autor"), "The Author");
+    assert.equal(await page.text("lblV"), "Version");
+    await page.clickElement("BitBtnOK");
+    await page.close();
+  });
+});
+
+describe("big files", () => {
+  it("converts 50 MB with progress while the page goes on drawing", async () => {
+    const record = ":10000000" + "00112233445566778899AABBCCDDEEFF" + "78\r\n";
+    const count = Math.ceil((50 << 20) / record.length);
+    const big = workFile("big.hex", record.repeat(count) + ":00000001FF\r\n");
+    const page = await browser.open(pagePath);
+    await page.watchFrames();
+    await page.openFile(big);
+    await page.tool("tbnConvert");
+    await page.waitForTab(1, "VEROVEV - VEROVEV.HEX", 120000);
+    const watched = await page.watchedFrames();
+    assert.ok(watched.statuses.some((text) => /^Konvertieren … \d+ %$/.test(text)),
+      "the status bar told how far it had come: " + JSON.stringify(watched.statuses.slice(0, 5)));
+    assert.ok(watched.frames > 10, "the page drew while it worked: " + watched.frames + " frames");
+    assert.equal(await page.paneLines(1), count);
+    // Only the lines in view are in the page.
+    assert.ok(await page.lineElements(1) < 200);
+    await page.screenshot(path.join(shots, "page-converted.png"));
+    const file = await page.download(() => page.tool("tbnSave"), 120000);
+    assert.deepEqual(fs.readFileSync(file), commandOutput(big, "verovev"));
+    await page.close();
+  });
+});
