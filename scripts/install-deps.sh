@@ -38,8 +38,16 @@ test_packages=(
   xdotool openbox weston dbus-daemon at-spi2-core python3-pyatspi libglib2.0-bin
   # access control lists and extended attributes kept by file replacement
   acl attr
+  # the web page: built with emscripten, driven in chromium by a test
+  # driver from npm
+  emscripten chromium nodejs python3
 )
 [ "$purpose" = run ] || packages+=("${test_packages[@]}")
+# npm comes with some builds of Node.js and as a package of its own with
+# Debian's.
+if [ "$purpose" = test ] && ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

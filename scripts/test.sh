@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through ctest: once
-# in the normal build, once in a clang build with AddressSanitizer,
-# UndefinedBehaviorSanitizer and the fuzz targets, and once for the Windows
-# programs under Wine.
+# in the normal build, once for the web page (under node and in chromium),
+# once in a clang build with AddressSanitizer, UndefinedBehaviorSanitizer and
+# the fuzz targets, and once for the Windows programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -23,6 +23,14 @@ jobs=$(nproc)
 cmake --preset normal
 cmake --build --preset normal -j "$jobs"
 ctest --preset normal -j "$jobs"
+
+# The web page: built with emscripten, its own units run under node, and the
+# page itself in the machine's chromium, driven by the locked puppeteer-core
+# (which downloads no browser of its own).
+(cd tests/web_page && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
 
 # The sanitizers look at everything but the installation checks, and each
 # fuzz target runs for 20 seconds.

@@ -6,7 +6,9 @@
 #include <memory>
 
 // Each call hands its texts over as UTF-8 and the script's answers come back
-// the same way; a text the script gives is the module's to free.
+// the same way; a text the script gives is the module's to free. The bodies
+// are the script's language, which the C++ formatter would mangle.
+// clang-format off
 EM_JS(void, page_build_forms, (const char* converter, const char* info), {
   QuarnelPage.buildForms(JSON.parse(UTF8ToString(converter)), JSON.parse(UTF8ToString(info)));
 });
@@ -46,13 +48,13 @@ EM_ASYNC_JS(int, page_message, (const char* message),
             { return await QuarnelPage.message(JSON.parse(UTF8ToString(message))); });
 EM_ASYNC_JS(char*, page_choose_file, (const char* request), {
   const chosen = await QuarnelPage.chooseFile(JSON.parse(UTF8ToString(request)));
-  return chosen == = null ? 0 : allocateUTF8(chosen);
+  return chosen == null ? 0 : allocateUTF8(chosen);
 });
 EM_JS(double, page_file_size, (const char* name),
       { return QuarnelPage.fileSize(UTF8ToString(name)); });
 EM_ASYNC_JS(double, page_read_file, (const char* name, double offset, double size, char* into), {
   const bytes = await QuarnelPage.readFile(UTF8ToString(name), offset, size);
-  if (bytes == = null) return -1;
+  if (bytes == null) return -1;
   HEAPU8.set(bytes, into);
   return bytes.length;
 });
@@ -67,7 +69,7 @@ EM_JS(int, page_storage_make_key, (const char* key),
       { return QuarnelPage.storageMakeKey(UTF8ToString(key)) ? 1 : 0; });
 EM_JS(char*, page_storage_value, (const char* key), {
   const value = QuarnelPage.storageValue(UTF8ToString(key));
-  return value == = null ? 0 : allocateUTF8(value);
+  return value == null ? 0 : allocateUTF8(value);
 });
 EM_JS(int, page_storage_set_value, (const char* key, const char* value),
       { return QuarnelPage.storageSetValue(UTF8ToString(key), UTF8ToString(value)) ? 1 : 0; });
@@ -83,6 +85,7 @@ EM_JS(char*, page_thousands_separator, (),
 EM_JS(int, page_launch, (const char* target), { return QuarnelPage.launch(UTF8ToString(target)); });
 EM_JS(void, page_info_focus_ok, (), { QuarnelPage.infoFocusOK(); });
 EM_JS(void, page_info_first_page, (), { QuarnelPage.infoFirstPage(); });
+// clang-format on
 
 namespace quarnel::page {
 namespace {

@@ -84,6 +84,15 @@ class Page {
     await this.idle();
   }
 
+  // Holds `modifier` down while `key` is pressed.
+  async chord(modifier, key) {
+    await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(key);
+    await this.page.keyboard.up(modifier);
+  }
+
+  async focused() { return this.page.evaluate(() => document.activeElement && document.activeElement.id); }
+
   async openFile(file) {
     const [chooser] = await Promise.all([this.page.waitForFileChooser(), this.page.click("#tbnOpen")]);
     await chooser.accept([file]);

@@ -219,6 +219,31 @@ describe("information dialog", () => {
   });
 });
 
+describe("keys", () => {
+  it("opens a list with Alt and its letter, the first entry highlighted, and moves between lists", async () => {
+    const page = await browser.open(pagePath);
+    await page.chord("Alt", "s");
+    assert.equal(await page.focused(), "mnuDeutsch");
+    await page.press("ArrowRight");
+    assert.equal(await page.focused(), "mnuInfo");
+    await page.press("ArrowRight");
+    assert.equal(await page.focused(), "mnuOpen");
+    await page.press("Escape");
+    assert.equal(await page.focused(), "MenuBar1.0");
+    await page.close();
+  });
+
+  it("runs Open from Ctrl+O, and Alt alone highlights the menu bar", async () => {
+    const page = await browser.open(pagePath);
+    const [chooser] = await Promise.all([page.page.waitForFileChooser(), page.chord("Control", "o")]);
+    await chooser.accept([path.join(examples, "TEST.HEX")]);
+    await page.waitForTab(0, "INTEL - TEST.HEX");
+    await page.press("Alt");
+    assert.equal(await page.focused(), "MenuBar1.0");
+    await page.close();
+  });
+});
+
 describe("big files", () => {
   it("converts 50 MB with progress while the page goes on drawing", async () => {
     const record = ":10000000" + "00112233445566778899AABBCCDDEEFF" + "78\r\n";

@@ -1217,5 +1217,9 @@ const QuarnelPage = (() => {
     isRunning: () => running,
     paneCount: (page) => M._quarnel_pane_count(page),
     setWorkPace: (quietMs, updateMs) => M._quarnel_set_work_pace(quietMs, updateMs),
+    memoryInUse: () => ({
+      module: M.HEAPU8.length,
+      texts: M._quarnel_pane_size(0) + M._quarnel_pane_size(1),
+    }),
   };
 })();
