@@ -49,4 +49,24 @@ OuterRect CentredOn(int width, int height, const OuterRect& screen) {
           width, height};
 }
 
+StoredBounds WithStoredValue(const std::optional<StoredBounds>& wanted, const OuterRect& now,
+                             StoredValue which, std::int64_t value) {
+  StoredBounds bounds = wanted.value_or(StoredBounds{now.left, now.top, now.width, now.height});
+  switch (which) {
+    case StoredValue::Top:
+      bounds.top = value;
+      break;
+    case StoredValue::Left:
+      bounds.left = value;
+      break;
+    case StoredValue::Height:
+      bounds.height = value;
+      break;
+    case StoredValue::Width:
+      bounds.width = value;
+      break;
+  }
+  return bounds;
+}
+
 }  // namespace quarnel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quarnel {
@@ -53,5 +54,15 @@ OuterRect BoundsToStore(WindowState state, const OuterRect& current, const Outer
 
 // A window of `width` x `height` centred on `screen`, frame included.
 OuterRect CentredOn(int width, int height, const OuterRect& screen);
+
+// The rectangle the settings give, as they give it: one value at a time.
+// `wanted` holds the values that came before (nothing: none yet, and the
+// window's bounds `now` stand for the others); `which` takes `value` as it
+// was stored. The numbers are kept as they are, so that the values read
+// later still count in full; only what a window shows is brought into range
+// (UsableBounds).
+enum class StoredValue { Top, Left, Height, Width };
+StoredBounds WithStoredValue(const std::optional<StoredBounds>& wanted, const OuterRect& now,
+                             StoredValue which, std::int64_t value);
 
 }  // namespace quarnel

@@ -87,32 +87,17 @@ std::optional<QPoint> WindowPlacement::UntoldPosition() const {
   return givenPosition_ ? *givenPosition_ : OuterBounds().topLeft();
 }
 
-void WindowPlacement::Change(const std::function<void(StoredBounds&)>& change) {
-  if (!wanted_) {
-    const QRect outer = OuterBounds();
-    wanted_ = StoredBounds{outer.left(), outer.top(), outer.width(), outer.height()};
-  }
-  // The stored numbers are kept as they are; only what is shown is brought
-  // into range, so that the values read later still count in full.
-  change(*wanted_);
+void WindowPlacement::Want(StoredValue which, int value) {
+  const QRect outer = OuterBounds();
+  wanted_ = WithStoredValue(wanted_, {outer.left(), outer.top(), outer.width(), outer.height()},
+                            which, value);
   FitToFrame();
 }
 
-void WindowPlacement::SetTop(int top) {
-  Change([top](StoredBounds& outer) { outer.top = top; });
-}
-
-void WindowPlacement::SetLeft(int left) {
-  Change([left](StoredBounds& outer) { outer.left = left; });
-}
-
-void WindowPlacement::SetHeight(int height) {
-  Change([height](StoredBounds& outer) { outer.height = height; });
-}
-
-void WindowPlacement::SetWidth(int width) {
-  Change([width](StoredBounds& outer) { outer.width = width; });
-}
+void WindowPlacement::SetTop(int top) { Want(StoredValue::Top, top); }
+void WindowPlacement::SetLeft(int left) { Want(StoredValue::Left, left); }
+void WindowPlacement::SetHeight(int height) { Want(StoredValue::Height, height); }
+void WindowPlacement::SetWidth(int width) { Want(StoredValue::Width, width); }
 
 void WindowPlacement::FitToFrame() {
   // The frame's position is the window's; its size is the client's plus the

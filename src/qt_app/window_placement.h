@@ -51,7 +51,7 @@ class WindowPlacement {
 
  private:
   QMargins FrameMargins() const;
-  void Change(const std::function<void(StoredBounds&)>& change);
+  void Want(StoredValue which, int value);
   void FitToFrame();
 
   QWidget* window_;

@@ -48,6 +48,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   void Guarded(Work&& work);
   WebPane& PaneOf(Page page) { return page == Page::Source ? source_ : target_; }
   void PlaceWanted();
+  void Want(StoredValue which, int value);
 
   // ConverterView
   void LoadSource(const std::string& fullName, Progress& progress) override;

@@ -11,14 +11,14 @@ namespace {
 
 // What a stored value holds, told from its text: a 32-bit number, or the
 // number of bytes of another type.
-struct StoredValue {
+struct ReadValue {
   bool isNumber = false;
   std::uint32_t number = 0;
   std::size_t bytes = 0;
 };
 
-StoredValue ReadStored(const std::string& text) {
-  StoredValue value;
+ReadValue ReadStored(const std::string& text) {
+  ReadValue value;
   if (text.rfind("dword:", 0) == 0) {
     const char* digits = text.data() + 6;
     const char* end = text.data() + text.size();
@@ -80,7 +80,7 @@ void StorageKeys::CreateKey(const std::string& path) {
 std::int32_t StorageKeys::ReadInteger(const std::string& name) {
   const std::optional<std::string> text =
       open_.empty() ? std::nullopt : page::StorageValue(open_ + "\\" + name);
-  const StoredValue value = text ? ReadStored(*text) : StoredValue{};
+  const ReadValue value = text ? ReadStored(*text) : ReadValue{};
   CheckIntegerValue(name, text.has_value(), value.bytes, value.isNumber);
   return static_cast<std::int32_t>(value.number);
 }

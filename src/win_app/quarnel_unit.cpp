@@ -398,31 +398,14 @@ void TfrmConverter::PlaceWanted() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TfrmConverter::SetTop(int top) {
-  if (!wanted_) {
-    const OuterRect now = WindowBounds();
-    wanted_ = StoredBounds{now.left, now.top, now.width, now.height};
-  }
-  wanted_->top = top;
+void TfrmConverter::Want(StoredValue which, int value) {
+  wanted_ = WithStoredValue(wanted_, WindowBounds(), which, value);
   PlaceWanted();
 }
 
-void TfrmConverter::SetLeft(int left) {
-  if (!wanted_) SetTop(WindowBounds().top);
-  wanted_->left = left;
-  PlaceWanted();
-}
-
-void TfrmConverter::SetHeight(int height) {
-  if (!wanted_) SetTop(WindowBounds().top);
-  wanted_->height = height;
-  PlaceWanted();
-}
-
-void TfrmConverter::SetWidth(int width) {
-  if (!wanted_) SetTop(WindowBounds().top);
-  wanted_->width = width;
-  PlaceWanted();
-}
+void TfrmConverter::SetTop(int top) { Want(StoredValue::Top, top); }
+void TfrmConverter::SetLeft(int left) { Want(StoredValue::Left, left); }
+void TfrmConverter::SetHeight(int height) { Want(StoredValue::Height, height); }
+void TfrmConverter::SetWidth(int width) { Want(StoredValue::Width, width); }
 
 }  // namespace quarnel

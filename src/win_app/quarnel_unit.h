@@ -64,6 +64,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   void ShowError(std::exception_ptr failure);
   ScintillaText& Pane(Page page) { return pages_.Text(page); }
   void PlaceWanted();
+  void Want(StoredValue which, int value);
 
   // ConverterView
   void LoadSource(const std::string& fullName, Progress& progress) override;

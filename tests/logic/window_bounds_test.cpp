@@ -59,6 +59,24 @@ TEST(WindowBounds, WhatACloseStores) {
   EXPECT_EQ(BoundsToStore(WindowState::Minimized, {-32000, -32000, 160, 28}, restored), restored);
 }
 
+// The settings give the rectangle one value at a time: the first starts
+// from where the window stands, and each number stays as it was stored.
+TEST(WindowBounds, StoredValuesComeOneAtATime) {
+  const OuterRect now{10, 10, 538, 401};
+  std::optional<StoredBounds> wanted;
+  wanted = WithStoredValue(wanted, now, StoredValue::Top, 40);
+  EXPECT_EQ(wanted->top, 40);
+  EXPECT_EQ(wanted->left, 10);
+  // Where the window stands by now counts no more.
+  wanted = WithStoredValue(wanted, {0, 0, 1, 1}, StoredValue::Left, -900);
+  wanted = WithStoredValue(wanted, {0, 0, 1, 1}, StoredValue::Height, INT_MAX);
+  wanted = WithStoredValue(wanted, {0, 0, 1, 1}, StoredValue::Width, 560);
+  EXPECT_EQ(wanted->top, 40);
+  EXPECT_EQ(wanted->left, -900);
+  EXPECT_EQ(wanted->height, INT_MAX);
+  EXPECT_EQ(wanted->width, 560);
+}
+
 TEST(WindowBounds, CentredOnTheScreen) {
   EXPECT_EQ(CentredOn(471, 465, {0, 0, 1280, 1024}), (OuterRect{404, 279, 471, 465}));
   EXPECT_EQ(CentredOn(300, 200, {1280, 200, 1920, 1200}), (OuterRect{2090, 700, 300, 200}));
