@@ -107,7 +107,7 @@ const QuarnelPage = (() => {
     elements.title = title;
     document.title = form.settings.caption;
     frame.setAttribute("aria-label", form.settings.caption);
-    for (const [kind, label] of [["minimise", "_"], ["maximise", "□"], ["close", "×"]]) {
+    for (const [kind, label] of [["minimise", ""], ["maximise", "□"], ["close", "×"]]) {
       const button = make("button", "title-button " + kind, titleBar);
       button.textContent = label;
       button.tabIndex = -1;
