@@ -111,7 +111,8 @@ const QuarnelPage = (() => {
       const button = make("button", "title-button " + kind, titleBar);
       button.textContent = label;
       button.tabIndex = -1;
-      button.setAttribute("aria-label", kind);
+      button.setAttribute("aria-label", systemWords[kind]);
+      button.title = systemWords[kind];
       button.addEventListener("click", () => frameButton(kind));
     }
     titleBar.addEventListener("pointerdown", startMove);
@@ -227,7 +228,21 @@ const QuarnelPage = (() => {
           break;
         case "TMainMenu":
           elements[entry.name] = make("div", "menus", frame);
+          elements[entry.name].id = entry.name;
           break;
+        case "TImageList": {
+          // The pictures the menu and the tool bar share, in their order.
+          const list = make("div", null, frame);
+          list.id = entry.name;
+          list.hidden = true;
+          for (const [index, source] of images.list.entries()) {
+            const picture = make("img", null, list);
+            picture.src = source;
+            picture.alt = (entry.settings.files || "").split(",")[index] || "";
+          }
+          elements[entry.name] = list;
+          break;
+        }
         case "TMenuItem":
           buildMenuEntry(entry);
           break;
@@ -491,6 +506,8 @@ const QuarnelPage = (() => {
     const room = make("div", "pane-room", pane);
     const lines = make("div", "pane-lines", pane);
     elements[entry.name] = pane;
+    // A pane is named by its page's caption, as a screen reader reads the tab.
+    pane.setAttribute("aria-label", plain(elements[entry.settings.parent + ".tab"].textContent));
     const state = { page, pane, room, lines, lineHeight: 0, charWidth: 0, dirty: true };
     panes.push(state);
     pane.addEventListener("scroll", () => drawPane(state));
@@ -695,7 +712,7 @@ const QuarnelPage = (() => {
     const close = make("button", "title-button close", bar);
     close.textContent = "×";
     close.tabIndex = -1;
-    close.setAttribute("aria-label", "close");
+    close.setAttribute("aria-label", systemWords.close);
     const body = make("div", "dialog-body", box);
     return { shade, box, body, close };
   }
@@ -762,9 +779,13 @@ const QuarnelPage = (() => {
   // --- file dialogs ----------------------------------------------------------
 
   const systemGerman = (navigator.language || "").toLowerCase().startsWith("de");
+  // The words of the system's own parts of a window (its frame's buttons, its
+  // save dialog), in the system's language, as a desktop shows them.
   const systemWords = systemGerman
-    ? { save: "Speichern unter", name: "Dateiname:", type: "Dateityp:", ok: "Speichern", cancel: "Abbrechen" }
-    : { save: "Save As", name: "File name:", type: "Save as type:", ok: "Save", cancel: "Cancel" };
+    ? { save: "Speichern unter", name: "Dateiname:", type: "Dateityp:", ok: "Speichern", cancel: "Abbrechen",
+        minimise: "Minimieren", maximise: "Maximieren", close: "Schließen" }
+    : { save: "Save As", name: "File name:", type: "Save as type:", ok: "Save", cancel: "Cancel",
+        minimise: "Minimise", maximise: "Maximise", close: "Close" };
 
   function chooseFile(request) {
     return request.save ? saveDialog(request) : openDialog(request);
@@ -926,7 +947,7 @@ const QuarnelPage = (() => {
     const close = make("button", "title-button close", bar);
     close.textContent = "×";
     close.tabIndex = -1;
-    close.setAttribute("aria-label", "close");
+    close.setAttribute("aria-label", systemWords.close);
     close.addEventListener("click", () => infoEvent("close"));
     const client = make("div", "client info-client", box);
     client.style.font = fontOf(form);
