@@ -15,7 +15,7 @@
 #include "logic/file_dialogs.h"
 #include "logic/long_work.h"
 #include "logic/window_bounds.h"
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 #include "resources/settings_keys.h"
 
 namespace quarnel {
@@ -70,7 +70,7 @@ class DialogView {
  public:
   virtual ~DialogView() = default;
   virtual std::optional<FileDialogChoice> AskFile(const FileDialogRequest& request) = 0;
-  virtual Answer ShowMessage(const MessageSpec& message) = 0;
+  virtual Answer ShowMessage(const MessageDescription& message) = 0;
   virtual void ShowInfo() = 0;
   virtual PathKind Probe(const std::string& fullName) = 0;
 };

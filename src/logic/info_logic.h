@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "resources/info_texts.h"
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 
 namespace quarnel {
 
@@ -43,7 +43,7 @@ class InfoView {
   // success.
   virtual int Launch(const std::string& target) = 0;
   // A message box over the dialog.
-  virtual Answer ShowMessage(const MessageSpec& message) = 0;
+  virtual Answer ShowMessage(const MessageDescription& message) = 0;
 };
 
 class InfoLogic {

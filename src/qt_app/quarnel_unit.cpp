@@ -305,7 +305,9 @@ std::optional<FileDialogChoice> TfrmConverter::AskFile(const FileDialogRequest& 
   return TAgOpenDialog::Execute(request);
 }
 
-Answer TfrmConverter::ShowMessage(const MessageSpec& message) { return ShowMessageForm(message); }
+Answer TfrmConverter::ShowMessage(const MessageDescription& message) {
+  return ShowMessageForm(message);
+}
 
 void TfrmConverter::ShowInfo() {
   if (auto* dialog = qobject_cast<QDialog*>(InfoDialog)) ExecDialog(*dialog);

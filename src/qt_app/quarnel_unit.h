@@ -145,7 +145,7 @@ class TfrmConverter : public QWidget, public HandlerTarget, private ConverterVie
   void RebuildMenuBar() override;
   void SetTitle(const std::string& title) override;
   std::optional<FileDialogChoice> AskFile(const FileDialogRequest& request) override;
-  Answer ShowMessage(const MessageSpec& message) override;
+  Answer ShowMessage(const MessageDescription& message) override;
   void ShowInfo() override;
   PathKind Probe(const std::string& fullName) override;
   void SetBusy(bool busy) override;

@@ -268,6 +268,6 @@ int TfrmInfo::Launch(const std::string& target) {
   return ShellExecute(QString::fromStdString(target));
 }
 
-Answer TfrmInfo::ShowMessage(const MessageSpec& message) { return ShowMessageForm(message); }
+Answer TfrmInfo::ShowMessage(const MessageDescription& message) { return ShowMessageForm(message); }
 
 }  // namespace quarnel

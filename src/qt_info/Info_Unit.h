@@ -83,7 +83,7 @@ class TfrmInfo : public QDialog, public HandlerTarget, private InfoView {
   std::string LinkText(InfoLink link) override;
   void FocusOK() override;
   int Launch(const std::string& target) override;
-  Answer ShowMessage(const MessageSpec& message) override;
+  Answer ShowMessage(const MessageDescription& message) override;
 
   // Every text of the dialog in its designed colour where that reads well
   // on what lies behind it, light or dark, else in the same hue made light

@@ -97,8 +97,8 @@ QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
 // logic describes it.
 class TMessageForm : public QDialog {
  public:
-  explicit TMessageForm(const MessageSpec& spec, QWidget* parent = nullptr)
-      : QDialog(parent), spec_(spec) {
+  explicit TMessageForm(const MessageDescription& description, QWidget* parent = nullptr)
+      : QDialog(parent), description_(description) {
     static const bool installed = [] {
       QAccessible::installFactory(AlertFactory);
       return true;
@@ -106,7 +106,7 @@ class TMessageForm : public QDialog {
     (void)installed;
     setObjectName("TMessageForm");
     MakeFixedDialog(*this);
-    setWindowTitle(QString::fromStdString(spec.caption));
+    setWindowTitle(QString::fromStdString(description.caption));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(MakeIconAndText());
@@ -119,8 +119,8 @@ class TMessageForm : public QDialog {
     auto* room = new QWidget(this);
     room->setFixedSize(title.horizontalAdvance(windowTitle()) + title.height() * 5, 0);
     layout->addWidget(room);
-    if (!spec.reason.empty()) {
-      const QString reason = QString::fromStdString(spec.reason);
+    if (!description.reason.empty()) {
+      const QString reason = QString::fromStdString(description.reason);
       if (auto* text = findChild<QLabel*>("Message")) text->setToolTip(reason);
       setAccessibleDescription(reason);
     }
@@ -137,7 +137,7 @@ class TMessageForm : public QDialog {
   // The icon of the kind of message, left of the text.
   QHBoxLayout* MakeIconAndText() {
     QStyle::StandardPixmap icon = QStyle::SP_MessageBoxWarning;
-    switch (spec_.icon) {
+    switch (description_.icon) {
       case MessageIcon::Warning:
         icon = QStyle::SP_MessageBoxWarning;
         break;
@@ -154,8 +154,8 @@ class TMessageForm : public QDialog {
     iconLabel->setAlignment(Qt::AlignTop);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int widest =
-        screen ? screen->availableGeometry().width() / MessageSpec::kWidestPerScreen : 400;
-    auto* text = new TMessageText(QString::fromStdString(spec_.text), widest, this);
+        screen ? screen->availableGeometry().width() / MessageDescription::kWidestPerScreen : 400;
+    auto* text = new TMessageText(QString::fromStdString(description_.text), widest, this);
     text->setObjectName("Message");
 
     auto* top = new QHBoxLayout;
@@ -168,36 +168,36 @@ class TMessageForm : public QDialog {
   // The buttons, all as wide as the widest, centred in a row.
   QHBoxLayout* MakeButtonRow() {
     int widest = 75;
-    for (const MessageButton& button : spec_.buttons) {
+    for (const MessageButton& button : description_.buttons) {
       widest = std::max(
           widest,
           fontMetrics().horizontalAdvance(QString::fromStdString(button.caption).remove('&')) + 16);
     }
     auto* row = new QHBoxLayout;
     row->addStretch();
-    for (const MessageButton& spec : spec_.buttons) {
-      auto* button = new QPushButton(QString::fromStdString(spec.caption), this);
-      button->setObjectName(spec.answer == Answer::Yes  ? "Yes"
-                            : spec.answer == Answer::No ? "No"
-                                                        : "OK");
+    for (const MessageButton& shown : description_.buttons) {
+      auto* button = new QPushButton(QString::fromStdString(shown.caption), this);
+      button->setObjectName(shown.answer == Answer::Yes  ? "Yes"
+                            : shown.answer == Answer::No ? "No"
+                                                         : "OK");
       button->setMinimumWidth(widest);
-      const Answer answer = spec.answer;
+      const Answer answer = shown.answer;
       connect(button, &QPushButton::clicked, this, [this, answer] {
         result_ = answer;
         accept();
       });
       row->addWidget(button);
       if (!first_) first_ = button;
-      buttons_.append({spec, button});
-      if (answer == spec_.defaultAnswer) button->setDefault(true);
+      buttons_.append({shown, button});
+      if (answer == description_.defaultAnswer) button->setDefault(true);
     }
     row->addStretch();
     return row;
   }
 
   QPushButton* ButtonOf(Answer answer) const {
-    for (const auto& [spec, button] : buttons_)
-      if (spec.answer == answer) return button;
+    for (const auto& [shown, button] : buttons_)
+      if (shown.answer == answer) return button;
     return nullptr;
   }
 
@@ -211,7 +211,7 @@ class TMessageForm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override {
     const auto modifiers = event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-      if (QPushButton* cancel = ButtonOf(spec_.escapeAnswer)) cancel->click();
+      if (QPushButton* cancel = ButtonOf(description_.escapeAnswer)) cancel->click();
       return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -222,8 +222,8 @@ class TMessageForm : public QDialog {
         return;
       }
     }
-    for (const auto& [spec, button] : buttons_) {
-      if (spec.accessLetter != 0 && event->key() == spec.accessLetter &&
+    for (const auto& [shown, button] : buttons_) {
+      if (shown.accessLetter != 0 && event->key() == shown.accessLetter &&
           modifiers == Qt::NoModifier) {
         button->click();
         return;
@@ -239,7 +239,7 @@ class TMessageForm : public QDialog {
   }
 
  private:
-  MessageSpec spec_;
+  MessageDescription description_;
   Answer result_ = Answer::Cancel;
   QPushButton* first_ = nullptr;
   QList<QPair<MessageButton, QPushButton*>> buttons_;
@@ -288,7 +288,7 @@ int ExecDialog(QDialog& dialog) {
   return dialog.exec();
 }
 
-Answer ShowMessageForm(const MessageSpec& message) {
+Answer ShowMessageForm(const MessageDescription& message) {
   TMessageForm form(message, QApplication::activeWindow());
   if (message.purpose == MessagePurpose::ErrorBox) form.setObjectName("ErrorBox");
   if (message.purpose == MessagePurpose::LaunchWarning) form.setObjectName("LaunchErrorBox");

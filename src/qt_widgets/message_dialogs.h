@@ -8,7 +8,7 @@
 #include <functional>
 #include <system_error>
 
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 
 class QWidget;
 
@@ -17,7 +17,7 @@ namespace quarnel {
 // Shows the message dialog `message` describes, modally: its caption and
 // icon, the text, and its buttons in a centred row. Returns the button
 // chosen, or Cancel when the dialog was closed by its close box.
-Answer ShowMessageForm(const MessageSpec& message);
+Answer ShowMessageForm(const MessageDescription& message);
 
 // Shows the application's error box: caption the application's title, stop
 // icon, one OK button. The system's reason, where `code` gives one, is told

@@ -122,7 +122,9 @@ void TfrmInfo::FocusOK() { page::InfoFocusOK(); }
 
 int TfrmInfo::Launch(const std::string& target) { return page::Launch(target); }
 
-Answer TfrmInfo::ShowMessage(const MessageSpec& message) { return ShowMessageDialog(message); }
+Answer TfrmInfo::ShowMessage(const MessageDescription& message) {
+  return ShowMessageDialog(message);
+}
 
 void TfrmInfo::SetText(std::size_t index, const std::string& text) {
   page::SetText(layout_[index + 1].name, text);

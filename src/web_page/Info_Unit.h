@@ -39,7 +39,7 @@ class TfrmInfo final : public InfoView, private TaggedControls {
   std::string LinkText(InfoLink link) override;
   void FocusOK() override;
   int Launch(const std::string& target) override;
-  Answer ShowMessage(const MessageSpec& message) override;
+  Answer ShowMessage(const MessageDescription& message) override;
 
   // TaggedControls: the layout's components in their order; the walk never
   // visits the form itself, the layout's first line.

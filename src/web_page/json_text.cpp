@@ -56,7 +56,7 @@ std::string LayoutJson(const std::vector<LayoutEntry>& layout) {
   return json + ']';
 }
 
-std::string MessageJson(const MessageSpec& message) {
+std::string MessageJson(const MessageDescription& message) {
   std::string buttons = "[";
   for (const MessageButton& button : message.buttons) {
     if (buttons.size() > 1) buttons += ',';
@@ -72,7 +72,7 @@ std::string MessageJson(const MessageSpec& message) {
          ",\"escape\":" + std::to_string(AnswerNumber(message.escapeAnswer)) +
          ",\"cancel\":" + std::to_string(AnswerNumber(Answer::Cancel)) +
          ",\"reason\":" + JsonString(message.reason) +
-         ",\"widestPerScreen\":" + std::to_string(MessageSpec::kWidestPerScreen) + '}';
+         ",\"widestPerScreen\":" + std::to_string(MessageDescription::kWidestPerScreen) + '}';
 }
 
 std::string FileRequestJson(const FileDialogRequest& request) {

@@ -10,7 +10,7 @@
 
 #include "logic/file_dialogs.h"
 #include "resources/form_layout.h"
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 
 namespace quarnel {
 
@@ -22,7 +22,7 @@ std::string LayoutJson(const std::vector<LayoutEntry>& layout);
 
 // A message dialog: caption, icon, text, buttons with their access letters,
 // the default and the Escape answer, the system's reason.
-std::string MessageJson(const MessageSpec& message);
+std::string MessageJson(const MessageDescription& message);
 
 // A file dialog's request: save or open, the filters, the choice, the name.
 std::string FileRequestJson(const FileDialogRequest& request);

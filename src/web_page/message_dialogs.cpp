@@ -6,7 +6,7 @@
 
 namespace quarnel {
 
-Answer ShowMessageDialog(const MessageSpec& message) {
+Answer ShowMessageDialog(const MessageDescription& message) {
   const int answer = page::Message(MessageJson(message));
   return answer >= static_cast<int>(Answer::None) && answer <= static_cast<int>(Answer::Cancel)
              ? static_cast<Answer>(answer)

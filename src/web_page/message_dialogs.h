@@ -4,12 +4,12 @@
 
 #include <exception>
 
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 
 namespace quarnel {
 
 // Shows the message and waits for the user's answer.
-Answer ShowMessageDialog(const MessageSpec& message);
+Answer ShowMessageDialog(const MessageDescription& message);
 
 // The error box of a failure: its message with the full stop the box's rule
 // adds, and the system's reason where there is one.

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "failure/failure.h"
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 #include "web_page/Info_Unit.h"
 #include "web_page/json_text.h"
 #include "web_page/message_dialogs.h"
@@ -217,7 +217,9 @@ std::optional<FileDialogChoice> TfrmConverter::AskFile(const FileDialogRequest& 
   return choice;
 }
 
-Answer TfrmConverter::ShowMessage(const MessageSpec& message) { return ShowMessageDialog(message); }
+Answer TfrmConverter::ShowMessage(const MessageDescription& message) {
+  return ShowMessageDialog(message);
+}
 
 void TfrmConverter::ShowInfo() {
   info_->ShowModal();

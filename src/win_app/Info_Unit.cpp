@@ -534,7 +534,7 @@ int TfrmInfo::Launch(const std::string& target) {
       ShellExecuteW(dialog_, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL)));
 }
 
-Answer TfrmInfo::ShowMessage(const MessageSpec& message) {
+Answer TfrmInfo::ShowMessage(const MessageDescription& message) {
   return ShowMessageDialog(dialog_, message);
 }
 

@@ -69,7 +69,7 @@ class TfrmInfo final : public InfoView, private TaggedControls {
   std::string LinkText(InfoLink link) override;
   void FocusOK() override;
   int Launch(const std::string& target) override;
-  Answer ShowMessage(const MessageSpec& message) override;
+  Answer ShowMessage(const MessageDescription& message) override;
 
   // TaggedControls: the tagged entries of the layout.
   std::size_t Count() const override { return tagged_.size(); }

@@ -13,7 +13,7 @@ namespace quarnel {
 namespace {
 
 struct DialogState {
-  const MessageSpec* spec;
+  const MessageDescription* description;
   std::wstring text;
   std::wstring reason;
 };
@@ -25,7 +25,7 @@ int ButtonId(Answer answer) {
 }
 
 void Layout(HWND dialog, const DialogState& state) {
-  const MessageSpec& spec = *state.spec;
+  const MessageDescription& description = *state.description;
   const HFONT font = MessageFont();
   const int margin = Scaled(11);
   const int icon = GetSystemMetrics(SM_CXICON);
@@ -37,12 +37,13 @@ void Layout(HWND dialog, const DialogState& state) {
   HDC dc = GetDC(dialog);
   const HGDIOBJ old = SelectObject(dc, font);
   const OuterRect screen = ScreenOf(GetParent(dialog));
-  RECT measured{0, 0, std::max(Scaled(200), screen.width / MessageSpec::kWidestPerScreen), 0};
+  RECT measured{0, 0, std::max(Scaled(200), screen.width / MessageDescription::kWidestPerScreen),
+                0};
   DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &measured,
             DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
   // Each button at least as wide as the widest caption of the set.
   int buttonWidth = Scaled(75);
-  for (const MessageButton& button : spec.buttons) {
+  for (const MessageButton& button : description.buttons) {
     RECT caption{0, 0, 0, 0};
     const std::wstring text = Wide(button.caption);
     DrawTextW(dc, text.c_str(), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
@@ -50,12 +51,12 @@ void Layout(HWND dialog, const DialogState& state) {
   }
   // Never narrower than the caption needs beside the close box.
   RECT title{0, 0, 0, 0};
-  const std::wstring caption = Wide(spec.caption);
+  const std::wstring caption = Wide(description.caption);
   DrawTextW(dc, caption.c_str(), -1, &title, DT_CALCRECT | DT_SINGLELINE);
   SelectObject(dc, old);
   ReleaseDC(dialog, dc);
 
-  const int shown = static_cast<int>(spec.buttons.size());
+  const int shown = static_cast<int>(description.buttons.size());
   const int buttonsWidth = shown * buttonWidth + (shown - 1) * gap;
   const int textLeft = margin + icon + margin;
   const int textWidth = static_cast<int>(measured.right);
@@ -66,9 +67,9 @@ void Layout(HWND dialog, const DialogState& state) {
   const int buttonsTop = margin + textHeight + margin;
   const int clientHeight = buttonsTop + buttonHeight + margin;
 
-  const LPCWSTR iconName = spec.icon == MessageIcon::Warning ? IDI_WARNING
-                           : spec.icon == MessageIcon::Error ? IDI_ERROR
-                                                             : IDI_QUESTION;
+  const LPCWSTR iconName = description.icon == MessageIcon::Warning ? IDI_WARNING
+                           : description.icon == MessageIcon::Error ? IDI_ERROR
+                                                                    : IDI_QUESTION;
   HWND image = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
                                margin, icon, icon, dialog, nullptr, nullptr, nullptr);
   SendMessageW(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
@@ -93,10 +94,11 @@ void Layout(HWND dialog, const DialogState& state) {
 
   int left = (clientWidth - buttonsWidth) / 2;
   HWND first = nullptr;
-  for (const MessageButton& button : spec.buttons) {
+  for (const MessageButton& button : description.buttons) {
     const int id = ButtonId(button.answer);
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                        (button.answer == spec.defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    const DWORD style =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+        (button.answer == description.defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     HWND made = CreateWindowExW(
         0, L"BUTTON", Wide(button.caption).c_str(), style, left, buttonsTop, buttonWidth,
         buttonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
@@ -121,7 +123,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG: {
       const auto* state = reinterpret_cast<const DialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      SetWindowTextW(dialog, Wide(state->spec->caption).c_str());
+      SetWindowTextW(dialog, Wide(state->description->caption).c_str());
       Layout(dialog, *state);
       return FALSE;  // the focus is set
     }
@@ -144,7 +146,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       const auto* state =
           reinterpret_cast<const DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
       if (id == IDCANCEL) {
-        EndDialog(dialog, ButtonId(state->spec->escapeAnswer));
+        EndDialog(dialog, ButtonId(state->description->escapeAnswer));
         return TRUE;
       }
       if (id == IDYES || id == IDNO || id == IDOK) {
@@ -161,7 +163,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-Answer ShowMessageDialog(HWND owner, const MessageSpec& message) {
+Answer ShowMessageDialog(HWND owner, const MessageDescription& message) {
   // An empty template: the frame alone, whose controls the dialog makes as
   // it starts, measured for the text.
   struct alignas(4) Template {

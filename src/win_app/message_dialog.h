@@ -10,14 +10,14 @@
 #include <exception>
 #include <string>
 
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 
 namespace quarnel {
 
 // Shows `message` modally over `owner` and gives the button chosen: Enter
 // the focused one, Escape the one the message names; the close box and
 // Alt+F4 give Cancel.
-Answer ShowMessageDialog(HWND owner, const MessageSpec& message);
+Answer ShowMessageDialog(HWND owner, const MessageDescription& message);
 
 // The application's error box for the failure that ended a handler.
 void ShowFailure(HWND owner, std::exception_ptr failure);

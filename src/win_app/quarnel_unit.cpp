@@ -317,7 +317,7 @@ std::optional<FileDialogChoice> TfrmConverter::AskFile(const FileDialogRequest& 
   return quarnel::AskFile(window_, request);
 }
 
-Answer TfrmConverter::ShowMessage(const MessageSpec& message) {
+Answer TfrmConverter::ShowMessage(const MessageDescription& message) {
   return ShowMessageDialog(window_, message);
 }
 

@@ -87,7 +87,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   void RebuildMenuBar() override;
   void SetTitle(const std::string& title) override;
   std::optional<FileDialogChoice> AskFile(const FileDialogRequest& request) override;
-  Answer ShowMessage(const MessageSpec& message) override;
+  Answer ShowMessage(const MessageDescription& message) override;
   void ShowInfo() override;
   PathKind Probe(const std::string& fullName) override;
   void SetBusy(bool busy) override;

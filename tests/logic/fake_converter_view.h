@@ -151,10 +151,10 @@ class FakeConverterView : public ConverterView {
   // The dialogs' answers, taken in turn; a missing one is a failure.
   std::deque<std::optional<FileDialogChoice>> fileAnswers;
   std::deque<Answer> messageAnswers;
-  std::vector<MessageSpec> messages;
+  std::vector<MessageDescription> messages;
   std::vector<FileDialogRequest> fileRequests;
   // Where a test follows the dialogs as they show, instead of the queues.
-  std::function<Answer(const MessageSpec&)> onMessage;
+  std::function<Answer(const MessageDescription&)> onMessage;
   std::function<void(const FileDialogRequest&)> onFile;
   std::function<void()> onInfo;
 
@@ -230,7 +230,7 @@ class FakeConverterView : public ConverterView {
     if (onFile) onFile(request);
     return Next(fileAnswers);
   }
-  Answer ShowMessage(const MessageSpec& message) override {
+  Answer ShowMessage(const MessageDescription& message) override {
     messages.push_back(message);
     if (onMessage) return onMessage(message);
     return Next(messageAnswers);

@@ -54,7 +54,7 @@ class FakeInfoView : public InfoView, private TaggedControls {
     log.push_back("launch " + target);
     return launchResult;
   }
-  Answer ShowMessage(const MessageSpec& message) override {
+  Answer ShowMessage(const MessageDescription& message) override {
     log.push_back("warn " + message.caption + ": " + message.text);
     return Answer::OK;
   }

@@ -4,21 +4,21 @@
 #include <stdexcept>
 
 #include "failure/failure.h"
-#include "resources/message_spec.h"
+#include "resources/message_description.h"
 
 namespace quarnel {
 namespace {
 
-std::string Buttons(const MessageSpec& spec) {
+std::string Buttons(const MessageDescription& description) {
   std::string shown;
-  for (const MessageButton& button : spec.buttons)
+  for (const MessageButton& button : description.buttons)
     shown += (shown.empty() ? "" : ",") + button.caption;
   return shown;
 }
 
-struct SpecCase {
+struct DescriptionCase {
   const char* name;
-  MessageSpec spec;
+  MessageDescription description;
   std::string caption;
   MessageIcon icon;
   std::string text;
@@ -26,54 +26,57 @@ struct SpecCase {
   Answer defaultAnswer, escapeAnswer;
 };
 
-void PrintTo(const SpecCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DescriptionCase& c, std::ostream* out) { *out << c.name; }
 
-class MessageSpecs : public testing::TestWithParam<SpecCase> {};
+class MessageDescriptions : public testing::TestWithParam<DescriptionCase> {};
 
-TEST_P(MessageSpecs, CaptionIconButtonsAndAnswers) {
-  const SpecCase& c = GetParam();
-  EXPECT_EQ(c.spec.caption, c.caption);
-  EXPECT_EQ(c.spec.icon, c.icon);
-  EXPECT_EQ(c.spec.text, c.text);
-  EXPECT_EQ(Buttons(c.spec), c.buttons);
-  EXPECT_EQ(c.spec.defaultAnswer, c.defaultAnswer);
-  EXPECT_EQ(c.spec.escapeAnswer, c.escapeAnswer);
+TEST_P(MessageDescriptions, CaptionIconButtonsAndAnswers) {
+  const DescriptionCase& c = GetParam();
+  EXPECT_EQ(c.description.caption, c.caption);
+  EXPECT_EQ(c.description.icon, c.icon);
+  EXPECT_EQ(c.description.text, c.text);
+  EXPECT_EQ(Buttons(c.description), c.buttons);
+  EXPECT_EQ(c.description.defaultAnswer, c.defaultAnswer);
+  EXPECT_EQ(c.description.escapeAnswer, c.escapeAnswer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, MessageSpecs,
+    Kinds, MessageDescriptions,
     testing::Values(
-        SpecCase{"warning_yes_no",
-                 DescribeMessage("a", MessageKind::Warning, kButtonYes | kButtonNo), "Warnung",
-                 MessageIcon::Warning, "a", "&Ja,&Nein", Answer::Yes, Answer::No},
-        SpecCase{"error_ok", DescribeMessage("b", MessageKind::Error, kButtonOK), "Fehler",
-                 MessageIcon::Error, "b", "OK", Answer::OK, Answer::OK},
-        SpecCase{"confirmation",
-                 DescribeMessage("c", MessageKind::Confirmation, kButtonYes | kButtonNo),
-                 "Bestätigung", MessageIcon::Question, "c", "&Ja,&Nein", Answer::Yes, Answer::No},
-        SpecCase{"all_three",
-                 DescribeMessage("d", MessageKind::Warning, kButtonOK | kButtonNo | kButtonYes),
-                 "Warnung", MessageIcon::Warning, "d", "&Ja,&Nein,OK", Answer::OK, Answer::No},
-        SpecCase{"error_box", DescribeErrorBox("Datei x kann nicht erstellt werden", "No space"),
-                 "Quarnel", MessageIcon::Error, "Datei x kann nicht erstellt werden.", "OK",
-                 Answer::OK, Answer::OK},
-        SpecCase{"launch_warning", DescribeLaunchWarning(""), "Fataler Dateifehler !",
-                 MessageIcon::Warning, "", "OK", Answer::OK, Answer::OK}),
+        DescriptionCase{"warning_yes_no",
+                        DescribeMessage("a", MessageKind::Warning, kButtonYes | kButtonNo),
+                        "Warnung", MessageIcon::Warning, "a", "&Ja,&Nein", Answer::Yes, Answer::No},
+        DescriptionCase{"error_ok", DescribeMessage("b", MessageKind::Error, kButtonOK), "Fehler",
+                        MessageIcon::Error, "b", "OK", Answer::OK, Answer::OK},
+        DescriptionCase{
+            "confirmation", DescribeMessage("c", MessageKind::Confirmation, kButtonYes | kButtonNo),
+            "Bestätigung", MessageIcon::Question, "c", "&Ja,&Nein", Answer::Yes, Answer::No},
+        DescriptionCase{
+            "all_three",
+            DescribeMessage("d", MessageKind::Warning, kButtonOK | kButtonNo | kButtonYes),
+            "Warnung", MessageIcon::Warning, "d", "&Ja,&Nein,OK", Answer::OK, Answer::No},
+        DescriptionCase{"error_box",
+                        DescribeErrorBox("Datei x kann nicht erstellt werden", "No space"),
+                        "Quarnel", MessageIcon::Error, "Datei x kann nicht erstellt werden.", "OK",
+                        Answer::OK, Answer::OK},
+        DescriptionCase{"launch_warning", DescribeLaunchWarning(""), "Fataler Dateifehler !",
+                        MessageIcon::Warning, "", "OK", Answer::OK, Answer::OK}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // The button that has the focus first is the default one, for every set
 // the program shows.
 TEST(MessageRules, TheFirstButtonIsTheDefaultOfEverySetShown) {
   for (const int buttons : {kButtonYes | kButtonNo, int{kButtonOK}}) {
-    const MessageSpec spec = DescribeMessage("x", MessageKind::Warning, buttons);
-    EXPECT_EQ(spec.buttons.front().answer, spec.defaultAnswer);
+    const MessageDescription description = DescribeMessage("x", MessageKind::Warning, buttons);
+    EXPECT_EQ(description.buttons.front().answer, description.defaultAnswer);
   }
 }
 
 TEST(MessageRules, AccessLettersAndReason) {
-  const MessageSpec spec = DescribeMessage("x", MessageKind::Warning, kButtonYes | kButtonNo);
-  EXPECT_EQ(spec.buttons[0].accessLetter, 'J');
-  EXPECT_EQ(spec.buttons[1].accessLetter, 'N');
+  const MessageDescription description =
+      DescribeMessage("x", MessageKind::Warning, kButtonYes | kButtonNo);
+  EXPECT_EQ(description.buttons[0].accessLetter, 'J');
+  EXPECT_EQ(description.buttons[1].accessLetter, 'N');
   EXPECT_EQ(DescribeErrorBox("m", "Permission denied").reason, "Permission denied");
 }
 

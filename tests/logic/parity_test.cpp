@@ -23,7 +23,7 @@ class FakeInfo : public InfoView {
   FakeForm form{ReadResource("forms/frmInfo.form")};
   InfoLogic logic{*this};
   std::map<std::string, std::string> seen;  // the texts as the dialog last showed
-  std::vector<MessageSpec>* messages = nullptr;
+  std::vector<MessageDescription>* messages = nullptr;
 
   std::string ProgramVersion() override { return "1.0.1.0"; }
   OsVersionRecord OsVersion() override { return {6, 1, 0, kPlatformLinux, "Debian", {}}; }
@@ -37,7 +37,7 @@ class FakeInfo : public InfoView {
   std::string LinkText(InfoLink) override { return {}; }
   void FocusOK() override {}
   int Launch(const std::string&) override { return 42; }
-  Answer ShowMessage(const MessageSpec& message) override {
+  Answer ShowMessage(const MessageDescription& message) override {
     messages->push_back(message);
     return Answer::OK;
   }
@@ -179,7 +179,9 @@ class FakeDriver : public parity::ParityDriver {
   // Records every dialog the logic shows and answers it as scripted.
   template <typename Body>
   void Guarded(Body&& body) {
-    view_.onMessage = [this](const MessageSpec& spec) { return Answer_(spec); };
+    view_.onMessage = [this](const MessageDescription& description) {
+      return Answer_(description);
+    };
     view_.onFile = [this](const FileDialogRequest& request) { Record(request); };
     try {
       body();
@@ -195,21 +197,22 @@ class FakeDriver : public parity::ParityDriver {
          "|filter=" + std::to_string(request.filterIndex));
   }
 
-  Answer Answer_(const MessageSpec& spec) {
+  Answer Answer_(const MessageDescription& description) {
     std::string buttons;
-    for (const MessageButton& button : spec.buttons)
+    for (const MessageButton& button : description.buttons)
       buttons += (buttons.empty() ? "" : ",") + button.caption;
-    Line(spec.caption + "|" + spec.text + "|" + buttons + (spec.reason.empty() ? "" : "|+reason"));
+    Line(description.caption + "|" + description.text + "|" + buttons +
+         (description.reason.empty() ? "" : "|+reason"));
     if (pending_.empty()) return Answer::Cancel;
     const std::string answer = pending_.front();
     pending_.erase(pending_.begin());
     if (answer == "yes") return Answer::Yes;
     if (answer == "no") return Answer::No;
     if (answer == "ok") return Answer::OK;
-    if (answer == "enter") return spec.buttons.front().answer;
-    if (answer == "escape") return spec.escapeAnswer;
+    if (answer == "enter") return description.buttons.front().answer;
+    if (answer == "escape") return description.escapeAnswer;
     if (answer.rfind("key ", 0) == 0) {
-      for (const MessageButton& button : spec.buttons)
+      for (const MessageButton& button : description.buttons)
         if (button.accessLetter == answer[4]) return button.answer;
     }
     return Answer::Cancel;

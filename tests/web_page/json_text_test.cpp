@@ -14,8 +14,8 @@ TEST(JsonText, EscapesWhatJsonMust) {
 
 // A message reaches the page with every part the desktop windows draw.
 TEST(JsonText, MessageCarriesItsButtonsAndAnswers) {
-  const MessageSpec message = DescribeMessage("Wollen Sie X wirklich überschreiben?",
-                                              MessageKind::Confirmation, kButtonYes | kButtonNo);
+  const MessageDescription message = DescribeMessage(
+      "Wollen Sie X wirklich überschreiben?", MessageKind::Confirmation, kButtonYes | kButtonNo);
   EXPECT_EQ(MessageJson(message),
             "{\"caption\":\"Bestätigung\",\"icon\":\"question\",\"text\":\"Wollen Sie X wirklich "
             "überschreiben?\",\"buttons\":[{\"answer\":1,\"caption\":\"&Ja\",\"letter\":\"J\"},"

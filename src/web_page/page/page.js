@@ -717,22 +717,22 @@ const QuarnelPage = (() => {
     return { shade, box, body, close };
   }
 
-  function message(spec) {
+  function message(description) {
     return new Promise((answer) => {
       const before = document.activeElement;
-      const { shade, box, body, close } = modal(spec.caption, "message");
+      const { shade, box, body, close } = modal(description.caption, "message");
       box.setAttribute("role", "alertdialog");
       const row = make("div", "message-row", body);
       const icon = make("span", "message-icon", row);
-      icon.innerHTML = '<svg width="32" height="32" viewBox="0 0 32 32" aria-hidden="true">' + iconPaths[spec.icon] + "</svg>";
+      icon.innerHTML = '<svg width="32" height="32" viewBox="0 0 32 32" aria-hidden="true">' + iconPaths[description.icon] + "</svg>";
       const text = make("div", "message-text", row);
       text.id = box.getAttribute("aria-labelledby") + "-text";
       box.setAttribute("aria-describedby", text.id);
-      text.style.maxWidth = Math.floor(window.innerWidth / spec.widestPerScreen) + "px";
-      text.textContent = spec.text.replace(/\r\n|\r/g, "\n");
-      if (spec.reason) { text.title = spec.reason; text.setAttribute("aria-description", spec.reason); }
+      text.style.maxWidth = Math.floor(window.innerWidth / description.widestPerScreen) + "px";
+      text.textContent = description.text.replace(/\r\n|\r/g, "\n");
+      if (description.reason) { text.title = description.reason; text.setAttribute("aria-description", description.reason); }
       const buttons = make("div", "message-buttons", body);
-      const made = spec.buttons.map((button) => {
+      const made = description.buttons.map((button) => {
         const element = make("button", "push-button", buttons);
         setCaption(element, button.caption);
         element.dataset.answer = button.answer;
@@ -742,20 +742,20 @@ const QuarnelPage = (() => {
       // As wide as the widest caption of the set.
       const widest = Math.max(...made.map((element) => element.offsetWidth));
       for (const element of made) element.style.minWidth = Math.max(75, widest) + "px";
-      close.addEventListener("click", () => done(spec.cancel));
+      close.addEventListener("click", () => done(description.cancel));
       box.addEventListener("keydown", (event) => {
-        if (event.key === "Escape") { done(spec.escape); }
+        if (event.key === "Escape") { done(description.escape); }
         else if (event.key === "Enter") {
           const focused = made.indexOf(document.activeElement);
-          done(focused >= 0 ? spec.buttons[focused].answer : spec.default);
+          done(focused >= 0 ? description.buttons[focused].answer : description.default);
         } else if (event.key === "Tab") {
           const at = made.indexOf(document.activeElement);
           made[(at + (event.shiftKey ? made.length - 1 : 1)) % made.length].focus();
         } else {
           const letter = event.key.length === 1 ? event.key.toUpperCase() : "";
-          const match = spec.buttons.findIndex((button) => button.letter === letter);
+          const match = description.buttons.findIndex((button) => button.letter === letter);
           if (match < 0) return;
-          done(spec.buttons[match].answer);
+          done(description.buttons[match].answer);
         }
         event.preventDefault();
         event.stopPropagation();
@@ -767,7 +767,7 @@ const QuarnelPage = (() => {
       }
       centre(box);
       made[0].focus();
-      document.dispatchEvent(new CustomEvent("quarnel-dialog", { detail: { caption: spec.caption } }));
+      document.dispatchEvent(new CustomEvent("quarnel-dialog", { detail: { caption: description.caption } }));
     });
   }
 

@@ -31,7 +31,7 @@ struct MessageButton {
   char accessLetter = 0;  // upper case; 0 for none
 };
 
-struct MessageSpec {
+struct MessageDescription {
   MessagePurpose purpose = MessagePurpose::Command;
   std::string caption;
   MessageIcon icon = MessageIcon::Warning;
@@ -53,17 +53,17 @@ inline constexpr const char* kApplicationTitle = "Quarnel";
 // "Fehler", "Bestätigung"), the buttons asked for in the order Yes, No, OK.
 // The default is OK where it shows, else Yes; Escape chooses No where it
 // shows, else OK.
-MessageSpec DescribeMessage(const std::string& text, MessageKind kind, int buttons);
+MessageDescription DescribeMessage(const std::string& text, MessageKind kind, int buttons);
 
 // The error box: the application's title, the stop icon, one OK button, and
 // the message with a full stop added unless it ends in a character whose
 // code is at most that of "." ("!", ")", "'", "." ...). `reason` is the
 // system's reason, or empty.
-MessageSpec DescribeErrorBox(const std::string& message, const std::string& reason = {});
+MessageDescription DescribeErrorBox(const std::string& message, const std::string& reason = {});
 
 // The warning of a launch that failed: "Fataler Dateifehler !", the warning
 // icon and one OK button; the text as it stands, even when empty.
-MessageSpec DescribeLaunchWarning(const std::string& text);
+MessageDescription DescribeLaunchWarning(const std::string& text);
 
 // The error box's text for a message.
 std::string ErrorBoxText(std::string message);
