@@ -42,7 +42,7 @@ class Page {
   }
 
   async started() {
-    await this.page.waitForFunction(() => window.__quarnel && window.__quarnel.started, { timeout: 30000 });
+    await this.page.waitForFunction(() => window.__quarnel && window.__quarnel.started, { timeout: 120000 });
   }
 
   async idle() {
@@ -54,7 +54,7 @@ class Page {
     this.seenDialogs = 0;
     await this.page.reload();
     await this.page.waitForFunction(() => window.__quarnel && (window.__quarnel.started || window.__quarnel.dialogs.length > 0),
-      { timeout: 30000 });
+      { timeout: 120000 });
   }
 
   async close() { await this.context.close(); }
@@ -111,7 +111,7 @@ class Page {
       transfer.items.add(new File([data], name));
       document.getElementById("frmConverter").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
     }, path.basename(file), bytes);
-    await this.page.waitForFunction(() => QuarnelPage.isRunning(), { timeout: 2000 }).catch(() => {});
+    // The drop's handler has started the module's work by now, if any.
     await this.idle();
   }
 
@@ -119,7 +119,7 @@ class Page {
   async expectDialog(act) {
     const before = this.seenDialogs;
     const acting = act();
-    await this.page.waitForFunction((n) => window.__quarnel.dialogs.length > n, { timeout: 30000 }, before);
+    await this.page.waitForFunction((n) => window.__quarnel.dialogs.length > n, { timeout: 120000 }, before);
     this.seenDialogs = before + 1;
     const dialog = await this.page.evaluate(() => {
       const box = Array.from(document.querySelectorAll(".shade:not([hidden]) .dialog")).pop();
@@ -153,7 +153,7 @@ class Page {
   }
 
   // Does `act` and waits for the download it starts; gives the file.
-  async download(act, timeout = 30000) {
+  async download(act, timeout = 120000) {
     const session = await this.page.createCDPSession();
     const done = new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error("no download finished")), timeout);
@@ -173,7 +173,7 @@ class Page {
     return path.join(this.downloads, name);
   }
 
-  async waitForTab(page, text, timeout = 30000) {
+  async waitForTab(page, text, timeout = 120000) {
     await this.page.waitForFunction((id, text) => {
       const tab = document.getElementById(id + ".tab");
       return tab && tab.textContent === text;
@@ -262,7 +262,8 @@ class Browser {
     // Chromium refuses to start as root with its sandbox on; a user's
     // browser keeps it.
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-    const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+    const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+      timeout: 120000, protocolTimeout: 600000 });
     const self = new Browser();
     self.browser = browser;
     self.downloads = fs.mkdtempSync(path.join(os.tmpdir(), "quarnel-downloads-"));
@@ -272,6 +273,8 @@ class Browser {
   async open(pagePath) {
     const context = await this.browser.createBrowserContext();
     const page = await context.newPage();
+    // A loaded machine may take its time; a wait that ends in vain fails.
+    page.setDefaultTimeout(120000);
     await page.setViewport({ width: 1000, height: 700 });
     page.on("pageerror", (error) => console.error("page error:", error.message));
     page.on("console", (message) => { if (message.type() === "error") console.error("page:", message.text()); });

@@ -698,9 +698,29 @@ const QuarnelPage = (() => {
     question: '<circle cx="16" cy="16" r="14" fill="#fff" stroke="#00c"/><text x="16" y="23" font-size="20" font-weight="bold" text-anchor="middle" fill="#00c">?</text>',
   };
 
+  // The boxes that show, the last on top: what lies under the top one takes
+  // neither clicks nor the focus, as a desktop's modal dialog disables the
+  // program's other windows.
+  const modals = [];
+  function showModal(shade) {
+    modals.push(shade);
+    updateInert();
+  }
+  function hideModal(shade) {
+    const at = modals.indexOf(shade);
+    if (at >= 0) modals.splice(at, 1);
+    updateInert();
+  }
+  function updateInert() {
+    const top = modals[modals.length - 1];
+    document.getElementById("desktop").inert = modals.length > 0;
+    for (const shade of document.querySelectorAll(".shade")) shade.inert = shade !== top;
+  }
+
   // A modal box: the page under it takes nothing while it shows.
   function modal(caption, className) {
     const shade = make("div", "shade", document.body);
+    showModal(shade);
     const box = make("div", "dialog " + (className || ""), shade);
     box.setAttribute("role", "dialog");
     box.setAttribute("aria-modal", "true");
@@ -761,6 +781,7 @@ const QuarnelPage = (() => {
         event.stopPropagation();
       });
       function done(result) {
+        hideModal(shade);
         shade.remove();
         if (before && before.focus) before.focus({ preventScroll: true });
         answer(result);
@@ -840,7 +861,7 @@ const QuarnelPage = (() => {
       ok.textContent = systemWords.ok;
       const cancel = make("button", "push-button", buttons);
       cancel.textContent = systemWords.cancel;
-      const finish = (result) => { shade.remove(); answer(result); };
+      const finish = (result) => { hideModal(shade); shade.remove(); answer(result); };
       const accept = () => {
         let chosen = name.value.trim().replace(/^.*[\\/]/, "");
         if (!chosen) return;
@@ -1102,6 +1123,7 @@ const QuarnelPage = (() => {
     const shade = elements.frmInfo;
     if (shade.hidden) {
       shade.hidden = false;
+      showModal(shade);
       const box = shade.querySelector(".dialog");
       box.style.left = left + "px";
       box.style.top = top + "px";
@@ -1112,7 +1134,11 @@ const QuarnelPage = (() => {
     if (infoEvents.length) return Promise.resolve(infoEvents.shift());
     return new Promise((resume) => { infoWaiting = resume; });
   }
-  function infoHide() { elements.frmInfo.hidden = true; elements.client.focus({ preventScroll: true }); }
+  function infoHide() {
+    elements.frmInfo.hidden = true;
+    hideModal(elements.frmInfo);
+    elements.client.focus({ preventScroll: true });
+  }
   function infoSize(which) {
     const form = controls.frmInfo;
     // The client area and the frame's title bar and borders.
