@@ -569,11 +569,16 @@ std::optional<RegValue> ValueOf(QByteArrayView raw) {
 std::optional<QByteArray> ValueName(QByteArrayView raw) {
   // Only a line that begins with "@" or a quote names a value (or with a
   // letter beyond ASCII, which may be a blank of its own): comments and
-  // the like, most of a large file, are told at once.
-  const QByteArrayView trimmed = Trimmed(raw.data(), raw.data() + raw.size());
-  if (trimmed.isEmpty()) return std::nullopt;
-  const auto first = static_cast<unsigned char>(trimmed.front());
-  if (first != '@' && first != '"' && first < 0x80) return std::nullopt;
+  // the like, most of a large file, are told at once. A value that goes on
+  // over several lines begins where the lines joined begin, which only the
+  // full reading tells.
+  const qsizetype lineEnd = raw.indexOf('\n');
+  if (lineEnd < 0 || lineEnd + 1 == raw.size()) {
+    const QByteArrayView trimmed = Trimmed(raw.data(), raw.data() + raw.size());
+    if (trimmed.isEmpty()) return std::nullopt;
+    const auto first = static_cast<unsigned char>(trimmed.front());
+    if (first != '@' && first != '"' && first < 0x80) return std::nullopt;
+  }
   if (const std::optional<bool> quick = QuickValueCheck(raw)) {
     if (!*quick) return std::nullopt;
     return NameOf(raw);
