@@ -368,8 +368,6 @@ const QuarnelPage = (() => {
     const item = elements[name];
     if (!entry || item.getAttribute("aria-disabled") === "true") return;
     closeList();
-    const returnTo = elements.client;
-    returnTo.focus({ preventScroll: true });
     run(entry.settings.onclick);
   }
 
@@ -417,7 +415,7 @@ const QuarnelPage = (() => {
       case " ":
         openMenu(index);
         break;
-      case "Escape": elements.client.focus(); break;
+      case "Escape": focusPane(shownPage()); break;
       default: return;
     }
     event.preventDefault();
@@ -1137,7 +1135,6 @@ const QuarnelPage = (() => {
   function infoHide() {
     elements.frmInfo.hidden = true;
     hideModal(elements.frmInfo);
-    elements.client.focus({ preventScroll: true });
   }
   function infoSize(which) {
     const form = controls.frmInfo;
