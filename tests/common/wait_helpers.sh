@@ -13,8 +13,11 @@ wait_until() {
   done
 }
 
-# The id of the visible window titled exactly NAME, or nothing.
-visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# The id of the visible window titled exactly NAME, or nothing. The whole
+# list is read: head would close the pipe early, and xdotool, killed by
+# SIGPIPE while it writes the second id, would fail the pipeline (and with
+# it, under set -e, the script that called this).
+visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sed -n 1p || true; }
 shown() { [ -n "$(visible "$1")" ]; }
 gone() { [ -z "$(visible "$1")" ]; }
 # How many windows of the process PID are on the screen (a menu's list adds one).
