@@ -196,8 +196,13 @@ BOOL WINAPI RemoveTemporaryOnControl(DWORD) {
   for (int wait = 0; gTemporaryState == kChanging && wait < 2000; ++wait) ::Sleep(1);
   if (::InterlockedExchange(&gTemporaryState, kNoTemporary) == kHasTemporary)
     ::DeleteFileW(gTemporary);
-  // The default handler then ends the program as it would have.
-  return FALSE;
+  // The program ends here, with the status Windows' own handler gives an
+  // interrupted program, so that a script never takes an interrupted run for
+  // a finished one (Wine's own handler ends it with 0). Nothing is flushed
+  // or torn down on the way: the other thread may hold any lock, and what it
+  // had not written is lost in any case.
+  ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 }  // namespace

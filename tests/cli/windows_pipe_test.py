@@ -37,6 +37,14 @@ def until(condition, seconds, what):
         time.sleep(0.01)
 
 
+def runs_in(pid, folder):
+    """Whether the process works in the folder (it may have ended)."""
+    try:
+        return os.path.samefile(os.readlink("/proc/%s/cwd" % pid), folder)
+    except OSError:
+        return False
+
+
 def waiting(pipe):
     """How many bytes the pipe holds that nobody has read yet."""
     count = bytearray(4)
@@ -56,13 +64,19 @@ if case == "interrupt":
     if not temporary()[0].endswith(".tmp"):
         fail("the temporary file is named %s" % temporary()[0])
     # The Windows program itself, which Wine runs as a process of its own.
-    pids = subprocess.run(["pgrep", "-f", exe + " -o out.lst"], capture_output=True,
-                          text=True).stdout.split()
+    # Other cases run the same program with the same arguments at the same
+    # time, each in its own folder: only the one in this case's folder is
+    # interrupted.
+    pids = [pid for pid in subprocess.run(["pgrep", "-f", exe + " -o out.lst"],
+                                          capture_output=True, text=True).stdout.split()
+            if runs_in(pid, work)]
     if not pids:
         fail("no process of the program")
     for pid in pids:
         os.kill(int(pid), signal.SIGINT)
-    program.wait(60)
+    # An interrupted run is no finished one.
+    if program.wait(60) == 0:
+        fail("the interrupted program's exit status is 0")
     left = sorted(os.listdir(work))
     if left != ["out.lst"]:
         fail("left behind: %s" % left)
