@@ -93,11 +93,32 @@ class Page {
 
   async focused() { return this.page.evaluate(() => document.activeElement && document.activeElement.id); }
 
-  async openFile(file) {
-    const [chooser] = await Promise.all([this.page.waitForFileChooser(), this.page.click("#tbnOpen")]);
-    await chooser.accept([file]);
+  // Does `act`, which makes the page show its file chooser, and accepts
+  // `file` there. The browser is told to hand the chooser to the driver, and
+  // has said it will, before the user acts: puppeteer's waitForFileChooser
+  // asks for that without waiting for the answer, and a chooser the page
+  // shows meanwhile goes to headless chromium's own dialog, which cancels it
+  // at once (a key reaches the page sooner than a click does, so a shortcut
+  // lost the race often).
+  async chooseFile(act, file) {
+    const session = await this.page.createCDPSession();
+    try {
+      await session.send("Page.enable");
+      const opened = new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error("no file chooser showed")), 120000);
+        session.once("Page.fileChooserOpened", (event) => { clearTimeout(timer); resolve(event); });
+      });
+      await session.send("Page.setInterceptFileChooserDialog", { enabled: true });
+      await act();
+      const { backendNodeId } = await opened;
+      await session.send("DOM.setFileInputFiles", { files: [path.resolve(file)], backendNodeId });
+    } finally {
+      await session.detach();
+    }
     await this.idle();
   }
+
+  async openFile(file) { await this.chooseFile(() => this.page.click("#tbnOpen"), file); }
 
   async openFileAndExpectDialog(file) {
     return this.expectDialog(() => this.openFile(file));
@@ -262,7 +283,10 @@ class Browser {
     // Chromium refuses to start as root with its sandbox on; a user's
     // browser keeps it.
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-    const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+    // QUARNEL_HEADED=1: a browser with its window, as a user has it (on a
+    // display).
+    const headless = !process.env.QUARNEL_HEADED;
+    const browser = await puppeteer.launch({ executablePath: findChromium(), headless, args,
       timeout: 120000, protocolTimeout: 600000 });
     const self = new Browser();
     self.browser = browser;

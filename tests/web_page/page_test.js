@@ -235,8 +235,7 @@ describe("keys", () => {
 
   it("runs Open from Ctrl+O, and Alt alone highlights the menu bar", async () => {
     const page = await browser.open(pagePath);
-    const [chooser] = await Promise.all([page.page.waitForFileChooser(), page.chord("Control", "o")]);
-    await chooser.accept([path.join(examples, "TEST.HEX")]);
+    await page.chooseFile(() => page.chord("Control", "o"), path.join(examples, "TEST.HEX"));
     await page.waitForTab(0, "INTEL - TEST.HEX");
     await page.press("Alt");
     assert.equal(await page.focused(), "MenuBar1.0");
