@@ -9,11 +9,21 @@ namespace {
 
 int running = 0;
 
+std::chrono::steady_clock::time_point Now() {
+  const WorkClock& clock = CurrentWorkClock();
+  return clock ? clock() : std::chrono::steady_clock::now();
+}
+
 }  // namespace
 
 WorkPace& CurrentWorkPace() {
   static WorkPace pace;
   return pace;
+}
+
+WorkClock& CurrentWorkClock() {
+  static WorkClock clock;
+  return clock;
 }
 
 std::string WorkText(int stringId, int percent) {
@@ -24,11 +34,11 @@ std::string WorkText(int stringId, int percent) {
 }
 
 LongWork::LongWork(StatusView& view, int stringId)
-    : view_(view), stringId_(stringId), started_(std::chrono::steady_clock::now()) {
+    : view_(view), stringId_(stringId), started_(Now()) {
   ++running;
   view_.SetBusy(true);
   // What the busy window painted first does not count as work.
-  started_ = std::chrono::steady_clock::now();
+  started_ = Now();
 }
 
 LongWork::~LongWork() {
@@ -41,9 +51,8 @@ bool LongWork::Running() { return running > 0; }
 
 void LongWork::Report(std::int64_t done, std::int64_t total) {
   const WorkPace& pace = CurrentWorkPace();
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - started_)
-                               .count();
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Now() - started_).count();
   if (now < pace.quietMs || (shownAt_ >= 0 && now - shownAt_ < pace.updateMs)) {
     if (now - paintedAt_ >= pace.paintMs) {
       paintedAt_ = now;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quarnel {
@@ -42,6 +43,11 @@ struct WorkPace {
   std::int64_t paintMs = 40;
 };
 WorkPace& CurrentWorkPace();
+
+// The clock the pace is measured by: none, the steady clock; a test's own
+// clock moves only when the test moves it.
+using WorkClock = std::function<std::chrono::steady_clock::time_point()>;
+WorkClock& CurrentWorkClock();
 
 // The rows of the string table that tell what is being done; "%1" stands
 // for the percentage. The English rows lie 1000 above.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "logic/sprache.h"
@@ -21,23 +20,36 @@ class FakeStatus : public StatusView {
 const StringTable kRows =
     StringTable::Parse("820\tÖffnen … %1 %\n1820\tOpening … %1 %\n821\tKonvertieren … %1 %\n");
 
+// A clock that moves only when the test moves it.
+struct StillClock {
+  std::chrono::steady_clock::time_point now{};
+  void Pass(int ms) { now += std::chrono::milliseconds(ms); }
+};
+
+// Long work at `pace`, timed by a clock of the test's.
 struct PaceGuard {
-  explicit PaceGuard(WorkPace pace) : saved(CurrentWorkPace()) { CurrentWorkPace() = pace; }
+  explicit PaceGuard(WorkPace pace) : saved(CurrentWorkPace()) {
+    CurrentWorkPace() = pace;
+    CurrentWorkClock() = [this] { return clock.now; };
+  }
   ~PaceGuard() {
     CurrentWorkPace() = saved;
+    CurrentWorkClock() = nullptr;
     SetStringRows(nullptr);
     ApplyLanguage(0);
   }
   WorkPace saved;
+  StillClock clock;
 };
 
 TEST(LongWork, QuickWorkShowsNothingAndLeavesTheWindowAsItWas) {
-  PaceGuard pace({250, 200});
+  PaceGuard pace({250, 200, 1000});
   FakeStatus status;
   {
     LongWork work(status, kOpeningText);
     EXPECT_TRUE(LongWork::Running());
     work.Report(50, 100);
+    pace.clock.Pass(249);
     work.Report(100, 100);
   }
   EXPECT_FALSE(LongWork::Running());
@@ -61,27 +73,38 @@ TEST(LongWork, SlowWorkTellsHowFarItHasComeAndClearsTheBarAfterwards) {
 }
 
 TEST(LongWork, AfterTheQuietTimeAFewReportsASecond) {
-  PaceGuard pace({20, 100000});
+  PaceGuard pace({20, 100, 100000});
   SetStringRows([](int id) { return kRows.Row(id); });
   FakeStatus status;
   LongWork work(status, kOpeningText);
   work.Report(1, 10);
+  pace.clock.Pass(19);
+  work.Report(2, 10);  // still quiet
   // The quiet time is time itself: nothing but its passing ends it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  work.Report(2, 10);
-  work.Report(3, 10);  // too soon after the one before
-  EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "status Öffnen … 20 %", "paint"}));
+  pace.clock.Pass(1);
+  work.Report(3, 10);
+  pace.clock.Pass(99);
+  work.Report(4, 10);  // too soon after the one before
+  pace.clock.Pass(1);
+  work.Report(5, 10);
+  EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "status Öffnen … 30 %", "paint",
+                                                  "status Öffnen … 50 %", "paint"}));
 }
 
 // Before the quiet time has passed and between reports, the window is
 // still painted and answers, at its own pace.
 TEST(LongWork, ThePageIsPaintedBetweenReports) {
-  PaceGuard pace({100000, 100000, 0});
+  PaceGuard pace({100000, 100000, 40});
   FakeStatus status;
   {
     LongWork work(status, kSavingText);
-    work.Report(1, 10);
+    work.Report(1, 10);  // not painted: no time has passed
+    pace.clock.Pass(40);
     work.Report(2, 10);
+    pace.clock.Pass(39);
+    work.Report(3, 10);
+    pace.clock.Pass(1);
+    work.Report(4, 10);
   }
   EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "paint", "paint", "idle"}));
 }
