@@ -14,8 +14,6 @@
 namespace quarnel {
 namespace {
 
-constexpr std::size_t kPiece = 4 << 20;
-
 std::uintptr_t U(std::int64_t value) { return static_cast<std::uintptr_t>(value); }
 
 EOutOfResources NotStored() { return EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile"); }
@@ -25,6 +23,11 @@ EOutOfResources WriteFailed(std::error_code error) {
 }
 
 }  // namespace
+
+std::size_t& PanePieceBytes() {
+  static std::size_t bytes = std::size_t{4} << 20;
+  return bytes;
+}
 
 void ScintillaText::SetUp() {
   // A document without style bytes halves the memory a big text takes.
@@ -92,14 +95,15 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
   Send(SCI_CLEARALL);
   // Room for the text and a few extra line ends, allocated once.
   if (size > 0) MakeRoom(size + size / 16 + 1024);
-  std::unique_ptr<char[]> piece(new char[kPiece]);
+  const std::size_t pieceBytes = std::max<std::size_t>(PanePieceBytes(), 1);
+  std::unique_ptr<char[]> piece(new char[pieceBytes]);
   CrLfNormalizer normaliser;
   OutputBuffer normalised;
-  normalised.Reserve(kPiece + kPiece / 2);
+  normalised.Reserve(pieceBytes + pieceBytes / 2);
   bool stored = true;
   std::int64_t done = 0;
   for (;;) {
-    const long long n = ReadSome(fd, piece.get(), kPiece);
+    const long long n = ReadSome(fd, piece.get(), pieceBytes);
     if (n <= 0) break;  // the end, or a read failure: keep what was read
     done += n;
     normalised.Clear();
@@ -196,6 +200,7 @@ void ScintillaText::SaveToFile(const std::string& fileName, const Progress& prog
   const std::string_view text = Text();
   const char* const end = text.data() + text.size();
   const char* run = text.data();
+  const std::size_t pieceBytes = PanePieceBytes();
   LineEndFinder lineEnds(run, end);
   for (const char* p = run; p != end;) {
     const char* eol = lineEnds.Next(p);
@@ -212,7 +217,7 @@ void ScintillaText::SaveToFile(const std::string& fileName, const Progress& prog
       continue;
     }
     p = eol + 2;
-    if (static_cast<std::size_t>(p - run) >= kPiece) {
+    if (static_cast<std::size_t>(p - run) >= pieceBytes) {
       if (const std::error_code error =
               file.Write(std::string_view(run, static_cast<std::size_t>(p - run))))
         throw WriteFailed(error);

@@ -6,12 +6,18 @@
 // and the system's reason where it gave one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace quarnel {
+
+// The size of the pieces a pane reads a file in and writes one in, and
+// reports its progress after: 4 MiB. Tests make it smaller to see a small
+// file go in several pieces.
+std::size_t& PanePieceBytes();
 
 class ScintillaText {
  public:

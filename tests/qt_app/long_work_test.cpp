@@ -10,6 +10,7 @@
 
 #include "dialog_script.h"
 #include "fresh_settings.h"
+#include "pane/scintilla_text.h"
 #include "qt_app/quarnel_unit.h"
 #include "qt_desktop/seams.h"
 #include "qt_test_files.h"
@@ -21,6 +22,13 @@
 using namespace quarnel;
 using namespace quarnel::testing;
 
+namespace {
+
+const std::size_t kDefaultPieceBytes = PanePieceBytes();
+constexpr std::size_t kPieceBytes = 128 << 10;
+
+}  // namespace
+
 class LongWorkTest : public QObject {
   Q_OBJECT
 
@@ -28,11 +36,16 @@ class LongWorkTest : public QObject {
   void init() {
     settings_.Renew();
     LanguageCode = 1;
-    // Every report shows, whatever the speed of the machine.
+    // Every report shows, whatever the speed of the machine, and a small
+    // file goes through the panes in several pieces.
     CurrentWorkPace() = {0, 0};
+    PanePieceBytes() = kPieceBytes;
   }
 
-  void cleanup() { CurrentWorkPace() = {}; }
+  void cleanup() {
+    CurrentWorkPace() = {};
+    PanePieceBytes() = kDefaultPieceBytes;
+  }
 
   // The progress speaks as the window's texts do: a stored language other
   // than 1 or 2 leaves the layout's German texts until the information
@@ -57,11 +70,11 @@ class LongWorkTest : public QObject {
     QFETCH(std::function<void(TfrmConverter&)>, language);
     QFETCH(QStringList, words);
     QTemporaryDir dir;
-    // Twenty megabytes of records: several pieces to load, blocks to convert
-    // and pieces to save.
+    // A megabyte of records: several pieces to load, blocks to convert and
+    // pieces to save.
     const QByteArray record = ":1000000082B70EEE7F1A5039BEF07EC2347F066E0E\r\n";
-    WriteAll(dir.filePath("big.hex"),
-             record.repeated((20 << 20) / record.size()) + ":00000001FF\r\n");
+    const qsizetype records = (1 << 20) / record.size();
+    WriteAll(dir.filePath("big.hex"), record.repeated(records) + ":00000001FF\r\n");
     TfrmConverter window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -79,7 +92,8 @@ class LongWorkTest : public QObject {
     for (int step = 0; step < steps.size(); ++step) {
       shown.clear();
       steps[step]();
-      QVERIFY2(shown.size() >= 2, qPrintable(shown.join(" | ")));
+      // At least three reports on the way, and the bar cleared at the end.
+      QVERIFY2(shown.size() >= 4, qPrintable(shown.join(" | ")));
       int lastPercent = -1;
       for (const QString& text : shown.mid(0, shown.size() - 1)) {
         QVERIFY2(text.startsWith(words[step]) && text.endsWith(" %"), qPrintable(text));
@@ -90,8 +104,7 @@ class LongWorkTest : public QObject {
       QCOMPARE(shown.last(), QString());
       QCOMPARE(window.StatusBar1->currentMessage(), QString());
     }
-    QCOMPARE(ReadAll(dir.filePath("VEROVEV.HEX")).size(),
-             qsizetype{(20 << 20) / record.size()} * 62);
+    QCOMPARE(ReadAll(dir.filePath("VEROVEV.HEX")).size(), records * 62);
   }
 
   // The window manager's close during the work waits until the work is done.
