@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -219,9 +222,10 @@ class InfoTest : public QObject {
   // A link goes to the desktop's opener, which the window never waits for;
   // a failure the opener reports once it ends (no browser on the machine)
   // is shown with the text of the matching code, or with none where no
-  // text fits.
+  // text fits. The opener here ends when the test lets it: while it is at
+  // work, after the click has returned, nothing is shown.
   void openerOutcome_data() {
-    QTest::addColumn<QString>("opener");  // what the opener does
+    QTest::addColumn<QString>("opener");  // what the opener does once let go
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("handed on") << "exit 0" << QStringList{};
     QTest::newRow("no method available")
@@ -230,9 +234,6 @@ class InfoTest : public QObject {
     QTest::newRow("file not found") << "exit 2" << QStringList{"Datei wurde nicht gefunden."};
     QTest::newRow("address not taken") << "exit 1" << QStringList{""};
     QTest::newRow("the action failed") << "exit 4" << QStringList{""};
-    QTest::newRow("failed after a while")
-        << "sleep 2; exit 3" << QStringList{"Datei wurde nicht gefunden."};
-    QTest::newRow("still at work") << "sleep 4" << QStringList{};
   }
 
   void openerOutcome() {
@@ -240,12 +241,15 @@ class InfoTest : public QObject {
     QFETCH(QStringList, shown);
     QTemporaryDir bin;
     const QString asked = bin.filePath("asked");
-    const QString ended = bin.filePath("ended");
-    WriteAll(
-        bin.filePath("xdg-open"),
-        QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n(%2)\nstatus=$?\ntouch '%3'\nexit $status\n")
-            .arg(asked, opener, ended)
-            .toUtf8());
+    const QString letGo = bin.filePath("let-go");
+    QVERIFY(::mkfifo(QFile::encodeName(letGo).constData(), 0600) == 0);
+    // The opener tells its process and what it was asked, then waits until
+    // the test writes into the pipe.
+    WriteAll(bin.filePath("xdg-open"),
+             QString("#!/bin/sh\nprintf '%s\\n%s' $$ \"$1\" > '%1.part'\nmv '%1.part' '%1'\n"
+                     "read go < '%2'\n(%3)\n")
+                 .arg(asked, letGo, opener)
+                 .toUtf8());
     QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
@@ -256,14 +260,27 @@ class InfoTest : public QObject {
     for (int i = 0; i < shown.size(); ++i) script.Then(PressKey(Qt::Key_Return));
     QTest::mouseClick(info.sbtnIntel, Qt::LeftButton);
     qputenv("PATH", path);
-    // The click has returned without a word from the opener.
+    // The click has returned without a word from the opener, which is at
+    // work.
     QVERIFY(script.Shown().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ended), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 10000);
+    const QList<QByteArray> told = ReadAll(asked).split('\n');
+    QCOMPARE(told.value(1), QByteArray("http://www.intel.com"));
+    QCoreApplication::processEvents();
+    QVERIFY(script.Shown().isEmpty());
+    // Opening the pipe waits for the opener, which is reading it by now.
+    QFile pipe(letGo);
+    QVERIFY(pipe.open(QIODevice::WriteOnly));
+    pipe.write("go\n");
+    pipe.close();
+    // The window has taken the opener's end once the process is gone (an
+    // ended process stays until its parent collects it), and has shown
+    // what it had to show by then.
+    const QString process = "/proc/" + QString::fromLatin1(told.value(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(process), 10000);
     QStringList texts;
-    QTRY_VERIFY_WITH_TIMEOUT(script.Shown().size() == shown.size(), 5000);
     for (const ShownDialog& dialog : script.Shown()) texts.append(dialog.text);
     QCOMPARE(texts, shown);
-    QCOMPARE(ReadAll(asked), QByteArray("http://www.intel.com"));
     QVERIFY(info.isVisible());
   }
 
