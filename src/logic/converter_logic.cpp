@@ -26,9 +26,15 @@ std::string FolderPart(const std::string& fullName) {
   return fullName.substr(0, NameStart(fullName));
 }
 
-const std::string kRootedSettingsKey = std::string("\\") + ConverterLogic::kSettingsKey;
+// The settings key from the user's root.
+std::string RootedSettingsKey() { return "\\" + CurrentSettingsKey(); }
 
 }  // namespace
+
+std::string& CurrentSettingsKey() {
+  static std::string key = ConverterLogic::kSettingsKey;
+  return key;
+}
 
 void ConverterLogic::Start() {
   // The first-run place counts as a stored one does: the frame's corner,
@@ -43,11 +49,11 @@ void ConverterLogic::Start() {
 
 void ConverterLogic::LoadSettings() {
   SettingsKeys& store = view_.Settings();
-  if (!store.KeyExists(kSettingsKey)) {
+  if (!store.KeyExists(CurrentSettingsKey())) {
     CreateSettings();
     return;
   }
-  store.OpenKey(kRootedSettingsKey, true);
+  store.OpenKey(RootedSettingsKey(), true);
   LanguageCode = store.ReadInteger("Sprache");
   // A stored language is chosen as the user chooses it; any other value
   // chooses nothing and stays in LanguageCode.
@@ -65,13 +71,13 @@ void ConverterLogic::LoadSettings() {
 }
 
 void ConverterLogic::CreateSettings() {
-  view_.Settings().CreateKey(kRootedSettingsKey);
+  view_.Settings().CreateKey(RootedSettingsKey());
   SaveSettings();
 }
 
 void ConverterLogic::SaveSettings() {
   SettingsKeys& store = view_.Settings();
-  store.OpenKey(kRootedSettingsKey, true);
+  store.OpenKey(RootedSettingsKey(), true);
   store.WriteInteger("Sprache", LanguageCode);
   const WindowState shown = view_.State();
   OuterRect outer =

@@ -72,7 +72,7 @@ class ConverterLogic {
   void ShowInformation();
   void ChooseLanguage(bool english);
 
-  // The key under the user's root where the settings stand.
+  // The key under the user's root where the program's settings stand.
   static constexpr const char* kSettingsKey = "Software\\Velmor\\Quarnel\\1.0";
 
  private:
@@ -88,5 +88,10 @@ class ConverterLogic {
   FileDialogMemory openDialog_;
   FileDialogMemory saveDialog_;
 };
+
+// The key every window's logic reads its settings from and writes them to:
+// ConverterLogic::kSettingsKey, unless a test has given its windows a key of
+// their own, so that tests running side by side never share one.
+std::string& CurrentSettingsKey();
 
 }  // namespace quarnel

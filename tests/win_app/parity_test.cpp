@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "logic/converter_logic.h"
 #include "logic/long_work.h"
 #include "logic/sprache.h"
 #include "parity.h"
@@ -30,8 +31,6 @@
 namespace quarnel {
 namespace {
 
-constexpr const wchar_t* kKey = L"Software\\Velmor\\Quarnel\\1.0";
-
 std::string* statusSeen = nullptr;
 
 LRESULT CALLBACK WatchStatus(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -41,6 +40,17 @@ LRESULT CALLBACK WatchStatus(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (!text.empty()) *statusSeen = Narrow(text);
   }
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Where a key pressed in `dialog` goes: its control with the focus. The
+// rows run side by side, and a window that another row's process shows takes
+// the screen's focus, and this thread's with it; the key then goes where the
+// dialog's focus stood when it showed: its first control.
+HWND KeyTarget(HWND dialog) {
+  HWND focus = GetFocus();
+  if (focus != nullptr && (focus == dialog || IsChild(dialog, focus))) return focus;
+  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  return first != nullptr ? first : dialog;
 }
 
 std::string WindowText(HWND window) {
@@ -53,15 +63,21 @@ class WinDriver : public parity::ParityDriver {
  public:
   WinDriver() {
     static std::atomic<int> made{0};
+    const std::string row = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    folder_ =
-        std::filesystem::path(temp) /
-        ("quarnel-parity-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++));
+    folder_ = std::filesystem::path(temp) / ("quarnel-parity-" + row);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
+    // A settings key of the row's own, so that rows run side by side in
+    // processes of their own never meet, and a clock that never moves: every
+    // report of long work shows, however loaded the machine.
+    const std::string key = std::string(ConverterLogic::kSettingsKey) + " parity " + row;
+    key_ = Wide(key);
+    CurrentSettingsKey() = key;
     LanguageCode = 1;
     CurrentWorkPace() = {0, 0};
+    CurrentWorkClock() = [] { return std::chrono::steady_clock::time_point{}; };
     CurrentWindowSeams().dialogObserver = [this](HWND dialog) { Meet(dialog); };
     CurrentWindowSeams().fileDialog = [this](OPENFILENAMEW& request, bool save) {
       return MeetFiles(request, save);
@@ -75,9 +91,11 @@ class WinDriver : public parity::ParityDriver {
     DropQuit();
     CurrentWindowSeams() = {};
     CurrentWorkPace() = {};
+    CurrentWorkClock() = nullptr;
     statusSeen = nullptr;
     LanguageCode = 1;
-    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+    CurrentSettingsKey() = ConverterLogic::kSettingsKey;
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -95,10 +113,11 @@ class WinDriver : public parity::ParityDriver {
   }
 
   void StoreSettings(const std::optional<parity::Pairs>& settings) override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
     if (!settings) return;
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
     for (const auto& [name, value] : *settings) {
       if (name == "key") continue;
       if (value.rfind("dword:", 0) == 0) {
@@ -142,8 +161,8 @@ class WinDriver : public parity::ParityDriver {
     if (key.rfind("stored ", 0) == 0) {
       DWORD value = 0;
       DWORD size = sizeof value;
-      if (RegGetValueW(HKEY_CURRENT_USER, kKey, Wide(key.substr(7)).c_str(), RRF_RT_REG_DWORD,
-                       nullptr, &value, &size) != ERROR_SUCCESS)
+      if (RegGetValueW(HKEY_CURRENT_USER, key_.c_str(), Wide(key.substr(7)).c_str(),
+                       RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
         return "<none>";
       return std::to_string(static_cast<std::int32_t>(value));
     }
@@ -251,9 +270,9 @@ class WinDriver : public parity::ParityDriver {
     } else if (answer == "ok") {
       press(IDOK);
     } else if (answer == "enter" || answer == "escape") {
-      PostMessageW(GetFocus(), WM_KEYDOWN, answer == "enter" ? VK_RETURN : VK_ESCAPE, 0);
+      PostMessageW(KeyTarget(dialog), WM_KEYDOWN, answer == "enter" ? VK_RETURN : VK_ESCAPE, 0);
     } else if (answer.rfind("key ", 0) == 0) {
-      PostMessageW(GetFocus(), WM_CHAR, static_cast<WPARAM>(answer.back() + ('a' - 'A')), 0);
+      PostMessageW(KeyTarget(dialog), WM_CHAR, static_cast<WPARAM>(answer.back() + ('a' - 'A')), 0);
     } else {
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
@@ -274,7 +293,7 @@ class WinDriver : public parity::ParityDriver {
     infoSeen_["info centred"] = std::labs(offX) + std::labs(offY) <= 2 ? "yes" : "no";
     NextAnswer();
     // Escape, as the dialog's own loop takes it.
-    MSG escape{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    MSG escape{KeyTarget(dialog), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
     IsDialogMessageW(dialog, &escape);
     const bool open = IsWindowVisible(dialog) != 0;
     infoSeen_["info escape"] = open ? "stays" : "closes";
@@ -299,6 +318,7 @@ class WinDriver : public parity::ParityDriver {
   }
 
   std::filesystem::path folder_;
+  std::wstring key_;
   std::unique_ptr<TfrmConverter> window_;
   std::vector<LayoutEntry> layout_;
   std::vector<std::string> answers_;
