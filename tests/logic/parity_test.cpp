@@ -50,8 +50,6 @@ class FakeInfo : public InfoView {
       seen["info hint " + control.name] = control.hint;
     }
     seen["info page"] = std::to_string(page_);
-    seen["info escape"] = InfoLogic::kEscapeCloses ? "closes" : "stays";
-    seen["info centred"] = "yes";
   }
 
  private:
@@ -139,8 +137,11 @@ class FakeDriver : public parity::ParityDriver {
       const auto value = values.find(word(0));
       return value == values.end() ? "<none>" : std::to_string(value->second);
     }
+    // Where a window stands and what a key does in a dialog are the
+    // toolkits' to show.
+    if (key == "info escape" || key == "info centred" || key == "on screen")
+      return parity::kNotApplicable;
     if (key.rfind("info", 0) == 0) return info_->seen[key];
-    if (key == "on screen") return "yes";
     if (key.rfind("file ", 0) == 0) {
       const std::string full = kWork + word(0);
       if (view_.files.count(full + "/")) return "<folder>";
@@ -209,7 +210,7 @@ class FakeDriver : public parity::ParityDriver {
     if (answer == "yes") return Answer::Yes;
     if (answer == "no") return Answer::No;
     if (answer == "ok") return Answer::OK;
-    if (answer == "enter") return description.buttons.front().answer;
+    if (answer == "enter") return description.defaultAnswer;
     if (answer == "escape") return description.escapeAnswer;
     if (answer.rfind("key ", 0) == 0) {
       for (const MessageButton& button : description.buttons)

@@ -29,7 +29,7 @@ std::vector<std::string> RunRow(ParityDriver& driver, const Row& row) {
   std::vector<std::string> differences;
   for (const auto& [key, expected] : row.expect) {
     const std::string seen = Portable(driver.Observe(key), driver.WorkFolder());
-    if (seen != expected)
+    if (seen != expected && seen != kNotApplicable)
       differences.push_back(key + ": seen <" + seen + ">, expected <" + expected + ">");
   }
   return differences;

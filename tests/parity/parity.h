@@ -94,8 +94,13 @@ class ParityDriver {
   //                     reason ends in "|+reason"; a file dialog as
   //                     "open|NAME|filter=N" or "save|NAME|filter=N", NAME the
   //                     name it started with; one a line
+  // A view that has nothing to show for a key (the window without a
+  // toolkit has no screen) answers kNotApplicable, and the key is not
+  // compared for it.
   virtual std::string Observe(const std::string& key) = 0;
 };
+
+inline constexpr const char* kNotApplicable = "<not applicable>";
 
 // Runs `row` through `driver`: the files, the settings, the start, the
 // steps. Returns every expectation that does not hold, as
