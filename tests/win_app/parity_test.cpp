@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "dialog_keys.h"
 #include "logic/converter_logic.h"
 #include "logic/long_work.h"
 #include "logic/sprache.h"
@@ -31,6 +32,8 @@
 namespace quarnel {
 namespace {
 
+using test::KeyTarget;
+
 std::string* statusSeen = nullptr;
 
 LRESULT CALLBACK WatchStatus(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -40,17 +43,6 @@ LRESULT CALLBACK WatchStatus(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (!text.empty()) *statusSeen = Narrow(text);
   }
   return DefSubclassProc(window, message, wParam, lParam);
-}
-
-// Where a key pressed in `dialog` goes: its control with the focus. The
-// rows run side by side, and a window that another row's process shows takes
-// the screen's focus, and this thread's with it; the key then goes where the
-// dialog's focus stood when it showed: its first control.
-HWND KeyTarget(HWND dialog) {
-  HWND focus = GetFocus();
-  if (focus != nullptr && (focus == dialog || IsChild(dialog, focus))) return focus;
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  return first != nullptr ? first : dialog;
 }
 
 std::string WindowText(HWND window) {

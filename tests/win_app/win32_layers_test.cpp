@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "dialog_keys.h"
 #include "failure/failure.h"
 #include "fake_converter_view.h"
 #include "logic/converter_logic.h"
@@ -265,12 +266,9 @@ struct SeenDialog {
 };
 SeenDialog seen;
 
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND dialog = nullptr;
-  for (const wchar_t* caption : {L"Warnung", L"Fehler", L"Best\u00e4tigung"})
-    if (!dialog) dialog = FindWindowW(L"#32770", caption);
-  if (dialog == nullptr) return;
-  KillTimer(nullptr, timer);
+// Acts on the dialog as it shows: this test's own, never one that a test
+// running beside it shows with the same caption.
+void ActOnDialog(HWND dialog) {
   wchar_t text[64];
   GetWindowTextW(dialog, text, 64);
   seen.caption = text;
@@ -279,10 +277,10 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   switch (seen.action.kind) {
     case DialogAction::Key:
-      PostMessageW(GetFocus(), WM_KEYDOWN, seen.action.code, 0);
+      PostMessageW(test::KeyTarget(dialog), WM_KEYDOWN, seen.action.code, 0);
       break;
     case DialogAction::Character:
-      PostMessageW(GetFocus(), WM_CHAR, seen.action.code, 0);
+      PostMessageW(test::KeyTarget(dialog), WM_CHAR, seen.action.code, 0);
       break;
     case DialogAction::CloseBox:
       PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -309,11 +307,12 @@ TEST_P(MessageDialogs, AnswerAsChosen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
   const DialogCase& c = GetParam();
   seen = SeenDialog{c.action, {}, {}};
-  SetTimer(nullptr, 0, 50, &ActOnDialog);
+  CurrentWindowSeams().dialogObserver = &ActOnDialog;
   EXPECT_EQ(ShowMessageDialog(nullptr, DescribeMessage("Wollen Sie VEROVEV.HEX wirklich "
                                                        "\u00fcberschreiben?",
                                                        c.kind, c.buttons)),
             c.answer);
+  CurrentWindowSeams() = {};
   EXPECT_EQ(seen.caption, c.caption);
   EXPECT_EQ(seen.buttons, c.shown);
 }
