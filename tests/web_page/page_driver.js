@@ -217,6 +217,71 @@ class Page {
     return this.page.$eval(page === 0 ? "#RichEdit1" : "#RichEdit2", (pane) => pane.querySelectorAll(".pane-line").length);
   }
 
+  // Scrolls pane `page` as a user drags its scroll bars: to `left` and
+  // `top` in pixels, or "middle" or "end" of the width or height, and waits
+  // for the scroll, after which the pane has drawn what is in view.
+  async scrollPane(page, left, top = 0) {
+    await this.page.evaluate(async (id, left, top) => {
+      const pane = document.getElementById(id);
+      const at = (where, size, view) => (where === "end" ? size : where === "middle" ? (size - view) / 2 : where);
+      const before = [pane.scrollLeft, pane.scrollTop];
+      const scrolled = new Promise((resolve) => pane.addEventListener("scroll", resolve, { once: true }));
+      pane.scrollTo(at(left, pane.scrollWidth, pane.clientWidth), at(top, pane.scrollHeight, pane.clientHeight));
+      if (pane.scrollLeft !== before[0] || pane.scrollTop !== before[1]) await scrolled;
+    }, page === 0 ? "RichEdit1" : "RichEdit2", left, top);
+  }
+
+  // What pane `page` shows of each line drawn in it: the characters between
+  // its left and right edges, as the browser places them.
+  async shownLines(page) {
+    return this.page.$eval(page === 0 ? "#RichEdit1" : "#RichEdit2", (pane) => {
+      const box = pane.getBoundingClientRect();
+      // A pixel inside either edge, where a line's box still is.
+      const left = box.left + pane.clientLeft + 2;
+      const right = box.left + pane.clientLeft + pane.clientWidth - 2;
+      const caretAt = (x, y) => {
+        if (document.caretPositionFromPoint) {
+          const caret = document.caretPositionFromPoint(x, y);
+          return caret && { node: caret.offsetNode, offset: caret.offset };
+        }
+        const range = document.caretRangeFromPoint(x, y);
+        return range && { node: range.startContainer, offset: range.startOffset };
+      };
+      const shown = [];
+      for (const line of pane.querySelectorAll(".pane-line")) {
+        const rect = line.getBoundingClientRect();
+        const y = rect.top + rect.height / 2;
+        if (y < box.top + pane.clientTop || y > box.top + pane.clientTop + pane.clientHeight) continue;
+        const from = caretAt(left, y);
+        // A line may end before the pane's right edge.
+        const to = caretAt(Math.min(right, rect.right - 1), y);
+        const text = line.firstChild;
+        if (!text || !from || !to || from.node !== text || to.node !== text) {
+          shown.push("");
+        } else {
+          shown.push(text.data.slice(from.offset, to.offset));
+        }
+      }
+      return shown;
+    });
+  }
+
+  // Whether the last line drawn in pane `page` lies wholly within its view.
+  async lastLineInView(page) {
+    return this.page.$eval(page === 0 ? "#RichEdit1" : "#RichEdit2", (pane) => {
+      const lines = pane.querySelectorAll(".pane-line");
+      if (!lines.length) return false;
+      const bottom = pane.getBoundingClientRect().top + pane.clientTop + pane.clientHeight;
+      return lines[lines.length - 1].getBoundingClientRect().bottom <= bottom;
+    });
+  }
+
+  // How many characters the lines drawn in pane `page` hold.
+  async drawnCharacters(page) {
+    return this.page.$eval(page === 0 ? "#RichEdit1" : "#RichEdit2", (pane) =>
+      Array.from(pane.querySelectorAll(".pane-line")).reduce((sum, line) => sum + line.textContent.length, 0));
+  }
+
   async menuBar() {
     return this.page.$$eval("#MenuBar1 .menu-button", (buttons) =>
       buttons.map((button) => button.innerHTML.replace(/<u>(.)<\/u>/g, "&$1")));

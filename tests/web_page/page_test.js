@@ -260,9 +260,82 @@ describe("big files", () => {
     assert.equal(await page.paneLines(1), count);
     // Only the lines in view are in the page.
     assert.ok(await page.lineElements(1) < 200);
+    // The lines scroll over a scaled height; at its end the last line is in
+    // full view.
+    await page.scrollPane(1, 0, "end");
+    assert.ok(await page.lastLineInView(1), "the last line lies within the pane");
     await page.screenshot(path.join(shots, "page-converted.png"));
     const file = await page.download(() => page.tool("tbnSave"), 120000);
     assert.deepEqual(fs.readFileSync(file), commandOutput(big, "verovev"));
+    await page.close();
+  });
+});
+
+describe("long lines", () => {
+  // A line of `size` characters after its ":", in pieces of 16 that each
+  // begin with "#" and the column they begin at, so that what the pane
+  // shows tells where in the line it stands; its last characters are
+  // `tail`.
+  function longLine(size, tail) {
+    const pieces = [":"];
+    for (let at = 1; at + 16 <= size; at += 16) pieces.push("#" + at.toString(16).toUpperCase().padStart(8, "0") + "-------");
+    pieces.push(tail);
+    return pieces.join("");
+  }
+
+  // A line of 1 MB scrolls over its own width; one of 20 MB, wider than a
+  // browser draws, over a scaled width.
+  for (const megabytes of [1, 20]) {
+    it(`opens a line of ${megabytes} MB, draws only its columns in view and scrolls across the whole of it`, async () => {
+      const tail = "=the line ends here";
+      const line = longLine(megabytes << 20, tail);
+      const file = workFile("long.hex", ":0300300002337A1E\r\n" + line + "\r\n:00000001FF\r\n");
+      const page = await browser.open(pagePath);
+      await page.openFile(file);
+      assert.equal(await page.paneLines(0), 3);
+      const start = await page.shownLines(0);
+      assert.equal(start[0], ":0300300002337A1E");
+      assert.match(start[1], /^:#00000001-------#00000011/);
+      assert.equal(start[2], ":00000001FF");
+      // The page holds a few views' worth of the line, never the line.
+      assert.ok(await page.drawnCharacters(0) < 5000, "drawn: " + await page.drawnCharacters(0));
+
+      await page.scrollPane(0, "middle");
+      const middle = (await page.shownLines(0))[1];
+      const piece = /#([0-9A-F]{8})/.exec(middle);
+      assert.ok(piece, "the middle of the line shows: " + middle.slice(0, 40));
+      const column = parseInt(piece[1], 16) - piece.index;
+      assert.ok(Math.abs(column - line.length / 2) < line.length / 100, `column ${column} of ${line.length}`);
+      assert.ok(await page.drawnCharacters(0) < 5000);
+      await page.screenshot(path.join(shots, `page-long-line-${megabytes}mb-middle.png`));
+
+      await page.scrollPane(0, "end");
+      const end = await page.shownLines(0);
+      assert.ok(end[1].endsWith(tail), "the end of the line shows: " + end[1].slice(-40));
+      assert.deepEqual([end[0], end[2]], ["", ""]);
+      assert.ok(await page.drawnCharacters(0) < 5000);
+      await page.screenshot(path.join(shots, `page-long-line-${megabytes}mb-end.png`));
+
+      // The page still answers.
+      assert.equal(await page.paneLines(0), 3);
+      await page.close();
+    });
+  }
+
+  it("keeps a line wider than the view but of a record's size whole, so that selecting it copies all of it", async () => {
+    const line = longLine(3000, "=end");
+    const file = workFile("wide.hex", line + "\r\n:00000001FF\r\n");
+    const page = await browser.open(pagePath);
+    await page.openFile(file);
+    const selected = await page.page.$eval("#RichEdit1", (pane) => {
+      const range = document.createRange();
+      range.selectNodeContents(pane.querySelector(".pane-line"));
+      const selection = window.getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      return selection.toString();
+    });
+    assert.equal(selected, line);
     await page.close();
   });
 });

@@ -1,8 +1,9 @@
 // The page's drawing: the converter window and the information dialog built
 // from their layouts, the menu lists, the message and file dialogs, and the
-// panes, which show only the lines in view of texts the module holds. Every
-// rule of what the window shows and does is the module's (the window logic);
-// this draws what it is told and hands the user's actions back.
+// panes, which show only the lines in view of texts the module holds, and of a
+// long line only the columns in view. Every rule of what the window shows and
+// does is the module's (the window logic); this draws what it is told and
+// hands the user's actions back.
 "use strict";
 
 const QuarnelPage = (() => {
@@ -489,9 +490,16 @@ const QuarnelPage = (() => {
   // --- the pages and panes ---------------------------------------------------
 
   const panes = [];
-  // Browsers draw no element taller than some 33 million pixels: a longer
-  // text scrolls over a shorter height, scaled.
+  // Browsers draw no element taller or wider than some 33 million pixels: a
+  // longer text, or a longer line, scrolls over a shorter size, scaled.
   const kTallest = 16000000;
+  const kWidest = 16000000;
+  // A line up to this length is drawn whole, so that selecting and copying
+  // it take all of it, as for any record or listing line; a longer one is
+  // drawn only from the columns in view, with a view's width on either
+  // side, since laying out a line of millions of characters freezes the
+  // browser for seconds, and one of hundreds of millions ends the page.
+  const kWholeLine = 4096;
 
   function buildPane(entry, sheet) {
     const page = panes.length;
@@ -514,18 +522,41 @@ const QuarnelPage = (() => {
 
   function measure(state) {
     if (state.lineHeight) return;
+    // Many characters, so that the width of one is exact enough to place a
+    // column millions of characters into a line.
     const probe = make("div", "pane-line", state.lines);
-    probe.textContent = "M".repeat(40);
+    const text = make("span", null, probe);
+    text.textContent = "M".repeat(1000);
     state.lineHeight = probe.getBoundingClientRect().height || 16;
-    state.charWidth = probe.getBoundingClientRect().width / 40 || 8;
+    state.charWidth = text.getBoundingClientRect().width / 1000 || 8;
     probe.remove();
   }
 
-  function lineText(page, index) {
+  // The characters `from` to `to` of a line; a code page gives one
+  // character a byte.
+  function lineText(page, index, from, to) {
     const length = M._quarnel_pane_line_length(page, index);
-    if (length === 0) return "";
+    const end = Math.min(length, to);
+    if (end <= from) return "";
     const at = M._quarnel_pane_line(page, index);
-    return decoder.decode(M.HEAPU8.subarray(at, at + length)).replace(/\0/g, "\u2400");
+    return decoder.decode(M.HEAPU8.subarray(at + from, at + end)).replace(/\0/g, "\u2400");
+  }
+
+  // Which of `count` rows (lines or columns) of `size` pixels each a pane
+  // shows first when scrolled to `scrolled` with `view` pixels in view, and
+  // where that row is drawn; `spare` pixels follow the last row. Past the
+  // browser's largest size the rows scroll over that size, scaled, with the
+  // last ones in full view at the far end.
+  function firstInView(scrolled, view, count, size, spare, largest) {
+    const full = count * size + spare;
+    if (full <= largest) {
+      const first = Math.floor(scrolled / size);
+      return { first, at: first * size, extent: full, scaled: false };
+    }
+    const range = Math.max(1, largest - view);
+    const fraction = Math.min(1, scrolled / range);
+    const first = Math.round(fraction * Math.max(0, count - Math.floor((view - spare) / size)));
+    return { first, at: scrolled, extent: largest, scaled: true };
   }
 
   function drawPane(state) {
@@ -533,28 +564,38 @@ const QuarnelPage = (() => {
     state.dirty = false;
     measure(state);
     const count = M._quarnel_pane_count(state.page);
-    const full = count * state.lineHeight;
-    const height = Math.min(full, kTallest);
-    state.room.style.height = height + "px";
-    state.room.style.width = (M._quarnel_pane_widest(state.page) * state.charWidth + 8) + "px";
+    const widest = M._quarnel_pane_widest(state.page);
     const view = state.pane.clientHeight;
+    const viewWidth = state.pane.clientWidth;
+    const rows = firstInView(state.pane.scrollTop, view, count, state.lineHeight, 0, kTallest);
+    const columns = firstInView(state.pane.scrollLeft, viewWidth, widest, state.charWidth, 8, kWidest);
+    state.room.style.height = rows.extent + "px";
+    state.room.style.width = columns.extent + "px";
+    // Over a scaled width, the part of a long line drawn near the far end
+    // may reach past the room, which would widen it: the lines are cut at
+    // its edge.
+    state.lines.classList.toggle("clipped", columns.scaled);
+    state.lines.style.width = columns.scaled ? columns.extent + "px" : "";
+    state.lines.style.top = rows.at + "px";
     const shown = Math.ceil(view / state.lineHeight) + 1;
-    let first;
-    let top;
-    if (full <= kTallest) {
-      first = Math.floor(state.pane.scrollTop / state.lineHeight);
-      top = first * state.lineHeight;
-    } else {
-      const range = Math.max(1, height - view);
-      const fraction = Math.min(1, state.pane.scrollTop / range);
-      first = Math.round(fraction * Math.max(0, count - shown + 1));
-      top = state.pane.scrollTop;
-    }
-    state.lines.style.top = top + "px";
-    const wanted = Math.max(0, Math.min(shown, count - first));
+    const shownColumns = Math.ceil(viewWidth / state.charWidth) + 1;
+    const from = Math.max(0, columns.first - shownColumns);
+    const to = columns.first + 2 * shownColumns;
+    const left = columns.at - (columns.first - from) * state.charWidth;
+    const wanted = Math.max(0, Math.min(shown, count - rows.first));
     while (state.lines.childElementCount < wanted) make("div", "pane-line", state.lines);
     while (state.lines.childElementCount > wanted) state.lines.lastChild.remove();
-    for (let i = 0; i < wanted; ++i) state.lines.children[i].textContent = lineText(state.page, first + i);
+    for (let i = 0; i < wanted; ++i) {
+      const element = state.lines.children[i];
+      const index = rows.first + i;
+      if (!columns.scaled && M._quarnel_pane_line_length(state.page, index) <= kWholeLine) {
+        element.style.marginLeft = "";
+        element.textContent = lineText(state.page, index, 0, kWholeLine);
+      } else {
+        element.style.marginLeft = left + "px";
+        element.textContent = lineText(state.page, index, from, to);
+      }
+    }
   }
 
   let drawQueued = false;
