@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the web page against the Linux window on the same big Intel HEX file
 # (the one compare_tools.sh makes: 185 MB, 4.2 million records), in one run:
-# Open, Convert and Save in each, and what the page holds in memory.
+# Open, Convert and Save in each, and what the page holds in memory; then the
+# page alone with a file of one line of 200 MB, opened and scrolled across.
 #   bash bench/page_bench.sh [BUILD_DIR] [WEB_BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -37,3 +38,6 @@ awk -v p="$page_s" -v w="$window_s" 'BEGIN {
   printf "| figure | measured | target |\n|---|---|---|\n"
   printf "| page Open + Convert + Save vs the Linux window | %.2fx (%.2f s vs %.2f s) | <= 3x |\n", p / w, p, w
 }'
+echo
+echo "The web page with one line of 200 MB:"
+node "$here/page_long_line_bench.js" "$web/quarnel.html" 200
