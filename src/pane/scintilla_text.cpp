@@ -18,6 +18,13 @@ std::uintptr_t U(std::int64_t value) { return static_cast<std::uintptr_t>(value)
 
 EOutOfResources NotStored() { return EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile"); }
 
+EOutOfResources TooBig() { return EOutOfResources(kOutOfMemoryText); }
+
+// The most room a pane is given: a little more than the most it holds, so
+// that an insertion up to the limit never makes Scintilla grow its room by
+// its own reckoning, and still within 32 bits.
+std::int64_t MostRoom() { return PaneTextLimit() + (std::int64_t{16} << 20); }
+
 EOutOfResources WriteFailed(std::error_code error) {
   return EOutOfResources("Das Speichern des Streams ist mißlungen", error);
 }
@@ -27,6 +34,11 @@ EOutOfResources WriteFailed(std::error_code error) {
 std::size_t& PanePieceBytes() {
   static std::size_t bytes = std::size_t{4} << 20;
   return bytes;
+}
+
+std::int64_t& PaneTextLimit() {
+  static std::int64_t limit = (std::int64_t{1} << 31) - (std::int64_t{64} << 20);
+  return limit;
 }
 
 void ScintillaText::SetUp() {
@@ -90,6 +102,10 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     throw EFOpenError("Datei " + fileName + " kann nicht geöffnet werden", error);
   }
   const auto size = static_cast<std::int64_t>(info.size);
+  if (size > PaneTextLimit()) {
+    CloseFile(fd);
+    throw TooBig();
+  }
 
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_CLEARALL);
@@ -101,6 +117,7 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
   OutputBuffer normalised;
   normalised.Reserve(pieceBytes + pieceBytes / 2);
   bool stored = true;
+  bool tooBig = false;
   std::int64_t done = 0;
   for (;;) {
     const long long n = ReadSome(fd, piece.get(), pieceBytes);
@@ -109,9 +126,18 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     normalised.Clear();
     normaliser.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)), normalised);
     const std::int64_t before = Send(SCI_GETLENGTH);
+    const std::int64_t after = before + static_cast<std::int64_t>(normalised.Size());
+    if (after > PaneTextLimit()) {
+      // Its line ends made CR LF, the text grew past what the pane holds:
+      // none of it stays, a part would pass for the whole.
+      Send(SCI_CLEARALL);
+      tooBig = true;
+      break;
+    }
+    RoomBeforeGrowth(after);
     Send(SCI_APPENDTEXT, normalised.Size(),
          reinterpret_cast<std::intptr_t>(normalised.View().data()));
-    if (Send(SCI_GETLENGTH) != before + static_cast<std::int64_t>(normalised.Size())) {
+    if (Send(SCI_GETLENGTH) != after) {
       stored = false;
       break;
     }
@@ -123,6 +149,7 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
   Send(SCI_SETSAVEPOINT);
   Send(SCI_SETSTATUS, SC_STATUS_OK);
   UpdateScrollWidth();
+  if (tooBig) throw TooBig();
   if (!stored) throw NotStored();
 }
 
@@ -141,13 +168,15 @@ std::string_view ScintillaText::Line(std::int64_t index) const {
 
 bool ScintillaText::InsertAtEnd(std::string_view text) {
   const std::int64_t before = Send(SCI_GETLENGTH);
+  const std::int64_t after = before + static_cast<std::int64_t>(text.size());
+  if (after > PaneTextLimit()) return false;
+  RoomBeforeGrowth(after);
   const std::intptr_t undo = Send(SCI_GETUNDOCOLLECTION);
   // A bulk insertion kept for undo would hold a second copy of the text.
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_APPENDTEXT, text.size(), reinterpret_cast<std::intptr_t>(text.data()));
   Send(SCI_SETUNDOCOLLECTION, static_cast<std::uintptr_t>(undo));
   if (text.size() > 4096) Send(SCI_EMPTYUNDOBUFFER);
-  const std::int64_t after = before + static_cast<std::int64_t>(text.size());
   // The caret goes behind the inserted characters, without scrolling there.
   Send(SCI_SETEMPTYSELECTION, U(after));
   const bool landed = Send(SCI_GETLENGTH) == after && Send(SCI_GETCURRENTPOS) == after &&
@@ -240,7 +269,14 @@ void ScintillaText::Reserve(std::int64_t extra) {
 
 void ScintillaText::MakeRoom(std::int64_t bytes) {
   // The window programs' operator new gives a room this big huge pages.
-  Send(SCI_ALLOCATE, U(bytes));
+  Send(SCI_ALLOCATE, U(std::min(bytes, MostRoom())));
+}
+
+void ScintillaText::RoomBeforeGrowth(std::int64_t length) {
+  // Scintilla grows a full room by a sixth of the text and more, rounded up
+  // to a power of two; past half the limit that sum could pass 32 bits. So
+  // from there on the room for the most the pane holds is there at once.
+  if (length > PaneTextLimit() / 2) MakeRoom(MostRoom());
 }
 
 void ScintillaText::Clear() {
