@@ -26,12 +26,20 @@ std::size_t& PanePieceBytes();
 // 2 GiB for the room Scintilla adds when it grows. Tests make it smaller.
 std::int64_t& PaneTextLimit();
 
+// How a pane reads a piece of a file: the file layer's ReadSome. Tests give
+// a read that blocks, as one of the kernel's files or a hung mount does.
+using PieceRead = std::function<long long(int fd, char* into, std::size_t bytes)>;
+PieceRead& PaneRead();
+
 class ScintillaText {
  public:
   // Sends one message to the control, as Scintilla's direct function does.
   using Sender = std::intptr_t (*)(std::intptr_t control, unsigned int message,
                                    std::uintptr_t wParam, std::intptr_t lParam);
   using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
+  // Asked between pieces and while a read is held: false ends the load
+  // there, keeping what came, as a read failure does.
+  using GoOn = std::function<bool()>;
 
   ScintillaText(Sender send, std::intptr_t control) : send_(send), control_(control) {}
 
@@ -48,7 +56,10 @@ class ScintillaText {
   // A text bigger than the pane holds is refused whole (EOutOfResources
   // "Zu wenig Arbeitsspeicher"): a file bigger than that leaves the text as
   // it was, one that grows past it by its line ends leaves the pane empty.
-  void LoadFromFile(const std::string& fileName, const Progress& progress = {});
+  // Each piece is read on a thread of its own, so that a read that blocks
+  // holds neither the window nor the user: progress hears of the wait too.
+  void LoadFromFile(const std::string& fileName, const Progress& progress = {},
+                    const GoOn& goOn = {});
 
   // The number of lines, not counting an empty last line.
   std::int64_t Count() const;
