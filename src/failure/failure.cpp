@@ -10,7 +10,7 @@ FailureReport DescribeFailure(std::exception_ptr failure) {
   } catch (const Failure& known) {
     return {known.what(), known.Code()};
   } catch (const std::bad_alloc&) {
-    return {"Zu wenig Arbeitsspeicher", {}};
+    return {kOutOfMemoryText, {}};
   } catch (const std::system_error& system) {
     return {system.what(), system.code()};
   } catch (const std::exception& other) {

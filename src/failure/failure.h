@@ -50,6 +50,10 @@ class ERegistryException : public Failure {
   using Failure::Failure;
 };
 
+// What the error box says of running out of memory, and a pane of a text
+// bigger than it can hold.
+inline constexpr const char* kOutOfMemoryText = "Zu wenig Arbeitsspeicher";
+
 // What the error box tells of a failure: its message (UTF-8) and the
 // system's reason where there is one.
 struct FailureReport {

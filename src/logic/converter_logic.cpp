@@ -158,6 +158,10 @@ void ConverterLogic::OpenFile(const std::string& fullName) {
   {
     LongWork work(view_, kOpeningText);
     view_.LoadSource(state_.LastFileName, work);
+    // A close came while the file was read (a read the system held): the
+    // window closes once the work has ended, with no question about a text
+    // it did not read whole.
+    if (!work.GoOn()) return;
   }
   view_.CaretToStart(Page::Source);
   view_.ShowPage(Page::Source);

@@ -18,6 +18,8 @@ class Progress {
  public:
   virtual ~Progress() = default;
   virtual void Report(std::int64_t done, std::int64_t total) = 0;
+  // False once the work is to stop where it stands: a close came.
+  virtual bool GoOn() { return true; }
 };
 
 // What a window shows of long work.
@@ -31,6 +33,8 @@ class StatusView {
   // Paints what waits to be painted and answers the window system, keys
   // and clicks held back.
   virtual void KeepResponsive() = 0;
+  // True once a close has come during the work and waits for its end.
+  virtual bool CloseWaiting() { return false; }
 };
 
 // The pace of every long work: quiet for `quietMs`, then a report at most
@@ -67,6 +71,7 @@ class LongWork final : public Progress {
   LongWork& operator=(const LongWork&) = delete;
 
   void Report(std::int64_t done, std::int64_t total) override;
+  bool GoOn() override { return !view_.CloseWaiting(); }
 
   // True while any long work is under way: the window takes no file and no
   // close meanwhile.

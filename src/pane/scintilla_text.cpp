@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "failure/failure.h"
 #include "files/file_access.h"
@@ -18,6 +23,13 @@ std::uintptr_t U(std::int64_t value) { return static_cast<std::uintptr_t>(value)
 
 EOutOfResources NotStored() { return EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile"); }
 
+EOutOfResources TooBig() { return EOutOfResources(kOutOfMemoryText); }
+
+// The most room a pane is given: a little more than the most it holds, so
+// that an insertion up to the limit never makes Scintilla grow its room by
+// its own reckoning, and still within 32 bits.
+std::int64_t MostRoom() { return PaneTextLimit() + (std::int64_t{16} << 20); }
+
 EOutOfResources WriteFailed(std::error_code error) {
   return EOutOfResources("Das Speichern des Streams ist mißlungen", error);
 }
@@ -27,6 +39,89 @@ EOutOfResources WriteFailed(std::error_code error) {
 std::size_t& PanePieceBytes() {
   static std::size_t bytes = std::size_t{4} << 20;
   return bytes;
+}
+
+PieceRead& PaneRead() {
+  static PieceRead read = [](int fd, char* into, std::size_t bytes) {
+    return ReadSome(fd, into, bytes);
+  };
+  return read;
+}
+
+// Reads a file's pieces on a thread of its own, one when asked, so that a
+// read that blocks (one of the kernel's files that waits for news, a hung
+// mount) holds that thread only: the window's thread waits for each piece a
+// little at a time, and stays painted and answering meanwhile. A reader
+// given up while its read is held leaves the thread to end, and close the
+// file, once the read returns.
+class PieceReader {
+ public:
+  PieceReader(int fd, std::size_t pieceBytes) : shared_(std::make_shared<Shared>()) {
+    shared_->fd = fd;
+    shared_->piece.reset(new char[pieceBytes]);
+    shared_->bytes = pieceBytes;
+    std::thread([shared = shared_, read = PaneRead()] {
+      std::unique_lock lock(shared->mutex);
+      for (;;) {
+        shared->changed.wait(lock, [&] { return shared->asked || shared->leaving; });
+        if (shared->leaving) break;
+        lock.unlock();
+        const long long n = read(shared->fd, shared->piece.get(), shared->bytes);
+        lock.lock();
+        shared->asked = false;
+        shared->got = n;
+        shared->changed.notify_all();
+      }
+      CloseFile(shared->fd);
+    }).detach();
+  }
+
+  ~PieceReader() {
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->leaving = true;
+    }
+    shared_->changed.notify_all();
+  }
+
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+
+  // Waits up to `wait` for the next piece: the bytes read (none at the
+  // end, -1 on a failure), or nothing while the read is still under way.
+  std::optional<long long> Next(std::chrono::milliseconds wait) {
+    std::unique_lock lock(shared_->mutex);
+    if (!shared_->got && !shared_->asked) {
+      shared_->asked = true;
+      shared_->changed.notify_all();
+    }
+    if (!shared_->changed.wait_for(lock, wait, [&] { return shared_->got.has_value(); }))
+      return std::nullopt;
+    const std::optional<long long> got = shared_->got;
+    shared_->got.reset();
+    return got;
+  }
+
+  // The piece the last Next read, valid until the next call.
+  const char* Piece() const { return shared_->piece.get(); }
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int fd = -1;
+    std::unique_ptr<char[]> piece;
+    std::size_t bytes = 0;
+    bool asked = false;
+    bool leaving = false;
+    std::optional<long long> got;
+  };
+  std::shared_ptr<Shared> shared_;
+};
+
+std::int64_t& PaneTextLimit() {
+  static std::int64_t limit = (std::int64_t{1} << 31) - (std::int64_t{64} << 20);
+  return limit;
 }
 
 void ScintillaText::SetUp() {
@@ -79,7 +174,8 @@ void ScintillaText::MeasureFrom(std::int64_t position) {
   Send(SCI_SETSCROLLWIDTH, U(std::max<std::int64_t>(1, width)));
 }
 
-void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& progress) {
+void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& progress,
+                                 const GoOn& goOn) {
   // Only a regular file is read: a named pipe would block the window and a
   // device could pour out text without end.
   const int fd = OpenRegularFileForReading(fileName);
@@ -90,39 +186,61 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     throw EFOpenError("Datei " + fileName + " kann nicht geöffnet werden", error);
   }
   const auto size = static_cast<std::int64_t>(info.size);
+  if (size > PaneTextLimit()) {
+    CloseFile(fd);
+    throw TooBig();
+  }
 
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_CLEARALL);
   // Room for the text and a few extra line ends, allocated once.
   if (size > 0) MakeRoom(size + size / 16 + 1024);
   const std::size_t pieceBytes = std::max<std::size_t>(PanePieceBytes(), 1);
-  std::unique_ptr<char[]> piece(new char[pieceBytes]);
+  PieceReader reader(fd, pieceBytes);
   CrLfNormalizer normaliser;
   OutputBuffer normalised;
   normalised.Reserve(pieceBytes + pieceBytes / 2);
   bool stored = true;
+  bool tooBig = false;
   std::int64_t done = 0;
   for (;;) {
-    const long long n = ReadSome(fd, piece.get(), pieceBytes);
+    std::optional<long long> got;
+    while (!(got = reader.Next(std::chrono::milliseconds(20)))) {
+      // The read is held: the window is painted and hears of a close.
+      if (progress) progress(done, size);
+      if (goOn && !goOn()) break;
+    }
+    if (!got) break;  // given up: keep what was read
+    const long long n = *got;
     if (n <= 0) break;  // the end, or a read failure: keep what was read
     done += n;
     normalised.Clear();
-    normaliser.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)), normalised);
+    normaliser.Feed(std::string_view(reader.Piece(), static_cast<std::size_t>(n)), normalised);
     const std::int64_t before = Send(SCI_GETLENGTH);
+    const std::int64_t after = before + static_cast<std::int64_t>(normalised.Size());
+    if (after > PaneTextLimit()) {
+      // Its line ends made CR LF, the text grew past what the pane holds:
+      // none of it stays, a part would pass for the whole.
+      Send(SCI_CLEARALL);
+      tooBig = true;
+      break;
+    }
+    RoomBeforeGrowth(after);
     Send(SCI_APPENDTEXT, normalised.Size(),
          reinterpret_cast<std::intptr_t>(normalised.View().data()));
-    if (Send(SCI_GETLENGTH) != before + static_cast<std::int64_t>(normalised.Size())) {
+    if (Send(SCI_GETLENGTH) != after) {
       stored = false;
       break;
     }
     if (progress) progress(done, size);
+    if (goOn && !goOn()) break;
   }
-  CloseFile(fd);
   Send(SCI_EMPTYUNDOBUFFER);
   Send(SCI_SETUNDOCOLLECTION, 1);
   Send(SCI_SETSAVEPOINT);
   Send(SCI_SETSTATUS, SC_STATUS_OK);
   UpdateScrollWidth();
+  if (tooBig) throw TooBig();
   if (!stored) throw NotStored();
 }
 
@@ -141,13 +259,15 @@ std::string_view ScintillaText::Line(std::int64_t index) const {
 
 bool ScintillaText::InsertAtEnd(std::string_view text) {
   const std::int64_t before = Send(SCI_GETLENGTH);
+  const std::int64_t after = before + static_cast<std::int64_t>(text.size());
+  if (after > PaneTextLimit()) return false;
+  RoomBeforeGrowth(after);
   const std::intptr_t undo = Send(SCI_GETUNDOCOLLECTION);
   // A bulk insertion kept for undo would hold a second copy of the text.
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_APPENDTEXT, text.size(), reinterpret_cast<std::intptr_t>(text.data()));
   Send(SCI_SETUNDOCOLLECTION, static_cast<std::uintptr_t>(undo));
   if (text.size() > 4096) Send(SCI_EMPTYUNDOBUFFER);
-  const std::int64_t after = before + static_cast<std::int64_t>(text.size());
   // The caret goes behind the inserted characters, without scrolling there.
   Send(SCI_SETEMPTYSELECTION, U(after));
   const bool landed = Send(SCI_GETLENGTH) == after && Send(SCI_GETCURRENTPOS) == after &&
@@ -240,7 +360,14 @@ void ScintillaText::Reserve(std::int64_t extra) {
 
 void ScintillaText::MakeRoom(std::int64_t bytes) {
   // The window programs' operator new gives a room this big huge pages.
-  Send(SCI_ALLOCATE, U(bytes));
+  Send(SCI_ALLOCATE, U(std::min(bytes, MostRoom())));
+}
+
+void ScintillaText::RoomBeforeGrowth(std::int64_t length) {
+  // Scintilla grows a full room by a sixth of the text and more, rounded up
+  // to a power of two; past half the limit that sum could pass 32 bits. So
+  // from there on the room for the most the pane holds is there at once.
+  if (length > PaneTextLimit() / 2) MakeRoom(MostRoom());
 }
 
 void ScintillaText::Clear() {

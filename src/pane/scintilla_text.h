@@ -19,12 +19,27 @@ namespace quarnel {
 // file go in several pieces.
 std::size_t& PanePieceBytes();
 
+// The most characters a pane's text may have. Scintilla's standard
+// documents, the Qt window's and the Windows window's alike, count
+// positions in 32 bits; a text past that would wrap them, and the pane would
+// show and touch memory that is not the text. A little is kept free below
+// 2 GiB for the room Scintilla adds when it grows. Tests make it smaller.
+std::int64_t& PaneTextLimit();
+
+// How a pane reads a piece of a file: the file layer's ReadSome. Tests give
+// a read that blocks, as one of the kernel's files or a hung mount does.
+using PieceRead = std::function<long long(int fd, char* into, std::size_t bytes)>;
+PieceRead& PaneRead();
+
 class ScintillaText {
  public:
   // Sends one message to the control, as Scintilla's direct function does.
   using Sender = std::intptr_t (*)(std::intptr_t control, unsigned int message,
                                    std::uintptr_t wParam, std::intptr_t lParam);
   using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
+  // Asked between pieces and while a read is held: false ends the load
+  // there, keeping what came, as a read failure does.
+  using GoOn = std::function<bool()>;
 
   ScintillaText(Sender send, std::intptr_t control) : send_(send), control_(control) {}
 
@@ -38,7 +53,13 @@ class ScintillaText {
   // (EFOpenError "Datei NAME kann nicht geöffnet werden"); a read failure
   // later ends the load and keeps what came; a text that does not land whole
   // keeps what did (EOutOfResources "Fehler bei Einfügen von RichEdit-Zeile").
-  void LoadFromFile(const std::string& fileName, const Progress& progress = {});
+  // A text bigger than the pane holds is refused whole (EOutOfResources
+  // "Zu wenig Arbeitsspeicher"): a file bigger than that leaves the text as
+  // it was, one that grows past it by its line ends leaves the pane empty.
+  // Each piece is read on a thread of its own, so that a read that blocks
+  // holds neither the window nor the user: progress hears of the wait too.
+  void LoadFromFile(const std::string& fileName, const Progress& progress = {},
+                    const GoOn& goOn = {});
 
   // The number of lines, not counting an empty last line.
   std::int64_t Count() const;
@@ -48,8 +69,10 @@ class ScintillaText {
 
   // Appends lines given as one text, each ended by CR LF, in one insertion
   // that gives exactly the text appending them one by one gives. `landedAt`
-  // is where the insertion began. One that does not land whole raises
-  // EOutOfResources "Fehler bei Einfügen von RichEdit-Zeile".
+  // is where the insertion began. One that does not land whole, or would
+  // make the text bigger than the pane holds, raises EOutOfResources
+  // "Fehler bei Einfügen von RichEdit-Zeile"; the latter leaves the text as
+  // it was.
   void AppendLines(std::string_view linesWithCrLf, std::int64_t* landedAt = nullptr);
 
   // Writes the whole text with CR LF line ends through the file layer; the
@@ -59,7 +82,8 @@ class ScintillaText {
   // mißlungen".
   void SaveToFile(const std::string& fileName, const Progress& progress = {}) const;
 
-  // Makes room for `extra` more characters at once.
+  // Makes room for `extra` more characters at once, as far as the pane
+  // holds.
   void Reserve(std::int64_t extra);
 
   // Empties the text and clears its modified mark.
@@ -82,6 +106,9 @@ class ScintillaText {
 
  private:
   void MakeRoom(std::int64_t bytes);
+  // Makes sure Scintilla need not grow its room itself for a text of
+  // `length` characters.
+  void RoomBeforeGrowth(std::int64_t length);
   // Whether the text landed whole.
   bool InsertAtEnd(std::string_view text);
   // Measures the lines from `position` on; the widest seen so far is kept.

@@ -240,8 +240,9 @@ TTabSheet* TfrmConverter::Sheet(Page page) const {
 }
 
 void TfrmConverter::LoadSource(const std::string& fullName, Progress& progress) {
-  RichEdit1->LoadFromFile(FromUtf8(fullName),
-                          [&](qint64 done, qint64 total) { progress.Report(done, total); });
+  RichEdit1->LoadFromFile(
+      FromUtf8(fullName), [&](qint64 done, qint64 total) { progress.Report(done, total); },
+      [&] { return progress.GoOn(); });
 }
 
 std::string TfrmConverter::SourceFirstLine() { return RichEdit1->Line(0).toStdString(); }

@@ -151,6 +151,7 @@ class TfrmConverter : public QWidget, public HandlerTarget, private ConverterVie
   void SetBusy(bool busy) override;
   void ShowStatus(const std::string& text) override;
   void KeepResponsive() override;
+  bool CloseWaiting() override { return closeWaiting_; }
   void CloseWindow() override;
   OuterRect WindowBounds() override;
   WindowState State() override;

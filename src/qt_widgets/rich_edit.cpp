@@ -94,7 +94,8 @@ qint64 TRichEdit::Send(unsigned int message, unsigned long wParam, long lParam) 
 
 std::string_view TRichEdit::Text() const { return text_.Text(); }
 
-void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) {
+void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress,
+                             const std::function<bool()>& goOn) {
   const std::string name = QFile::encodeName(fileName).toStdString();
   // A screen reader hears that the whole text was replaced, as by a paste.
   const QString before = QAccessible::isActive() ? Announced(Text()) : QString();
@@ -107,7 +108,7 @@ void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress) 
     }
   };
   try {
-    text_.LoadFromFile(name, Reporting(progress));
+    text_.LoadFromFile(name, Reporting(progress), goOn);
   } catch (...) {
     announce();
     throw;

@@ -26,8 +26,10 @@ class TRichEdit : public QsciScintilla {
   // Replaces the whole text with the file's, every line end made CR LF.
   // Raises EFOpenError when the file cannot be opened; the pane then keeps
   // its text. A read failure later ends the load quietly.
-  // `progress(done, total)` hears of every piece read, in bytes.
-  void LoadFromFile(const QString& fileName, const Progress& progress = {});
+  // `progress(done, total)` hears of every piece read, in bytes, and of a
+  // read that is held; `goOn` returning false ends the load there.
+  void LoadFromFile(const QString& fileName, const Progress& progress = {},
+                    const std::function<bool()>& goOn = {});
 
   // The number of lines, not counting an empty last line.
   int Count() const;

@@ -3,10 +3,16 @@
 // the status bar empty.
 #include "logic/long_work.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "dialog_script.h"
 #include "fresh_settings.h"
@@ -25,6 +31,7 @@ using namespace quarnel::testing;
 namespace {
 
 const std::size_t kDefaultPieceBytes = PanePieceBytes();
+const PieceRead kDefaultRead = PaneRead();
 constexpr std::size_t kPieceBytes = 128 << 10;
 
 }  // namespace
@@ -45,6 +52,7 @@ class LongWorkTest : public QObject {
   void cleanup() {
     CurrentWorkPace() = {};
     PanePieceBytes() = kDefaultPieceBytes;
+    PaneRead() = kDefaultRead;
   }
 
   // The progress speaks as the window's texts do: a stored language other
@@ -127,6 +135,50 @@ class LongWorkTest : public QObject {
     QVERIFY(!closedDuringWork);
     QCOMPARE(window.RichEdit2->Count(), records);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+  }
+
+  // A regular file whose read blocks (one of the kernel's that waits for
+  // news, a hung mount) holds only the read: the window shows that it is
+  // opening, and a close the window manager asks for meanwhile ends the
+  // opening and closes the window without a word about the text. The read
+  // gives up after a while, so that a window the read holds fails the test
+  // instead of hanging it.
+  void blockedReadHoldsNothing() {
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("kmsg"), "");
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    PaneRead() = [&](int, char*, std::size_t) -> long long {
+      std::unique_lock lock(mutex);
+      released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+      return 0;
+    };
+    const auto releaseRead = qScopeGuard([&] {
+      {
+        std::lock_guard lock(mutex);
+        release = true;
+      }
+      released.notify_all();
+    });
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Listings are opened without a question about their first line.
+    window.mnuSwitch->Click();
+    bool shownWhileHeld = false;
+    connect(window.StatusBar1, &QStatusBar::messageChanged, this, [&](const QString& text) {
+      if (text.isEmpty() || shownWhileHeld) return;
+      shownWhileHeld = true;
+      window.close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window.OpenFile(dir.filePath("kmsg"));
+    QVERIFY(clock.elapsed() < 9000);
+    QVERIFY(shownWhileHeld);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <future>
@@ -186,6 +187,54 @@ class RichEditTest : public QObject {
     QCOMPARE(pane.Count(), 0);
     QCOMPARE(pane.Line(0), QByteArray());
     QVERIFY(!pane.isModified());
+  }
+
+  // A text bigger than the pane holds is refused whole: a file bigger than
+  // that before it is read, a file that grows past it by its line ends once
+  // it does, and converted lines before they go in. Nothing of it is shown.
+  void refusesATextBeyondItsLimit_data() {
+    QTest::addColumn<QByteArray>("fileText");  // none: the lines are appended
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("file bigger") << QByteArray(101, 'A') << QByteArray()
+                                 << "Zu wenig Arbeitsspeicher" << QByteArray("kept\r\n");
+    QTest::newRow("file growing by its line ends")
+        << QByteArray(60, '\n') << QByteArray() << "Zu wenig Arbeitsspeicher" << QByteArray();
+    QTest::newRow("lines appended")
+        << QByteArray() << QByteArray(96, 'B') + "\r\n"
+        << "Fehler bei Einfügen von RichEdit-Zeile" << QByteArray("kept\r\n");
+  }
+
+  void refusesATextBeyondItsLimit() {
+    QFETCH(QByteArray, fileText);
+    QFETCH(QByteArray, appended);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, kept);
+    const std::int64_t saved = quarnel::PaneTextLimit();
+    const std::size_t savedPiece = quarnel::PanePieceBytes();
+    const auto restore = qScopeGuard([&] {
+      quarnel::PaneTextLimit() = saved;
+      quarnel::PanePieceBytes() = savedPiece;
+    });
+    quarnel::PaneTextLimit() = 100;
+    quarnel::PanePieceBytes() = 16;
+    TRichEdit pane;
+    pane.AppendLines("kept\r\n");
+    const QString path = dir_->filePath("in.hex");
+    WriteAll(path, fileText);
+    try {
+      if (appended.isEmpty()) {
+        pane.LoadFromFile(path);
+      } else {
+        pane.AppendLines(
+            std::string_view(appended.constData(), static_cast<std::size_t>(appended.size())));
+      }
+      QFAIL("the text was taken");
+    } catch (const quarnel::EOutOfResources& failure) {
+      QCOMPARE(QString::fromStdString(failure.what()), message);
+    }
+    QCOMPARE(QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size())), kept);
   }
 
   // Only regular files are read: a pipe would block the window and a device
