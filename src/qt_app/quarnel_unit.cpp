@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
@@ -14,6 +13,7 @@
 #include <memory>
 
 #include "failure/failure.h"
+#include "files/file_access.h"
 #include "qt_desktop/window_frame.h"
 #include "qt_settings/registry.h"
 #include "qt_widgets/AgOpenDialog.h"
@@ -314,9 +314,20 @@ void TfrmConverter::ShowInfo() {
 }
 
 PathKind TfrmConverter::Probe(const std::string& fullName) {
-  const QFileInfo info(FromUtf8(fullName));
-  if (!info.exists()) return PathKind::None;
-  return info.isDir() ? PathKind::Folder : info.isFile() ? PathKind::File : PathKind::Other;
+  // The file layer reaches a path of any length, as the save will; what it
+  // cannot tell counts as something there, so that the user is asked.
+  switch (WhatStandsAt(fullName)) {
+    case Standing::Nothing:
+      return PathKind::None;
+    case Standing::File:
+      return PathKind::File;
+    case Standing::Folder:
+      return PathKind::Folder;
+    case Standing::Other:
+    case Standing::Unknown:
+      break;
+  }
+  return PathKind::Other;
 }
 
 void TfrmConverter::SetBusy(bool busy) {
