@@ -207,7 +207,11 @@ void TfrmConverter::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmConverter::OpenFile(const QString& fullName) { logic_.OpenFile(fullName.toStdString()); }
+void TfrmConverter::OpenFile(const QString& fullName) {
+  OpenFile(QFile::encodeName(fullName).toStdString());
+}
+
+void TfrmConverter::OpenFile(const std::string& fullPath) { logic_.OpenFile(fullPath); }
 
 void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
   // No file is taken while long work runs.
@@ -240,7 +244,9 @@ TTabSheet* TfrmConverter::Sheet(Page page) const {
 }
 
 void TfrmConverter::LoadSource(const std::string& fullName, Progress& progress) {
-  RichEdit1->LoadFromFile(FromUtf8(fullName),
+  // Names travel as the system's bytes, so that one that is not UTF-8 is
+  // the file it names; only what is shown of them is made text.
+  RichEdit1->LoadFromPath(fullName,
                           [&](qint64 done, qint64 total) { progress.Report(done, total); });
 }
 
@@ -255,8 +261,7 @@ void TfrmConverter::ReserveTarget(std::size_t bytes) {
 void TfrmConverter::AppendTarget(std::string_view lines) { RichEdit2->AppendLines(lines); }
 
 void TfrmConverter::SaveTarget(const std::string& fullName, Progress& progress) {
-  RichEdit2->SaveToFile(FromUtf8(fullName),
-                        [&](qint64 done, qint64 total) { progress.Report(done, total); });
+  RichEdit2->SaveToPath(fullName, [&](qint64 done, qint64 total) { progress.Report(done, total); });
 }
 
 void TfrmConverter::ClearPane(Page page) { Pane(page)->Clear(); }
