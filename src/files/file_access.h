@@ -11,7 +11,8 @@
 // can fail returns a std::error_code, empty when it succeeded. A code is an
 // errno value (the generic category), or from FileWriter on Windows the
 // system's own (the system category); ErrorText puts either into words.
-// MayWrite, IsFolder and NameStart answer questions and do not fail.
+// MayWrite, IsFolder, WhatStandsAt and NameStart answer questions and do not
+// fail.
 #pragma once
 
 #include <cerrno>
@@ -27,6 +28,15 @@ namespace quarnel {
 // write permission bit at all: a read-only file is left alone here even by
 // the superuser, who could otherwise write anything.
 bool MayWrite(const std::string& path);
+
+// What stands at a path, its symbolic links followed: nothing (also a link
+// that leads nowhere, or a path through a file), a regular file, a folder,
+// anything else (a device, a named pipe, a socket), or Unknown where the
+// system will not tell (a folder that may not be searched, a loop of links,
+// a name too long). On POSIX systems the folder is reached one name at a
+// time, as FileWriter reaches it, so a path of any length is answered.
+enum class Standing { Nothing, File, Folder, Other, Unknown };
+Standing WhatStandsAt(const std::string& path);
 
 // Where the last name of a path begins: behind its last separator ("/", on
 // Windows also "\\"), or at 0.
@@ -139,7 +149,10 @@ std::error_code ReadRest(int fd, Bytes& bytes, std::size_t limit) {
 // program is ended by SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
 // SIGUSR1, SIGUSR2 or SIGXFSZ (Ctrl+C, Ctrl+Break, a closed console, a log
 // off or a shut down on Windows), and then ends as the signal would. A
-// signal the program was told to ignore stays ignored.
+// signal the program was told to ignore stays ignored. On POSIX systems the
+// same happens when the program ends through exit() while a writer is
+// open, as a toolkit ends it that has lost its display in the middle of a
+// save.
 void RemoveTemporaryFilesOnSignals();
 
 // Writes one file so that nothing is lost and nothing beside it changes:

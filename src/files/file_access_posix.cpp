@@ -310,7 +310,9 @@ class TemporaryChange {
   int after_ = kFree;
 };
 
-void RemoveTemporaryAndDie(int signal) {
+// Removes every temporary file that a writer has not committed or
+// discarded. Safe in a signal handler.
+void RemoveTemporaries() {
   for (TemporarySlot& slot : gSlots) {
     // A change in another thread takes a system call or two; a file system
     // that hangs does not keep the program from ending.
@@ -320,6 +322,10 @@ void RemoveTemporaryAndDie(int signal) {
     }
     if (slot.state.exchange(kFree) == kHasTemporary) ::unlinkat(slot.folder, slot.name, 0);
   }
+}
+
+void RemoveTemporaryAndDie(int signal) {
+  RemoveTemporaries();
   // Ends as the signal would have ended the program.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -477,7 +483,30 @@ int MakeTemporaryAt(int folder, const std::string& name, mode_t mode, std::strin
 
 }  // namespace
 
+Standing WhatStandsAt(const std::string& path) {
+  if (path.empty()) return Standing::Nothing;
+  std::string name;
+  const int folder = OpenFolderOf(AT_FDCWD, path, name);
+  if (folder < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? Standing::Nothing : Standing::Unknown;
+  }
+  struct stat info {};
+  const int found = ::fstatat(folder, name.empty() ? "." : name.c_str(), &info, 0);
+  const int error = errno;
+  ::close(folder);
+  if (found != 0) return error == ENOENT ? Standing::Nothing : Standing::Unknown;
+  return S_ISREG(info.st_mode)   ? Standing::File
+         : S_ISDIR(info.st_mode) ? Standing::Folder
+                                 : Standing::Other;
+}
+
 void RemoveTemporaryFilesOnSignals() {
+  // A program may also end through exit() in the middle of a write: Qt does
+  // so from its event loop when the X server goes away, deep inside a save
+  // that lets the window paint between its pieces. The writer on the stack
+  // is never destroyed then; the handlers that exit() runs are.
+  static const bool atExit = std::atexit(RemoveTemporaries) == 0;
+  (void)atExit;
   for (const int signal : kHandledSignals) {
     struct sigaction action {};
     if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;

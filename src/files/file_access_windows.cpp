@@ -111,6 +111,18 @@ bool IsFolder(int fd) {
   return ::_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFDIR) != 0;
 }
 
+Standing WhatStandsAt(const std::string& path) {
+  if (path.empty()) return Standing::Nothing;
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Standing::Nothing
+                                                                          : Standing::Unknown;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Standing::Folder;
+  return IsDevice(path) ? Standing::Other : Standing::File;
+}
+
 bool MayWrite(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);

@@ -26,8 +26,10 @@ enum class Page { Source, Target };
 // What stands at a path.
 enum class PathKind { None, File, Folder, Other };
 
-// Texts are UTF-8 throughout. A failure inside a method is raised as an
-// exception, which ends the command there, as the toolkit's error box does.
+// Texts are UTF-8 throughout; paths are the system's bytes, which on POSIX
+// systems need not be UTF-8, and only what is shown of them is made text.
+// A failure inside a method is raised as an exception, which ends the
+// command there, as the toolkit's error box does.
 
 // The two panes and the pages that hold them. Loading and saving report
 // their progress.

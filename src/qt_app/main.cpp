@@ -2,7 +2,6 @@
 // the information dialog, and the message loop until the main window closes.
 // A file named on the command line (as "Open with" passes it) opens right
 // after start-up, as if chosen with Open.
-#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -10,7 +9,9 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "files/file_access.h"
@@ -89,11 +90,17 @@ int AnswerWithoutWindow(int argc, char** argv) {
   return -1;
 }
 
-// The file to open: the first argument Qt has not taken, after "--" too.
-QString FileArgument() {
-  const QStringList arguments = QCoreApplication::arguments().mid(1);
-  for (const QString& argument : arguments) {
-    if (argument != "--") return argument;
+// The file to open: the first argument Qt has not taken out of `argv`,
+// after "--" too, made absolute. It stays the bytes it was given as, which
+// Qt's own list of arguments would have decoded, a name that is not UTF-8
+// losing its bytes on the way.
+std::string FileArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") continue;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(argv[i], error);
+    return error ? std::string(argument) : absolute.lexically_normal().string();
   }
   return {};
 }
@@ -125,10 +132,10 @@ int main(int argc, char** argv) {
   quarnel::TfrmInfo frmInfo(&frmConverter);
   frmConverter.InfoDialog = &frmInfo;
   frmConverter.show();
-  if (const QString file = FileArgument(); !file.isEmpty()) {
+  if (const std::string file = FileArgument(argc, argv); !file.empty()) {
     // Once the window stands, so that a warning or error box has its owner.
     QTimer::singleShot(0, &frmConverter, [&frmConverter, file] {
-      quarnel::RunGuarded([&] { frmConverter.OpenFile(QFileInfo(file).absoluteFilePath()); });
+      quarnel::RunGuarded([&] { frmConverter.OpenFile(file); });
     });
   }
   return app.exec();

@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
@@ -14,6 +13,7 @@
 #include <memory>
 
 #include "failure/failure.h"
+#include "files/file_access.h"
 #include "qt_desktop/window_frame.h"
 #include "qt_settings/registry.h"
 #include "qt_widgets/AgOpenDialog.h"
@@ -207,7 +207,11 @@ void TfrmConverter::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmConverter::OpenFile(const QString& fullName) { logic_.OpenFile(fullName.toStdString()); }
+void TfrmConverter::OpenFile(const QString& fullName) {
+  OpenFile(QFile::encodeName(fullName).toStdString());
+}
+
+void TfrmConverter::OpenFile(const std::string& fullPath) { logic_.OpenFile(fullPath); }
 
 void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
   // No file is taken while long work runs.
@@ -240,8 +244,10 @@ TTabSheet* TfrmConverter::Sheet(Page page) const {
 }
 
 void TfrmConverter::LoadSource(const std::string& fullName, Progress& progress) {
-  RichEdit1->LoadFromFile(
-      FromUtf8(fullName), [&](qint64 done, qint64 total) { progress.Report(done, total); },
+  // Names travel as the system's bytes, so that one that is not UTF-8 is
+  // the file it names; only what is shown of them is made text.
+  RichEdit1->LoadFromPath(
+      fullName, [&](qint64 done, qint64 total) { progress.Report(done, total); },
       [&] { return progress.GoOn(); });
 }
 
@@ -256,8 +262,7 @@ void TfrmConverter::ReserveTarget(std::size_t bytes) {
 void TfrmConverter::AppendTarget(std::string_view lines) { RichEdit2->AppendLines(lines); }
 
 void TfrmConverter::SaveTarget(const std::string& fullName, Progress& progress) {
-  RichEdit2->SaveToFile(FromUtf8(fullName),
-                        [&](qint64 done, qint64 total) { progress.Report(done, total); });
+  RichEdit2->SaveToPath(fullName, [&](qint64 done, qint64 total) { progress.Report(done, total); });
 }
 
 void TfrmConverter::ClearPane(Page page) { Pane(page)->Clear(); }
@@ -315,9 +320,20 @@ void TfrmConverter::ShowInfo() {
 }
 
 PathKind TfrmConverter::Probe(const std::string& fullName) {
-  const QFileInfo info(FromUtf8(fullName));
-  if (!info.exists()) return PathKind::None;
-  return info.isDir() ? PathKind::Folder : info.isFile() ? PathKind::File : PathKind::Other;
+  // The file layer reaches a path of any length, as the save will; what it
+  // cannot tell counts as something there, so that the user is asked.
+  switch (WhatStandsAt(fullName)) {
+    case Standing::Nothing:
+      return PathKind::None;
+    case Standing::File:
+      return PathKind::File;
+    case Standing::Folder:
+      return PathKind::Folder;
+    case Standing::Other:
+    case Standing::Unknown:
+      break;
+  }
+  return PathKind::Other;
 }
 
 void TfrmConverter::SetBusy(bool busy) {

@@ -98,8 +98,11 @@ class TfrmConverter : public QWidget, public HandlerTarget, private ConverterVie
   // True once the window stands as its frame lets it (see WindowPlacement).
   bool PlacementSettled() const { return placement_.Settled(); }
 
-  // Opens a file as Open does once the dialog has given its name.
+  // Opens a file as Open does once the dialog has given its name; the
+  // second takes the path as the system's bytes, as the command line gives
+  // it, so that a name that is not UTF-8 opens and Save goes beside it.
   void OpenFile(const QString& fullName);
+  void OpenFile(const std::string& fullPath);
 
  public slots:
   void FormCreate();

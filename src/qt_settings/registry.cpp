@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <cerrno>
 #include <optional>
+#include <string>
 
 #include "failure/failure.h"
 #include "files/file_access.h"
@@ -32,16 +33,38 @@ bool MayWrite(const QString& path) {
 
 std::error_code Errc(std::errc error) { return std::make_error_code(error); }
 
+// Why a settings file is not read where the system's own word would mislead:
+// its read does not fail, the file is only not one to read.
+enum class Unreadable { TooLarge = 1, NotRegular };
+
+class UnreadableCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "settings file"; }
+  std::string message(int code) const override {
+    return code == static_cast<int>(Unreadable::TooLarge)
+               ? "The settings file is larger than 64 MiB"
+               : "The settings file is not a regular file";
+  }
+};
+
+std::error_code Why(Unreadable why) {
+  static const UnreadableCategory category;
+  return {static_cast<int>(why), category};
+}
+
 }  // namespace
 
 TRegistry::TRegistry() : TRegistry(DefaultFileName()) {}
 
-std::optional<RegFile> TRegistry::Load() const {
+std::optional<RegFile> TRegistry::Load(std::error_code* why) const {
   const std::string name = QFile::encodeName(fileName_).toStdString();
   const int fd = OpenRegularFileForReading(name);
   if (fd < 0) {
     read_.reset();
-    if (LastError() == std::errc::no_such_file_or_directory) return RegFile();
+    const std::error_code error = LastError();
+    if (error == std::errc::no_such_file_or_directory) return RegFile();
+    // A named pipe, a device or a socket in the file's place.
+    if (why) *why = error == std::errc::invalid_argument ? Why(Unreadable::NotRegular) : error;
     return std::nullopt;
   }
   FileStamp stamp;
@@ -54,7 +77,10 @@ std::optional<RegFile> TRegistry::Load() const {
   QByteArray text;
   const std::error_code error = ReadRest(fd, text, static_cast<std::size_t>(kLargestFile));
   CloseFile(fd);
-  if (error) return std::nullopt;
+  if (error) {
+    if (why) *why = error == std::errc::file_too_large ? Why(Unreadable::TooLarge) : error;
+    return std::nullopt;
+  }
   RegFile contents = RegFile::Parse(text);
   if (stamped) {
     read_ = contents;
@@ -126,8 +152,9 @@ std::error_code TRegistry::Store(const QString& key, const QString* valueName, q
     return Errc(lock.error() == QLockFile::LockFailedError ? std::errc::operation_would_block
                                                            : std::errc::permission_denied);
   }
-  std::optional<RegFile> contents = Load();
-  if (!contents) return Errc(std::errc::io_error);
+  std::error_code why;
+  std::optional<RegFile> contents = Load(&why);
+  if (!contents) return why;
   if (valueName) {
     contents->SetDword(key, *valueName, value);
   } else {
@@ -172,11 +199,12 @@ void TRegistry::CreateKey(const QString& path) {
 }
 
 qint32 TRegistry::ReadInteger(const QString& name) const {
-  const std::optional<RegFile> contents = currentKey_.isEmpty() ? std::nullopt : Load();
+  std::error_code why;
+  const std::optional<RegFile> contents = currentKey_.isEmpty() ? std::nullopt : Load(&why);
   const RegValue* value = contents ? contents->FindValue(currentKey_, name) : nullptr;
   CheckIntegerValue(name.toStdString(), value != nullptr,
                     value ? static_cast<std::size_t>(value->data.size()) : 0,
-                    value && value->type == kRegDword);
+                    value && value->type == kRegDword, why);
   quint32 number = 0;
   for (qsizetype i = 0; i < value->data.size(); ++i) {
     number |= static_cast<quint32>(static_cast<quint8>(value->data[i])) << (8 * i);

@@ -58,8 +58,10 @@ class TRegistry {
   // Writes the value (or only the key, without a name); empty when it did.
   std::error_code Store(const QString& key, const QString* valueName, qint32 value);
   // The file's keys and values: empty when there is no file yet, nothing
-  // when there is one that cannot be read whole.
-  std::optional<RegFile> Load() const;
+  // when there is one that cannot be read whole, and then `why` says why
+  // (a folder, not a regular file, too large to be a settings file, or
+  // the system's reason).
+  std::optional<RegFile> Load(std::error_code* why = nullptr) const;
 
   QString fileName_;
   mutable std::optional<RegFile> read_;  // the file as last read or written

@@ -96,7 +96,11 @@ std::string_view TRichEdit::Text() const { return text_.Text(); }
 
 void TRichEdit::LoadFromFile(const QString& fileName, const Progress& progress,
                              const std::function<bool()>& goOn) {
-  const std::string name = QFile::encodeName(fileName).toStdString();
+  LoadFromPath(QFile::encodeName(fileName).toStdString(), progress, goOn);
+}
+
+void TRichEdit::LoadFromPath(const std::string& name, const Progress& progress,
+                             const std::function<bool()>& goOn) {
   // A screen reader hears that the whole text was replaced, as by a paste.
   const QString before = QAccessible::isActive() ? Announced(Text()) : QString();
   // What was read stands in the pane also when the load fails.
@@ -151,7 +155,11 @@ void TRichEdit::AppendLines(std::string_view lines) {
 }
 
 void TRichEdit::SaveToFile(const QString& fileName, const Progress& progress) const {
-  text_.SaveToFile(QFile::encodeName(fileName).toStdString(), Reporting(progress));
+  SaveToPath(QFile::encodeName(fileName).toStdString(), progress);
+}
+
+void TRichEdit::SaveToPath(const std::string& path, const Progress& progress) const {
+  text_.SaveToFile(path, Reporting(progress));
 }
 
 void TRichEdit::Reserve(qint64 extra) { text_.Reserve(extra); }

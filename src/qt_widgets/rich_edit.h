@@ -30,6 +30,10 @@ class TRichEdit : public QsciScintilla {
   // read that is held; `goOn` returning false ends the load there.
   void LoadFromFile(const QString& fileName, const Progress& progress = {},
                     const std::function<bool()>& goOn = {});
+  // The same for a path given as the system's bytes, which a name that is
+  // not UTF-8 keeps.
+  void LoadFromPath(const std::string& path, const Progress& progress = {},
+                    const std::function<bool()>& goOn = {});
 
   // The number of lines, not counting an empty last line.
   int Count() const;
@@ -49,6 +53,7 @@ class TRichEdit : public QsciScintilla {
   // once everything is written. Raises EFCreateError when it cannot be
   // created and EOutOfResources when writing fails.
   void SaveToFile(const QString& fileName, const Progress& progress = {}) const;
+  void SaveToPath(const std::string& path, const Progress& progress = {}) const;
 
   // Makes room for `extra` more characters at once, so that a text appended
   // in pieces does not make the pane grow and copy its text again and again.

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -10,12 +14,14 @@
 #include <QUrl>
 
 #include "dialog_script.h"
+#include "failure/failure.h"
 #include "fresh_settings.h"
 #include "qt_app/quarnel_unit.h"
 #include "qt_test_files.h"
 #include "qt_test_main.h"
 #include "qt_widgets/AgOpenDialog.h"
 #include "qt_widgets/MenuBar.h"
+#include "qt_widgets/application.h"
 #include "qt_widgets/components.h"
 #include "qt_widgets/form_language.h"
 #include "qt_widgets/rich_edit.h"
@@ -40,6 +46,40 @@ QString Enabled(const TfrmConverter& window) {
     states += entry->isEnabled() ? '1' : '0';
   }
   return states;
+}
+
+// Opens a folder deeper than the system's longest path below `base`, made
+// one name at a time; gives its path and leaves it open in `folder`.
+QString MakeDeepFolder(const QString& base, int& folder) {
+  QString deep = base;
+  const QByteArray part(200, 'd');
+  folder = ::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY);
+  while (deep.size() <= PATH_MAX + 400) {
+    ::mkdirat(folder, part.constData(), 0700);
+    const int next = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY);
+    ::close(folder);
+    folder = next;
+    deep += "/" + QString::fromLatin1(part);
+  }
+  return deep;
+}
+
+void WriteAt(int folder, const char* name, const QByteArray& bytes) {
+  const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  QVERIFY(fd >= 0);
+  QCOMPARE(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+  ::close(fd);
+}
+
+// The bytes of `name` in `folder`, or "<missing>".
+QByteArray ReadAt(int folder, const char* name) {
+  const int fd = ::openat(folder, name, O_RDONLY);
+  if (fd < 0) return "<missing>";
+  QByteArray bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  ::close(fd);
+  return bytes;
 }
 
 }  // namespace
@@ -102,6 +142,60 @@ class ConverterWindowTest : public QObject {
     QTest::mouseClick(window.tbnSave, Qt::LeftButton);
     QCOMPARE(script.Shown().value(2).text, "Datei " + target + " kann nicht erstellt werden.");
     QCOMPARE(ReadAll(target), QByteArray("old"));
+  }
+
+  // Save asks before it replaces whatever stands at the name, also behind
+  // a folder path longer than the system's longest path, and also where
+  // the system will not tell what stands there.
+  void saveAsksWhateverTheName_data() {
+    QTest::addColumn<bool>("deep");
+    QTest::addColumn<QString>("standing");  // file, nothing, loop, hidden
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("a file behind a folder path longer than PATH_MAX") << true << "file" << true;
+    QTest::newRow("nothing behind a folder path longer than PATH_MAX")
+        << true << "nothing" << false;
+    QTest::newRow("a loop of links") << false << "loop" << true;
+    QTest::newRow("in a folder that may not be searched") << false << "hidden" << true;
+  }
+
+  void saveAsksWhateverTheName() {
+    QFETCH(bool, deep);
+    QFETCH(QString, standing);
+    QFETCH(bool, asked);
+    if (standing == "hidden" && ::geteuid() == 0) QSKIP("the superuser searches every folder");
+    // A folder of the test's own, which goes away however deep it is.
+    const test::ScratchFolder scratch("quarnel-save");
+    int folder = -1;
+    QString path = QFile::decodeName(scratch.Path().c_str());
+    if (deep) {
+      path = MakeDeepFolder(path, folder);
+    } else {
+      folder = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY);
+    }
+    QVERIFY(folder >= 0);
+    WriteAt(folder, "TEST.HEX", ReadAll(Path("TEST.HEX")));
+    if (standing == "file" || standing == "hidden") WriteAt(folder, "VEROVEV.HEX", "old");
+    if (standing == "loop") QCOMPARE(::symlinkat("VEROVEV.HEX", folder, "VEROVEV.HEX"), 0);
+    const QByteArray before = ReadAt(folder, "VEROVEV.HEX");
+    DialogScript script;
+    // The question is closed unanswered, which is no Yes; so is an error
+    // box where the save went ahead and failed.
+    script.Then(CloseBox()).Then(CloseBox());
+    TfrmConverter window;
+    // The window opens a file of a path of any length where it can; where
+    // it cannot, the folder is still the one the next Save goes to.
+    try {
+      window.Logic().OpenFile(QFile::encodeName(path + "/TEST.HEX").toStdString());
+    } catch (const Failure&) {
+    }
+    if (standing == "hidden") QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+    RunGuarded([&] { window.Logic().Save(); });
+    if (standing == "hidden") QVERIFY(::chmod(QFile::encodeName(path).constData(), 0700) == 0);
+    const QString question = "Wollen Sie VEROVEV.HEX wirklich überschreiben?";
+    QCOMPARE(script.Shown().value(0).text == question, asked);
+    if (asked) QCOMPARE(ReadAt(folder, "VEROVEV.HEX"), before);
+    if (!asked) QVERIFY(ReadAt(folder, "VEROVEV.HEX") != "<missing>");
+    ::close(folder);
   }
 
   void keysRunTheirEntries() {

@@ -1,4 +1,5 @@
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 #include "dialog_script.h"
 #include "failure/failure.h"
@@ -512,6 +514,43 @@ class SettingsTest : public QObject {
       QCOMPARE(QString::fromStdString(failure.what()),
                QString("Erzeugung von Schlüssel \\Software\\Velmor\\Quarnel\\1.0 misslungen"));
       QCOMPARE(failure.Code(), std::make_error_code(std::errc::is_a_directory));
+    }
+  }
+
+  // A settings file that is not one to read is reported by what it is, not
+  // as a failing disk.
+  void unreadableFileTellsWhy_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("over 64 MiB") << "large"
+                                 << "The settings file is larger than 64 MiB";
+    QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "The settings file is not a regular file";
+    QTest::newRow("a link to /dev/zero") << "zero"
+                                         << "The settings file is not a regular file";
+  }
+
+  void unreadableFileTellsWhy() {
+    QFETCH(QString, shape);
+    QFETCH(QString, reason);
+    const QByteArray name = QFile::encodeName(FileName());
+    if (shape == "large") {
+      // Sparse: it takes no room on the disk.
+      Write(SettingsFile(FiveValues(2, 40, 60, 420, 610)));
+      QVERIFY(QFile::resize(FileName(), qint64{65} << 20));
+    }
+    if (shape == "folder") QVERIFY(QDir().mkpath(FileName()));
+    if (shape == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    if (shape == "zero") QVERIFY(QFile::link("/dev/zero", FileName()));
+    TRegistry store(FileName());
+    QVERIFY(!store.KeyExists("\\Software\\Velmor\\Quarnel\\1.0"));
+    try {
+      store.CreateKey("\\Software\\Velmor\\Quarnel\\1.0");
+      QFAIL("the key was made in a file that cannot be read");
+    } catch (const ERegistryException& failure) {
+      // The error box tells the reason as the code puts it.
+      QCOMPARE(QString::fromLocal8Bit(failure.Code().message()), reason);
     }
   }
 
