@@ -7,7 +7,8 @@
 // records and start address records give no line, and a base moves the
 // data records after it). And the
 // checked pass, which checks a line while it writes it, finds in every line
-// exactly the fault the plain check finds, or none where it finds none. And
+// exactly the fault the plain check finds, or none where it finds none
+// (an empty line among records, which it goes past, aside). And
 // the text cut into pieces however small, read as a file, a stream or a
 // text in memory, converted on one thread or two, on either processor path,
 // gives what one pass gives, strictly and leniently.
@@ -49,7 +50,9 @@ bool SameFault(const quarnel::LineFault& a, const quarnel::LineFault& b) {
   return a.kind == b.kind && a.column == b.column && a.character == b.character &&
          a.expected == b.expected && a.length == b.length && a.neededLength == b.neededLength &&
          a.type == b.type && a.byteCount == b.byteCount && a.neededByteCount == b.neededByteCount &&
-         a.sum == b.sum && a.neededSum == b.neededSum && a.base == b.base && a.address == b.address;
+         a.sum == b.sum && a.neededSum == b.neededSum && a.base == b.base &&
+         a.address == b.address && a.leadingBlanks == b.leadingBlanks &&
+         a.trailingBlanks == b.trailingBlanks;
 }
 
 // A data record as it comes back from its listing when `base` moved it:
@@ -78,7 +81,10 @@ void CheckedPassAgreesWithPlainCheck(std::string_view line, quarnel::Direction d
   quarnel::OutputBuffer out;
   pass.FeedLine(line, out);
   const bool failed = pass.Stopped() && pass.Reason() == quarnel::StopReason::FailedCheck;
-  if (plain.kind == quarnel::FaultKind::None) {
+  if (line.empty() && direction == quarnel::Direction::IntelToVerovev) {
+    // An empty line is no record, but a checked pass goes past it.
+    if (!pass.Running() || out.Size() != 0 || pass.EmptyLines().count != 1) std::abort();
+  } else if (plain.kind == quarnel::FaultKind::None) {
     if (failed) std::abort();
   } else if (!failed || !SameFault(pass.Fault(), plain) || out.Size() != 0) {
     std::abort();
@@ -133,7 +139,9 @@ void PiecesAgreeWithOnePass(std::string_view text, quarnel::Direction direction,
     if (converted != whole.View() || got.completed != want.completed || got.reason != want.reason ||
         got.fault.kind != want.fault.kind || (!want.completed && got.lineIndex != want.lineIndex) ||
         got.start.line != want.start.line || got.start.others != want.start.others ||
-        got.looseEnd.line != want.looseEnd.line) {
+        got.looseEnd.line != want.looseEnd.line || got.emptyLines.count != want.emptyLines.count ||
+        got.emptyLines.first != want.emptyLines.first ||
+        got.emptyLines.last != want.emptyLines.last) {
       std::abort();
     }
   }

@@ -279,7 +279,7 @@ std::string StopText(const RunOutcome& outcome) {
                            (outcome.pass.reason == StopReason::FailedCheck &&
                             outcome.pass.fault.kind == FaultKind::NoStartMark);
   if (!outcome.guessed && outcome.intel && outcome.pass.lineIndex == 0 && noStartMark &&
-      !outcome.marked) {
+      !outcome.marked && outcome.pass.fault.leadingBlanks == 0) {
     text += " (read as Intel HEX, as --to verovev asks; --to intel reads a VEROVEV listing)";
   }
   return text;
@@ -299,6 +299,16 @@ std::string StartText(const StartAddress& start) {
             (start.others > 1 ? "s" : "") + " after it";
   }
   return text;
+}
+
+// The note for the empty lines the run went past.
+std::string EmptyText(const SkippedLines& empty) {
+  if (empty.count == 1) {
+    return "note: an empty line was skipped, as other tools that read Intel HEX skip it";
+  }
+  return "note: " + std::to_string(empty.count) +
+         " empty lines were skipped, the first here and the last at line " +
+         std::to_string(empty.last) + ", as other tools that read Intel HEX skip them";
 }
 
 // The run's input and output, and the first failure to read or write them.
@@ -331,13 +341,23 @@ class Streams {
 
   // A regular file that has changed since it was opened counts as a read
   // failure, since what was converted may be half old and half new.
-  bool CheckUnchanged(bool readToTheEnd) {
+  // `completed` tells whether the pass converted all it was to convert.
+  bool CheckUnchanged(bool readToTheEnd, bool completed) {
     if (error_ || !stamp_.regular) return !error_;
     FileStamp now;
     if (StampOf(in_, now) || !(now == stamp_) ||
         (readToTheEnd && startedAt_ + bytesRead_ != stamp_.size)) {
-      error_ = Shown(inputName_) + ": the file changed while it was read" +
-               (file_ ? "; nothing was written" : "; the output is incomplete");
+      if (GrownByOwnOutput(now)) {
+        // As in "quarnel-convert f.hex >> f.hex": what was read is the
+        // file as it was, and the output stands behind it.
+        error_ = Shown(inputName_) +
+                 ": the output went into the input file itself, which grew by it while it was "
+                 "read" +
+                 (completed ? "; the whole output was written, behind the input's own text" : "");
+      } else {
+        error_ = Shown(inputName_) + ": the file changed while it was read" +
+                 (file_ ? "; nothing was written" : "; the output is incomplete");
+      }
     }
     return !error_;
   }
@@ -370,6 +390,8 @@ class Streams {
         writeError_ = outputName_ + ": " + ErrorText(error);
     } else if (const std::error_code error = WriteAll(out_, data)) {
       writeError_ = outputName_ + ": " + ErrorText(error);
+    } else {
+      bytesWritten_ += data.size();
     }
     return !writeError_;
   }
@@ -427,8 +449,19 @@ class Streams {
   std::optional<std::string> writeError_;
   FileStamp stamp_;
   std::uint64_t bytesRead_ = 0;
-  std::uint64_t startedAt_ = 0;  // where in a regular file reading began
-  std::mutex readErrorMutex_;    // threads reading at once may fail at once
+  std::uint64_t bytesWritten_ = 0;  // to a descriptor, as the shell set it up
+  std::uint64_t startedAt_ = 0;     // where in a regular file reading began
+  std::mutex readErrorMutex_;       // threads reading at once may fail at once
+
+  // Whether the input is the very file the output went into, grown by
+  // exactly what was written and by nothing else. The file writer's
+  // output is a file of its own until it is put in place.
+  bool GrownByOwnOutput(const FileStamp& now) const {
+    FileStamp out;
+    if (file_ || stamp_.id == 0 || StampOf(out_, out) || !out.regular) return false;
+    return out.id == stamp_.id && out.device == stamp_.device &&
+           now.size == stamp_.size + bytesWritten_;
+  }
 
   void NoteReadError(std::error_code error) {
     std::lock_guard<std::mutex> lock(readErrorMutex_);
@@ -439,9 +472,22 @@ class Streams {
 // Editors on Windows put it before UTF-8 text; it is no part of the data.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The marks that begin UTF-16 text, little and big end first.
-bool IsUtf16(std::string_view start) {
-  return start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+// The width of the characters of text whose byte-order mark begins
+// `start`: 32 or 16 bits, little or big end first, or 0 for neither. The
+// UTF-32 mark, little end first, begins with the UTF-16 one.
+int WideTextBits(std::string_view start) {
+  using namespace std::string_view_literals;
+  if (start.starts_with("\xFF\xFE\0\0"sv) || start.starts_with("\0\0\xFE\xFF"sv)) return 32;
+  if (start.starts_with("\xFF\xFE"sv) || start.starts_with("\xFE\xFF"sv)) return 16;
+  return 0;
+}
+
+// Without --to the first line that holds anything tells the direction: one
+// that starts with ':', even behind blanks, is taken for Intel HEX, and the
+// checked reading then says what is wrong with it.
+bool LooksLikeIntel(std::string_view start) {
+  const std::size_t first = start.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && start[first] == ':';
 }
 
 // The input is read in large pieces, a file as well as a pipe, and
@@ -473,17 +519,19 @@ RunOutcome ConvertStream(const Options& options, Streams& streams, bool& readToT
         "--to intel an empty listing gives the end-of-file record";
     return outcome;
   }
-  if (!options.lenient && IsUtf16(first)) {
-    outcome.inputFault = "the input is UTF-16 text (it starts with the byte-order mark " +
-                         Hex(static_cast<unsigned char>(first[0]), 2) + " " +
-                         Hex(static_cast<unsigned char>(first[1]), 2) +
+  if (const int bits = options.lenient ? 0 : WideTextBits(first); bits != 0) {
+    std::string mark;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(bits / 8); ++i) {
+      mark += (i > 0 ? " " : "") + Hex(static_cast<unsigned char>(first[i]), 2);
+    }
+    outcome.inputFault = "the input is UTF-" + std::to_string(bits) +
+                         " text (it starts with the byte-order mark " + mark +
                          "); save it as ASCII or UTF-8 and convert that";
     outcome.inputFaultLine = 1;
     return outcome;
   }
-  // Without --to, a first line starting with ':' means Intel HEX in.
   const Direction direction = options.direction.value_or(
-      afterMark.starts_with(':') ? Direction::IntelToVerovev : Direction::VerovevToIntel);
+      LooksLikeIntel(afterMark) ? Direction::IntelToVerovev : Direction::VerovevToIntel);
   outcome.marked = first.starts_with(kByteOrderMark);
   const Checking checking = options.lenient ? Checking::Lenient : Checking::Strict;
   const auto write = [&](std::string_view converted, std::size_t) {
@@ -553,7 +601,7 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
 
   bool readToTheEnd = false;
   const RunOutcome outcome = ConvertStream(options, streams, readToTheEnd);
-  if (!streams.Error()) streams.CheckUnchanged(readToTheEnd);
+  if (!streams.Error()) streams.CheckUnchanged(readToTheEnd, outcome.pass.completed);
   if (streams.Error()) {
     Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;
@@ -573,9 +621,20 @@ int RunUnguarded(int argc, const char* const* argv, int inFd, int outFd, int err
     Say(errFd, "quarnel-convert: " + *streams.Error() + "\n");
     return kExitIo;
   }
+  // The notes come in the order of the lines they name.
+  const SkippedLines& empty = outcome.pass.emptyLines;
+  const bool emptyFirst = outcome.pass.start.type == 0 || empty.first < outcome.pass.start.line;
+  if (empty.count != 0 && emptyFirst) {
+    Say(errFd,
+        streams.InputName() + ":" + std::to_string(empty.first) + ": " + EmptyText(empty) + "\n");
+  }
   if (outcome.pass.start.type != 0) {
     Say(errFd, streams.InputName() + ":" + std::to_string(outcome.pass.start.line) + ": " +
                    StartText(outcome.pass.start) + "\n");
+  }
+  if (empty.count != 0 && !emptyFirst) {
+    Say(errFd,
+        streams.InputName() + ":" + std::to_string(empty.first) + ": " + EmptyText(empty) + "\n");
   }
   return kExitOk;
 }

@@ -23,6 +23,10 @@ LineFault CheckIntelRecord(std::string_view line) {
   if (line.empty() || line[0] != kStartMark) {
     LineFault fault = line.empty() ? LineFault{} : fault::NotHexAt(line, 0);
     fault.kind = FaultKind::NoStartMark;
+    // A record indented by blanks is still a record, only one put wrong.
+    const std::size_t mark = line.find_first_not_of(" \t");
+    if (mark != std::string_view::npos && mark > 0 && line[mark] == kStartMark)
+      fault.leadingBlanks = mark;
     return fault;
   }
   if (line.size() < kShortest) return fault::Length(FaultKind::TooShort, line.size(), kShortest);
@@ -30,7 +34,7 @@ LineFault CheckIntelRecord(std::string_view line) {
     return fault::FirstNotHex(line, kCountAt);
   const std::size_t count = hex::ByteAt(line.data() + kCountAt);
   if (line.size() != kShortest + 2 * count)
-    return fault::Length(FaultKind::WrongLength, line.size(), kShortest + 2 * count, count);
+    return fault::WrongLength(line, kShortest + 2 * count, count);
   unsigned sum = 0;
   if (!hex::AddCheckedBytes(line.data() + kCountAt, (line.size() - 1) / 2, sum))
     return fault::FirstNotHex(line, kCountAt);
@@ -104,6 +108,12 @@ std::string IntelFaultText(const LineFault& fault) {
   switch (fault.kind) {
     case FaultKind::NoStartMark:
       if (fault.column == 0) return "the line is empty; an Intel HEX record starts with ':'";
+      if (fault.leadingBlanks > 0) {
+        return "the record starts with " +
+               (fault.leadingBlanks == 1 ? std::string("a blank")
+                                         : std::to_string(fault.leadingBlanks) + " blanks") +
+               " before its ':'; an Intel HEX record starts with ':' in column 1";
+      }
       return "the record starts with " + QuotedCharacter(fault.character) + ", not ':'";
     case FaultKind::WrongChecksum:
       return "checksum is " + HexText(fault.sum, 2) + ", the record's bytes need " +
@@ -113,10 +123,24 @@ std::string IntelFaultText(const LineFault& fault) {
     case FaultKind::RecordCount:
       return RecordTypeText(fault.type) + " holds " + HexText(fault.byteCount, 2) +
              " data bytes, it must hold " + HexText(fault.neededByteCount, 2);
-    case FaultKind::DataAboveListing:
-      return "the base address " + HexText(fault.base, 8) + " puts the record's " +
-             std::to_string(fault.byteCount) + " data bytes at " + HexText(fault.address, 8) +
-             ", above FFFF, which a listing cannot carry: it has 16-bit addresses only";
+    case FaultKind::DataAboveListing: {
+      const std::string start = "the base address " + HexText(fault.base, 8) +
+                                " puts the record's " + std::to_string(fault.byteCount) +
+                                " data bytes at ";
+      const std::string reason = "which a listing cannot carry: it has 16-bit addresses only";
+      if (fault.address > kListingTop)
+        return start + HexText(fault.address, 8) + ", above FFFF, " + reason;
+      // The first bytes still lie below 64 KiB: the message names where
+      // the record ends, which is what lies above.
+      const std::uint64_t last = std::uint64_t{fault.address} + fault.byteCount - 1;
+      const std::uint64_t above = last - kListingTop;
+      return start + HexText(fault.address, 8) + " to " + HexText(last, 8) + "; the last " +
+             (above == 1 ? std::string("of them lies") : std::to_string(above) + " of them lie") +
+             " above FFFF, " + reason;
+    }
+    case FaultKind::WrongLength:
+      return fault::SharedText(fault, "the record", "record") +
+             fault::TrailingBlanksText(fault, "checksum");
     default:
       return fault::SharedText(fault, "the record", "record");
   }

@@ -52,6 +52,16 @@ LineFault Sum(FaultKind kind, unsigned sum, unsigned needed) {
   return fault;
 }
 
+LineFault WrongLength(std::string_view line, std::size_t needed, std::size_t byteCount) {
+  LineFault fault = Length(FaultKind::WrongLength, line.size(), needed, byteCount);
+  // A line cut by the splitter has lost its end, and with it what ends it.
+  if (line.size() > needed && line.size() < LineSplitter::kKeptLength) {
+    const std::size_t last = line.find_last_not_of(" \t");
+    fault.trailingBlanks = line.size() - (last == std::string_view::npos ? 0 : last + 1);
+  }
+  return fault;
+}
+
 namespace {
 
 // How many characters a line has, as far as the splitter kept it.
@@ -78,6 +88,17 @@ std::string SharedText(const LineFault& fault, std::string_view line, std::strin
     default:
       return "the line is not sound";
   }
+}
+
+std::string TrailingBlanksText(const LineFault& fault, std::string_view lastField) {
+  const std::size_t blanks = fault.trailingBlanks;
+  if (fault.kind != FaultKind::WrongLength || blanks == 0) return {};
+  const std::string counted = blanks == 1 ? "a blank" : std::to_string(blanks) + " blanks";
+  if (fault.length - blanks == fault.neededLength) {
+    return ": " + counted + (blanks == 1 ? " follows its " : " follow its ") +
+           std::string(lastField);
+  }
+  return ", and it ends in " + counted;
 }
 
 }  // namespace fault

@@ -13,11 +13,13 @@ namespace quarnel {
 // LineFault that tell more of it.
 enum class FaultKind {
   None,
-  NoStartMark,       // column, character: an Intel record that does not start with ':'
+  NoStartMark,       // column, character, leadingBlanks: an Intel record that does not start
+                     // with ':'
   StartsWithColon,   // a listing line that starts with ':', as a record does
   TooShort,          // length, neededLength: shorter than the shortest line of its format
   NotHexDigit,       // column, character: a field read as a number holds a non-digit
-  WrongLength,       // length, neededLength, byteCount: not as long as its byte count says
+  WrongLength,       // length, neededLength, byteCount, trailingBlanks: not as long as its
+                     // byte count says
   WrongChecksum,     // sum, neededSum: the record's checksum
   RecordType,        // type: a record type that Intel HEX does not have (above 05)
   RecordCount,       // type, byteCount, neededByteCount: a record of that type with the
@@ -44,6 +46,10 @@ struct LineFault {
   std::uint32_t neededSum = 0;   // the one its bytes make
   std::uint32_t base = 0;        // the base address in force
   std::uint32_t address = 0;     // where the base puts a record's first data byte
+  // Blanks and tabs before a record's ':', when one follows them.
+  std::size_t leadingBlanks = 0;
+  // Blanks and tabs that end a line longer than its byte count asks for.
+  std::size_t trailingBlanks = 0;
 };
 
 // `value` in exactly `digits` upper-case hex digits.
@@ -62,7 +68,14 @@ LineFault NotHexAt(std::string_view line, std::size_t index);
 LineFault FirstNotHex(std::string_view line, std::size_t from);
 LineFault Length(FaultKind kind, std::size_t length, std::size_t needed, std::size_t byteCount = 0);
 LineFault Sum(FaultKind kind, unsigned sum, unsigned needed);
+// The fault of a line of `line.size()` characters where its byte count needs
+// `needed`, with the blanks that end a line too long counted.
+LineFault WrongLength(std::string_view line, std::size_t needed, std::size_t byteCount);
 std::string SharedText(const LineFault& fault, std::string_view line, std::string_view shortest);
+// What a line of the wrong length tells besides its length: the blanks at
+// its end, which the eye does not see. `lastField` names the field a sound
+// line ends with ("checksum", "data sum"). Empty when there are none.
+std::string TrailingBlanksText(const LineFault& fault, std::string_view lastField);
 
 }  // namespace fault
 }  // namespace quarnel

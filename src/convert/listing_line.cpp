@@ -50,8 +50,7 @@ LineFault CheckVerovevLine(std::string_view line) {
     return fault::FirstNotHex(line, kCountAt);
   const std::size_t count = hex::ByteAt(line.data() + kCountAt);
   if (line.size() != kShortest + kByteWidth * count)
-    return fault::Length(FaultKind::WrongLength, line.size(), kShortest + kByteWidth * count,
-                         count);
+    return fault::WrongLength(line, kShortest + kByteWidth * count, count);
   if (const LineFault fault = FirstFault(line, count); fault.kind != FaultKind::None) return fault;
   const char* d = line.data() + kDataAt;
   unsigned sum = 0;
@@ -72,6 +71,9 @@ std::string ListingFaultText(const LineFault& fault) {
     case FaultKind::WrongDataSum:
       return "data sum is " + HexText(fault.sum, 4) + ", the data bytes add up to " +
              HexText(fault.neededSum, 4);
+    case FaultKind::WrongLength:
+      return fault::SharedText(fault, "the line", "listing line") +
+             fault::TrailingBlanksText(fault, "data sum");
     default:
       return fault::SharedText(fault, "the line", "listing line");
   }

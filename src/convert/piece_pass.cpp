@@ -466,6 +466,11 @@ class Pipeline {
       looseEnd_ = result.outcome.looseEnd;
       looseEnd_.line += linesBefore_;
     }
+    if (const SkippedLines& empty = result.outcome.emptyLines; empty.count != 0) {
+      if (emptyLines_.count == 0) emptyLines_.first = empty.first + linesBefore_;
+      emptyLines_.last = empty.last + linesBefore_;
+      emptyLines_.count += empty.count;
+    }
     mergedBase_ = result.baseAfter;
     base_.store(mergedBase_);
     done_ = slot.piece.done;
@@ -506,6 +511,7 @@ class Pipeline {
     }
     outcome.start = start_;
     outcome.looseEnd = looseEnd_;
+    outcome.emptyLines = emptyLines_;
     return outcome;
   }
 
@@ -535,6 +541,7 @@ class Pipeline {
   std::uint32_t mergedBase_ = 0;
   StartAddress start_;
   LooseEnd looseEnd_;
+  SkippedLines emptyLines_;
   std::size_t done_ = 0;
   bool ended_ = false;
   bool writerStopped_ = false;

@@ -214,6 +214,14 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
   // go through the plain check alone.
   bool sound = false;
   unsigned type = kDataRecord;
+  if (intelToVerovev_ && line.empty()) {
+    // Other tools that read records go past an empty line too; it still
+    // counts, so that later lines keep their numbers.
+    ++lineIndex_;
+    if (emptyLines_.count++ == 0) emptyLines_.first = lineIndex_;
+    emptyLines_.last = lineIndex_;
+    return true;
+  }
   if (intelToVerovev_) {
     unsigned fieldSum = 0;
     using namespace intel_record;

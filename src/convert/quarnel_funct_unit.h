@@ -80,6 +80,14 @@ struct LooseEnd {
   std::string text;                         // the line, cut to kKept characters
 };
 
+// The empty lines a strict pass of Intel HEX went past, as other tools that
+// read records do: an editor may leave one between two records.
+struct SkippedLines {
+  std::uint64_t count = 0;
+  std::uint64_t first = 0;  // counted from 1; 0 when none was met
+  std::uint64_t last = 0;
+};
+
 // Why a pass stopped early.
 enum class StopReason {
   None,              // the pass has not stopped, or it completed
@@ -102,6 +110,8 @@ struct PassOutcome {
   StartAddress start;
   // The last record of type 01 a lenient pass did not take for the end.
   LooseEnd looseEnd;
+  // The empty lines a strict pass of Intel HEX went past.
+  SkippedLines emptyLines;
 };
 
 // The conversion pass fed one line at a time. Every target line is appended to
@@ -114,7 +124,9 @@ class ConversionPass {
   // address records among them left in force. A strict pass converts only
   // lines without a fault, and any record of type 01 ends it as
   // ":00000001FF" does; address records set the base and start address
-  // records are noted, neither gives a line. Data records under a base are
+  // records are noted, neither gives a line, and an empty line between
+  // Intel records is counted and gone past. A lenient pass stops at an
+  // empty line, as the window does. Data records under a base are
   // listed at the address it puts them at, which must lie below 64 KiB;
   // without one its output is the lenient pass's.
   explicit ConversionPass(Direction direction, std::uint64_t linesBefore = 0,
@@ -147,13 +159,15 @@ class ConversionPass {
   const StartAddress& Start() const { return start_; }
   // The last record of type 01 a lenient pass did not take for the end.
   const LooseEnd& LastLooseEnd() const { return looseEnd_; }
+  // The empty lines a strict pass of Intel HEX went past.
+  const SkippedLines& EmptyLines() const { return emptyLines_; }
   // The base address in force for the next line.
   std::uint32_t Base() const { return base_; }
   // Lines fed so far, or the index of the line at which the pass ended.
   std::uint64_t LineIndex() const { return lineIndex_; }
   // How the pass ended, once it has.
   PassOutcome Outcome() const {
-    return {Completed(), reason_, lineIndex_, fault_, start_, looseEnd_};
+    return {Completed(), reason_, lineIndex_, fault_, start_, looseEnd_, emptyLines_};
   }
 
   // The user's German message for a stopped pass, naming the source file.
@@ -174,6 +188,7 @@ class ConversionPass {
   LineFault fault_;
   StartAddress start_;
   LooseEnd looseEnd_;
+  SkippedLines emptyLines_;
   std::uint64_t lineIndex_ = 0;
   std::uint32_t base_ = 0;
 };

@@ -96,6 +96,7 @@ struct FileStamp {
   std::uint64_t size = 0;     // its size in bytes
   std::int64_t modified = 0;  // when it was last written, in the system's units
   std::uint64_t id = 0;       // which file it is (its inode), where the system tells
+  std::uint64_t device = 0;   // the device that holds it, where the system tells
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -134,6 +134,7 @@ std::error_code StampOf(int fd, FileStamp& stamp) {
   stamp.regular = S_ISREG(info.st_mode);
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.id = static_cast<std::uint64_t>(info.st_ino);
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
   stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                    static_cast<std::int64_t>(info.st_mtim.tv_nsec);
   return {};

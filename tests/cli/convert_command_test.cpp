@@ -278,6 +278,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "-:2: the base address 00010000 puts the record's 16 data bytes at 00010000, "
                     "above FFFF, which a listing cannot carry: it has 16-bit addresses only\n",
                     ""},
+        // A record whose first bytes lie below 64 KiB and its last above
+        // is named by where it ends.
+        FailureCase{"DataRunsAbove64KiB",
+                    {},
+                    ":020000020001FB\r\n:10FFE800000102030405060708090A0B0C0D0E0F91\r\n"
+                    ":00000001FF\r\n",
+                    1,
+                    "-:2: the base address 00000010 puts the record's 16 data bytes at 0000FFF8 "
+                    "to 00010007; the last 8 of them lie above FFFF, which a listing cannot "
+                    "carry: it has 16-bit addresses only\n",
+                    ""},
+        FailureCase{"DataEndsOneByteAbove64KiB",
+                    {},
+                    ":020000020FFFEE\r\n:02000F00AABB8A\r\n:00000001FF\r\n",
+                    1,
+                    "-:2: the base address 0000FFF0 puts the record's 2 data bytes at 0000FFFF "
+                    "to 00010000; the last of them lies above FFFF, which a listing cannot "
+                    "carry: it has 16-bit addresses only\n",
+                    ""},
         FailureCase{"Utf16LittleEndFirst",
                     {},
                     std::string("\xFF\xFE:\0"
@@ -295,6 +314,60 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "-:1: the input is UTF-16 text (it starts with the byte-order mark FE FF)",
                     ""},
+        // The UTF-32 mark, little end first, begins with the UTF-16 one.
+        FailureCase{"Utf32LittleEndFirst",
+                    {},
+                    std::string("\xFF\xFE\0\0:\0\0\0"
+                                "0\0\0\0",
+                                12),
+                    1,
+                    "-:1: the input is UTF-32 text (it starts with the byte-order mark FF FE 00 "
+                    "00); save it as ASCII or UTF-8 and convert that\n",
+                    ""},
+        FailureCase{"Utf32BigEndFirst",
+                    {"--to", "verovev"},
+                    std::string("\0\0\xFE\xFF\0\0\0:", 8),
+                    1,
+                    "-:1: the input is UTF-32 text (it starts with the byte-order mark 00 00 FE "
+                    "FF)",
+                    ""},
+        // A record put behind a blank is Intel HEX all the same, with or
+        // without --to: the message names the blank, not the direction.
+        FailureCase{"LeadingBlankAsked",
+                    {"--to", "verovev"},
+                    " :0300300002337A1E\n:00000001FF\n",
+                    1,
+                    "-:1: the record starts with a blank before its ':'; an Intel HEX record "
+                    "starts with ':' in column 1\n",
+                    ""},
+        FailureCase{"LeadingBlankGuessed",
+                    {},
+                    "  :0300300002337A1E\n:00000001FF\n",
+                    1,
+                    "-:1: the record starts with 2 blanks before its ':'; an Intel HEX record "
+                    "starts with ':' in column 1\n",
+                    ""},
+        // Empty lines that the checked reading skips still count: a later
+        // line keeps its number, and no note comes with the fault.
+        FailureCase{"FaultAfterEmptyLines",
+                    {},
+                    ":0300300002337A1E\r\n\r\n\r\n:0300300002337A00\r\n:00000001FF\r\n",
+                    1,
+                    "-:4: checksum is 00, the record's bytes need 1E\n",
+                    "03 0030:02 33 7A 00AF\r\n"},
+        FailureCase{"NoEndRecordAfterEmptyLines",
+                    {},
+                    ":0300300002337A1E\n\n\n",
+                    1,
+                    "-:3: the input ends without the end-of-file record :00000001FF\n",
+                    "03 0030:02 33 7A 00AF\r\n"},
+        // --lenient stops at an empty line, as the window does.
+        FailureCase{"LenientStopsAtAnEmptyLine",
+                    {"--lenient"},
+                    ":0300300002337A1E\r\n\r\n:0300300002337A1E\r\n:00000001FF\r\n",
+                    1,
+                    "-:2: not an Intel HEX record",
+                    "03 0030:02 33 7A 00AF\r\n"},
         FailureCase{"EmptyWithoutDirection",
                     {},
                     "",
@@ -454,7 +527,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "12345678 is not carried by the listing, which has no place for it; 1 more "
                    "start address record after it\n"},
         LayoutCase{"LowerCaseEndRecord", ":0300300002337a1e\n:00000001ff\n",
-                   "03 0030:02 33 7a 00AF\r\n", ""}),
+                   "03 0030:02 33 7a 00AF\r\n", ""},
+        // Empty lines are skipped, as srec_cat, objcopy and python's intelhex
+        // skip them, with one note that counts them.
+        LayoutCase{"EmptyLineBetweenRecords", kRecord + "\n" + kRecord + ":00000001FF\n",
+                   kLine + kLine,
+                   "in.hex:2: note: an empty line was skipped, as other tools that read Intel HEX "
+                   "skip it\n"},
+        LayoutCase{"EmptyLinesOfEveryEnd",
+                   "\r\n:0300300002337A1E\r\r\r\n\n:0300300002337A1E\r\n:00000001FF\r\n\r\n",
+                   kLine + kLine,
+                   "in.hex:1: note: 4 empty lines were skipped, the first here and the last at "
+                   "line 5, as other tools that read Intel HEX skip them\n"},
+        LayoutCase{"EmptyLinesAroundAStartAddress",
+                   kRecord + "\n:0400000500000100F6\n\n:00000001FF\n", kLine,
+                   "in.hex:2: note: 2 empty lines were skipped, the first here and the last at "
+                   "line 4, as other tools that read Intel HEX skip them\n"
+                   "in.hex:3: note: record type 05 (start linear address): the start address "
+                   "00000100 is not carried by the listing, which has no place for it\n"},
+        LayoutCase{"StartAddressBeforeAnEmptyLine",
+                   ":0400000500000100F6\n" + kRecord + "\n:00000001FF\n", kLine,
+                   "in.hex:1: note: record type 05 (start linear address): the start address "
+                   "00000100 is not carried by the listing, which has no place for it\n"
+                   "in.hex:3: note: an empty line was skipped, as other tools that read Intel HEX "
+                   "skip it\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // An empty listing named as such gives the end-of-file record alone, as the
@@ -499,6 +595,19 @@ INSTANTIATE_TEST_SUITE_P(Names, OwnDescriptorTest,
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// Output appended to the input file itself grows it while it is read: the
+// run says so, and that the whole listing was written behind the records,
+// which are read as they were.
+TEST_F(CommandTest, OutputAppendedToItsOwnInput) {
+  const std::string records = kRecord + kRecord + ":00000001FF\n";
+  WriteFile(dir_ / "f.hex", records);
+  EXPECT_EQ(Shell(dir_, std::string(QUARNEL_CONVERT_PATH) + " f.hex >> f.hex 2> err.txt"), 3);
+  EXPECT_EQ(ReadFile(dir_ / "err.txt"),
+            "quarnel-convert: f.hex: the output went into the input file itself, which grew by "
+            "it while it was read; the whole output was written, behind the input's own text\n");
+  EXPECT_EQ(ReadFile(dir_ / "f.hex"), records + kLine + kLine);
+}
 
 // A byte-order mark that arrives alone on a pipe is no empty input: a
 // short read is not the end, and the records after it are converted.

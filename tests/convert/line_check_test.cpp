@@ -83,7 +83,11 @@ TEST_P(LineCheckTest, StrictPassAgrees) {
   OutputBuffer strict;
   ConversionPass pass(c.direction, 0, Checking::Strict);
   pass.FeedLine(c.line, strict);
-  if (c.kind == FaultKind::None) {
+  if (c.direction == kIntel && c.line.empty()) {
+    // The check refuses an empty line as a record; the pass goes past it.
+    EXPECT_TRUE(pass.Running());
+    EXPECT_EQ(strict.Size(), 0u);
+  } else if (c.kind == FaultKind::None) {
     EXPECT_FALSE(pass.Stopped());
     OutputBuffer lenient;
     ConversionPass plain(c.direction);
@@ -179,6 +183,31 @@ TEST(StrictPass, StopsAtTheFirstFault) {
   EXPECT_EQ(pass.Fault().kind, FaultKind::WrongChecksum);
   EXPECT_EQ(pass.LineIndex(), 1u);
   EXPECT_EQ(out.View(), "03 0030:02 33 7A 00AF\r\n");
+}
+
+// Empty lines among records are gone past and counted, as other tools that
+// read Intel HEX go past them; the lines after them keep their numbers. A
+// listing has no such leave, and the lenient pass stops as the window does.
+TEST(StrictPass, GoesPastEmptyLinesAmongRecords) {
+  OutputBuffer out;
+  ConversionPass pass(kIntel, 0, Checking::Strict);
+  for (const char* line : {"", ":0300300002337A1E", "", "", ":0300300002337A1E", ""}) {
+    EXPECT_TRUE(pass.FeedLine(line, out)) << line;
+  }
+  EXPECT_FALSE(pass.FeedLine(":0300300002337A00", out));
+  EXPECT_EQ(pass.Fault().kind, FaultKind::WrongChecksum);
+  EXPECT_EQ(pass.LineIndex(), 6u);
+  EXPECT_EQ(out.View(), "03 0030:02 33 7A 00AF\r\n03 0030:02 33 7A 00AF\r\n");
+  EXPECT_EQ(pass.EmptyLines().count, 4u);
+  EXPECT_EQ(pass.EmptyLines().first, 1u);
+  EXPECT_EQ(pass.EmptyLines().last, 6u);
+
+  ConversionPass listing(kListing, 0, Checking::Strict);
+  EXPECT_FALSE(listing.FeedLine("", out));
+  EXPECT_EQ(listing.Fault().kind, FaultKind::TooShort);
+  ConversionPass lenient(kIntel);
+  EXPECT_FALSE(lenient.FeedLine("", out));
+  EXPECT_EQ(lenient.Reason(), StopReason::NotIntelRecord);
 }
 
 TEST(StrictPass, EndsAtALowerCaseEndRecord) {

@@ -64,6 +64,9 @@ void ExpectSame(const Whole& got, const Whole& want, const std::string& where) {
   EXPECT_EQ(got.outcome.start.line, want.outcome.start.line) << where;
   EXPECT_EQ(got.outcome.start.others, want.outcome.start.others) << where;
   EXPECT_EQ(got.outcome.looseEnd.line, want.outcome.looseEnd.line) << where;
+  EXPECT_EQ(got.outcome.emptyLines.count, want.outcome.emptyLines.count) << where;
+  EXPECT_EQ(got.outcome.emptyLines.first, want.outcome.emptyLines.first) << where;
+  EXPECT_EQ(got.outcome.emptyLines.last, want.outcome.emptyLines.last) << where;
 }
 
 // Sources that carry state from line to line and put their faults anywhere:
@@ -127,6 +130,19 @@ std::vector<SourceCase> SourceCases() {
       {"LongLineAtTheEnd", kIntel, Checking::Lenient,
        Records(5, "\n") + ":" + std::string(3000, 'A')},
       {"EmptyLines", kListing, Checking::Lenient, Listing(10, "\n") + "\n\n" + Listing(3, "\n")},
+      // A checked pass of records goes past empty lines and counts them, a
+      // lenient one stops at the first, as the window does.
+      {"EmptyLinesBetweenRecords", kIntel, Checking::Strict,
+       "\r\n" + Records(12, "\r\n") + "\r\n\r\n" + Records(20, "\n") + "\n\r\r" + Records(9, "\r") +
+           "\n" + ":00000001FF\n"},
+      {"EmptyLinesThenAFault", kIntel, Checking::Strict,
+       Records(20, "\n") + "\n\n" + Records(14, "\n") + "\n:0300300002337A00\n" + Records(3, "\n") +
+           ":00000001FF\n"},
+      {"EmptyLinesThenNoEnd", kIntel, Checking::Strict, Records(30, "\r\n") + "\r\n\r\n"},
+      {"EmptyLinesAfterABase", kIntel, Checking::Strict,
+       Records(10, "\n") + ":020000020100FB\n\n" + Records(25, "\n") + "\n:00000001FF\n"},
+      {"EmptyLineStopsLenient", kIntel, Checking::Lenient,
+       Records(25, "\r\n") + "\r\n" + Records(5, "\r\n") + ":00000001FF\r\n"},
   };
 }
 
