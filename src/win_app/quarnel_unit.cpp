@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "failure/failure.h"
+#include "files/file_access.h"
 #include "pane/scintilla_text.h"
 #include "resources/settings_texts.h"
 #include "win_app/Info_Unit.h"
@@ -327,9 +328,21 @@ void TfrmConverter::ShowInfo() {
 }
 
 PathKind TfrmConverter::Probe(const std::string& fullName) {
-  const DWORD attributes = GetFileAttributesW(Wide(fullName).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::None;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+  // Where the system cannot tell (access denied, a name it refuses), the
+  // answer is that something stands there, so that Save asks before it
+  // could replace a file.
+  switch (WhatStandsAt(fullName)) {
+    case Standing::Nothing:
+      return PathKind::None;
+    case Standing::File:
+      return PathKind::File;
+    case Standing::Folder:
+      return PathKind::Folder;
+    case Standing::Other:
+    case Standing::Unknown:
+      break;
+  }
+  return PathKind::Other;
 }
 
 void TfrmConverter::SetBusy(bool busy) {
