@@ -226,7 +226,12 @@ void TfrmConverter::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile() || LongWork::Running()) return;
   event->acceptProposedAction();
-  RunGuarded([&] { OpenFile(urls.first().toLocalFile()); });
+  // The path is taken from the address's own bytes, since a name that is
+  // not UTF-8 comes percent-encoded and would not survive a trip through
+  // text.
+  const QByteArray path =
+      QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toUtf8());
+  RunGuarded([&] { OpenFile(path.toStdString()); });
 }
 
 bool TfrmConverter::KnowsHandler(std::string_view handler) const {

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "dialog_script.h"
 #include "failure/failure.h"
@@ -289,6 +292,41 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(window.TabSheet1->Caption(), page0);
     QCOMPARE(Enabled(window), enabled);
     QCOMPARE(QString::fromStdString(window.Logic().State().LastFileName), Path(name));
+  }
+
+  // A file manager sends a name that is not UTF-8 percent-encoded; the file
+  // opened is the one of those bytes, not the one its text would name.
+  void dropKeepsTheNamesBytes() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::string base = QFile::encodeName(folder.path()).toStdString() + "/";
+    const std::string latin1 = base + "caf\xe9.hex";
+    const std::string asText = base + "caf\xef\xbf\xbd.hex";
+    // QDir cannot remove a name that is not UTF-8, so the files go first.
+    struct Remove {
+      std::vector<std::string> names;
+      ~Remove() {
+        for (const std::string& name : names) ::unlink(name.c_str());
+      }
+    } remove{{latin1, asText}};
+    const auto write = [](const std::string& name, const char* text) {
+      std::FILE* file = std::fopen(name.c_str(), "wb");
+      QVERIFY(file != nullptr);
+      std::fputs(text, file);
+      std::fclose(file);
+    };
+    write(latin1, ":0100000055AA\r\n:00000001FF\r\n");
+    write(asText, ":01000000AA55\r\n:00000001FF\r\n");
+    TfrmConverter window;
+    QMimeData data;
+    data.setData("text/uri-list",
+                 "file://" + QByteArray::fromStdString(latin1).toPercentEncoding("/") + "\r\n");
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QCOMPARE(window.Logic().State().LastFileName, latin1);
+    QCOMPARE(window.RichEdit1->Line(0), QByteArray(":0100000055AA"));
   }
 
   void activationFocusesThePaneInView() {
