@@ -8,10 +8,12 @@
 // data records after it). And the
 // checked pass, which checks a line while it writes it, finds in every line
 // exactly the fault the plain check finds, or none where it finds none
-// (an empty line among records, which it goes past, aside). And
-// the text cut into pieces however small, read as a file, a stream or a
-// text in memory, converted on one thread or two, on either processor path,
-// gives what one pass gives, strictly and leniently.
+// (an empty line among records, which it goes past, aside). And the text cut
+// into pieces however small, read as a file, a stream, a stream that pauses
+// and then stays open or goes on for ever (where no read may wait, nor go on,
+// once the pass has ended) or a text in memory, converted on one thread or
+// two, on either processor path, gives what one pass gives, strictly and
+// leniently.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -91,19 +93,115 @@ void CheckedPassAgreesWithPlainCheck(std::string_view line, quarnel::Direction d
   }
 }
 
+// A stream whose writer pauses at chosen bytes: no read goes across a
+// pause, and at a pause the stream is not ready. The first read takes what
+// comes before the first pause, as the command's does. After the last byte
+// the stream stays open for ever, or, as /dev/zero does, goes on with NUL
+// bytes for ever. A read that waits at a pause where one pass fed the lines
+// before it has ended would wait as long as the writer pauses, for ever at
+// the end: that is a finding, as is reading on through the NUL bytes much
+// further than all the pieces under way hold once that pass has ended in
+// them. A read that waits at the end otherwise finds the end.
+class PausingStream {
+ public:
+  PausingStream(std::string_view text, quarnel::Direction direction, quarnel::Checking checking,
+                std::uint8_t choice, unsigned threads, std::size_t pieceSize)
+      : text_(text), endless_(choice & 64) {
+    // After every line end, or none, and every `stride` bytes.
+    const bool afterLineEnds = choice & 8;
+    const std::size_t stride = 1 + (choice >> 4) * 37;
+    for (std::size_t at = 1; at < text.size(); ++at) {
+      const char before = text[at - 1];
+      if ((afterLineEnds && (before == '\r' || before == '\n')) || at % stride == 0) {
+        pauses_.push_back(at);
+      }
+    }
+    pauses_.push_back(endless_ ? kNever : text.size());
+    quarnel::ConversionPass pass(direction, 0, checking);
+    quarnel::OutputBuffer out;
+    quarnel::LineSplitter splitter;
+    auto sink = [&](std::string_view line) { return pass.FeedLine(line, out); };
+    std::size_t fed = 0;
+    for (; endedAt_ < pauses_.size(); ++endedAt_) {
+      const std::size_t to = std::min(pauses_[endedAt_], text.size());
+      splitter.Feed(text.substr(fed, to - fed), sink);
+      fed = to;
+      if (!pass.Running()) break;
+    }
+    if (endless_) {
+      const std::string zeros(kZeros, '\0');
+      if (pass.Running()) splitter.Feed(zeros, sink);
+      if (pass.Running()) {
+        // The pass would read the NUL bytes for ever: the stream stays open instead.
+        endless_ = false;
+        pauses_.back() = text.size();
+      } else {
+        const std::size_t piece = std::max(pieceSize, quarnel::LineSplitter::kKeptLength + 1);
+        readLimit_ = text.size() + zeros.size() + (2 * threads + 2) * piece;
+      }
+    }
+    at_ = pauses_.front() == kNever ? 0 : pauses_.front();
+  }
+
+  std::string_view Start() const { return text_.substr(0, at_); }
+
+  // How many NUL bytes after the text one pass reads before it ends, or 0
+  // where the stream stays open.
+  std::size_t ZerosRead() const { return endless_ ? kZeros : 0; }
+
+  bool Ready() const { return at_ != pauses_[next_]; }
+
+  long long Read(char* into, std::size_t wanted) {
+    if (at_ == pauses_[next_]) {
+      // The read waits for the writer.
+      if (next_ >= endedAt_) std::abort();
+      if (at_ == text_.size()) return 0;
+      ++next_;
+    }
+    if (at_ >= text_.size()) {
+      if (at_ > readLimit_) std::abort();
+      std::fill_n(into, wanted, '\0');
+      at_ += wanted;
+      return static_cast<long long>(wanted);
+    }
+    const std::size_t n =
+        std::min({wanted, std::min(pauses_[next_], text_.size()) - at_, 1 + at_ % 5});
+    std::copy_n(text_.data() + at_, n, into);
+    at_ += n;
+    return static_cast<long long>(n);
+  }
+
+ private:
+  static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+  // Enough NUL bytes that the line they end is handed on cut.
+  static constexpr std::size_t kZeros = quarnel::LineSplitter::kKeptLength + 2;
+  std::string_view text_;
+  bool endless_;
+  std::vector<std::size_t> pauses_;  // ascending, the stream's end the last
+  std::size_t endedAt_ = 0;          // the first pause where the pass has ended
+  std::size_t readLimit_ = kNever;   // how far the NUL bytes may be read
+  std::size_t next_ = 0;             // the next pause at or after at_
+  std::size_t at_ = 0;
+};
+
 // The text cut into pieces as a file read in place, a stream read in
 // turn and a text in memory are, of `size` bytes, on one or two threads
 // and on either path of the processor: each gives what one pass over all
 // the lines gives, a bad line at or near a cut included.
 void PiecesAgreeWithOnePass(std::string_view text, quarnel::Direction direction,
                             quarnel::Checking checking, std::size_t size, std::uint8_t choice) {
-  quarnel::ConversionPass one(direction, 0, checking);
-  quarnel::OutputBuffer whole;
-  quarnel::LineSplitter splitter;
-  auto sink = [&](std::string_view line) { return one.FeedLine(line, whole); };
-  if (splitter.Feed(text, sink)) splitter.Finish(sink);
-  one.Finish(whole);
-  const quarnel::PassOutcome want = one.Outcome();
+  const auto onePass = [&](std::string_view all, std::string& converted) {
+    quarnel::ConversionPass one(direction, 0, checking);
+    quarnel::OutputBuffer out;
+    quarnel::LineSplitter splitter;
+    auto sink = [&](std::string_view line) { return one.FeedLine(line, out); };
+    if (splitter.Feed(all, sink)) splitter.Finish(sink);
+    one.Finish(out);
+    converted = out.View();
+    return one.Outcome();
+  };
+  std::string whole;
+  const quarnel::PassOutcome wholeOutcome = onePass(text, whole);
 
   quarnel::UseVectorPath(choice & 2 ? quarnel::VectorPath::Sse2 : quarnel::WidestVectorPath());
   const unsigned threads = 1 + (choice >> 7);
@@ -126,8 +224,19 @@ void PiecesAgreeWithOnePass(std::string_view text, quarnel::Direction direction,
       },
       [] { return true; }, size);
   quarnel::TextPieces memory(text, size);
+  PausingStream pausing(text, direction, checking, choice, threads, size);
+  quarnel::StreamPieces paused(
+      pausing.Start(), [&](char* into, std::size_t wanted) { return pausing.Read(into, wanted); },
+      [&] { return pausing.Ready(); }, size);
+  // The NUL bytes after the text are part of what the pass reads.
+  std::string endless;
+  const quarnel::PassOutcome endlessOutcome =
+      onePass(std::string(text) + std::string(pausing.ZerosRead(), '\0'), endless);
   for (quarnel::PieceSource* source :
-       std::initializer_list<quarnel::PieceSource*>{&file, &stream, &memory}) {
+       std::initializer_list<quarnel::PieceSource*>{&file, &stream, &memory, &paused}) {
+    const bool withZeros = source == &paused && pausing.ZerosRead() > 0;
+    const std::string& want = withZeros ? endless : whole;
+    const quarnel::PassOutcome& wanted = withZeros ? endlessOutcome : wholeOutcome;
     std::string converted;
     const quarnel::PassOutcome got = quarnel::ConvertPieces(
         *source, direction, checking,
@@ -136,12 +245,14 @@ void PiecesAgreeWithOnePass(std::string_view text, quarnel::Direction direction,
           return true;
         },
         threads, choice & 4);
-    if (converted != whole.View() || got.completed != want.completed || got.reason != want.reason ||
-        got.fault.kind != want.fault.kind || (!want.completed && got.lineIndex != want.lineIndex) ||
-        got.start.line != want.start.line || got.start.others != want.start.others ||
-        got.looseEnd.line != want.looseEnd.line || got.emptyLines.count != want.emptyLines.count ||
-        got.emptyLines.first != want.emptyLines.first ||
-        got.emptyLines.last != want.emptyLines.last) {
+    if (converted != want || got.completed != wanted.completed || got.reason != wanted.reason ||
+        got.fault.kind != wanted.fault.kind ||
+        (!wanted.completed && got.lineIndex != wanted.lineIndex) ||
+        got.start.line != wanted.start.line || got.start.others != wanted.start.others ||
+        got.looseEnd.line != wanted.looseEnd.line ||
+        got.emptyLines.count != wanted.emptyLines.count ||
+        got.emptyLines.first != wanted.emptyLines.first ||
+        got.emptyLines.last != wanted.emptyLines.last) {
       std::abort();
     }
   }

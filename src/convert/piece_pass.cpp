@@ -130,15 +130,20 @@ bool StreamPieces::Next(OutputBuffer& room, Piece& piece, const std::function<bo
     std::memcpy(room.Extend(carry_.Size()), carry_.View().data(), carry_.Size());
     carry_.Clear();
   }
-  // What is carried holds no line end: it is the start of one line.
-  bool settled = false;
-  bool lineEnded = false;
+  // What the first read of the stream took may hold whole lines already;
+  // what a piece carries over to the next holds none.
+  bool lineEnded = room.View().find_first_of("\r\n") != std::string_view::npos;
   // A piece without a line end holds more of its line than is kept of any.
   while (!atEnd_ &&
          (room.Size() < pieceSize_ || (!lineEnded && room.Size() <= LineSplitter::kKeptLength))) {
-    if (!settled && !ready_()) {
-      // Whole lines that came without waiting make a piece of their own.
-      if (lineEnded) break;
+    // Before each read that may wait, and before each read that skips the
+    // rest of a long line (which may never end), the pieces before this one
+    // are handed on: the pass may end with them, at its end record or its
+    // first bad line, and then nothing more is read.
+    if (!ready_() || skipLine_) {
+      // Whole lines that came without waiting make a piece of their own, as
+      // does the start of a line longer than any is kept.
+      if (lineEnded || room.Size() > LineSplitter::kKeptLength) break;
       if (!settle()) {
         // The pass has ended before this piece: what was read goes back.
         // An empty room may hold no storage at all, which memcpy must not see.
@@ -147,7 +152,6 @@ bool StreamPieces::Next(OutputBuffer& room, Piece& piece, const std::function<bo
         }
         return false;
       }
-      settled = true;
     }
     const std::size_t wanted = std::max(pieceSize_, LineSplitter::kKeptLength + 1) - room.Size();
     char* const at = room.Extend(wanted);

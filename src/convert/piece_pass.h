@@ -36,10 +36,12 @@ struct Piece {
 // until that piece has been handed on, or anywhere else that lasts as long.
 //
 // A source that may have to wait for its bytes (a pipe, a terminal, a
-// device) calls settle() before it waits: settle returns once every piece
-// before this one has been handed on, true if the pass still runs and false
-// if it has ended. So a pass that ends at the end record of a stream that
-// stays open ends there, as it does when read line by line.
+// device) calls settle() before it waits, and before it reads on through
+// the rest of a line it skips: settle returns once every piece before this
+// one has been handed on, true if the pass still runs and false if it has
+// ended. So a pass that ends at the end record or the first bad line of a
+// stream that stays open, or that never ends, ends there, as it does when
+// read line by line.
 class PieceSource {
  public:
   virtual ~PieceSource() = default;
@@ -68,9 +70,10 @@ class TextPieces : public PieceSource {
 // read, 0 at the end, or -1 after a failure; `start` holds what was read
 // of it already (all of it, when `startIsAll`), and `ready()` tells whether a read would find bytes
 // (or the end) without waiting. Each piece is read into the room of the thread that asks, up to the
-// last line end of about `pieceSize` bytes, or of as much as came without waiting; the rest of the
-// last line waits for the next piece. A line longer than a piece is handed on as far as it came,
-// and the rest of it is skipped to its end, as the line splitter would.
+// last line end of about `pieceSize` bytes, or of as much as came without waiting (what was read
+// already included); the rest of the last line waits for the next piece. A line longer than a piece
+// is handed on as far as it came, and the rest of it is skipped to its end, as the line splitter
+// would.
 class StreamPieces : public PieceSource {
  public:
   using Read = std::function<long long(char* into, std::size_t size)>;

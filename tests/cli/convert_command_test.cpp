@@ -1384,4 +1384,115 @@ INSTANTIATE_TEST_SUITE_P(
                                  "count 00 needs 12\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Input that stays open after what it holds, as a terminal, a device or a
+// pipe whose writer waits does: the command ends at the end record or at
+// the first bad line, as reading line by line does, without waiting for
+// more. The writer keeps the pipe open until the command has ended.
+struct OpenInputCase {
+  const char* name;
+  std::vector<std::string> args;
+  // Written one after the other in pieces of 4 KB, each once the command
+  // has read all before it.
+  std::vector<std::string> parts;
+  int status;
+  std::string out;
+  std::string errorStart;
+  int runs = 1;  // a fault between the threads shows in some runs only
+};
+
+void PrintTo(const OpenInputCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenInputTest : public CommandTest, public ::testing::WithParamInterface<OpenInputCase> {};
+
+TEST_P(OpenInputTest, EndsWithoutWaitingForMore) {
+  const OpenInputCase& c = GetParam();
+  const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+  for (int run = 0; run < c.runs; ++run) {
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(in[0], 0);
+      ::close(in[0]);
+      ::close(in[1]);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      std::vector<char*> argv{const_cast<char*>(QUARNEL_CONVERT_PATH)};
+      for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(QUARNEL_CONVERT_PATH, argv.data());
+      ::_exit(127);
+    }
+    // The write end tells how much the pipe holds; a write after the
+    // command has ended fails instead of waiting.
+    ::close(in[0]);
+    auto ended = std::async(std::launch::async, [child] {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      return status;
+    });
+    // Only a guard: the command ends at once, or waits for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    ::signal(SIGPIPE, SIG_IGN);
+    for (const std::string& part : c.parts) {
+      for (int waiting = 1; waiting > 0 && std::chrono::steady_clock::now() < deadline;) {
+        ASSERT_EQ(::ioctl(in[1], FIONREAD, &waiting), 0);
+        if (waiting > 0) ::sched_yield();
+      }
+      for (std::size_t at = 0; at < part.size(); at += 4096) {
+        const std::size_t size = std::min<std::size_t>(4096, part.size() - at);
+        if (::write(in[1], part.data() + at, size) != static_cast<ssize_t>(size)) break;
+      }
+    }
+    const bool endedInTime = ended.wait_until(deadline) == std::future_status::ready;
+    if (!endedInTime) ::kill(child, SIGKILL);
+    const int status = ended.get();
+    ::close(in[1]);
+    ASSERT_TRUE(endedInTime) << "the command waited for more input, run " << run;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), c.out);
+    EXPECT_TRUE(ReadFile(err).starts_with(c.errorStart)) << ReadFile(err);
+  }
+}
+
+std::vector<OpenInputCase> OpenInputCases() {
+  const std::string sound = ReadFile(kData / "sound.hex");
+  // About 180 KB, the writer waiting inside the end record.
+  const std::string records = Repeat(kRecord, 9500);
+  return {
+      {"EndRecordThenOpen", {}, {sound}, 0, ReadFile(kData / "sound.verovev"), ""},
+      {"BadLineThenOpen",
+       {"--to", "verovev"},
+       {"garbage\r\n"},
+       1,
+       "",
+       "-:1: the record starts with 'g', not ':'"},
+      {"PauseInsideTheEndRecord",
+       {"--to", "verovev"},
+       {records + ":00000001", "FF\r\n"},
+       0,
+       Repeat(kLine, 9500),
+       ""},
+      {"TooLongARecordThenOpen",
+       {"--to", "verovev"},
+       {":" + std::string(3000, 'A')},
+       1,
+       "",
+       "-:1: the record is more than 1023 characters long"},
+      // A device that never ends, read on every thread: the rest of its first
+      // line is not read once that line has stopped the run.
+      {"EndlessZeros",
+       {"--to", "verovev", "/dev/zero"},
+       {},
+       1,
+       "",
+       "/dev/zero:1: the record starts with byte 00, not ':'",
+       10},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OpenInputTest, ::testing::ValuesIn(OpenInputCases()),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <random>
 #include <string>
@@ -307,6 +308,193 @@ TEST(PieceSources, AStreamThatStaysOpenEndsAtItsEndRecord) {
   const Whole got = InPieces(stream, kIntel, Checking::Strict, 2, false);
   EXPECT_TRUE(got.outcome.completed);
   EXPECT_EQ(waitingReads.load(), 0);
+}
+
+// A stream that stays open after its last byte, as a pipe whose writer
+// waits does: its bytes come in reads of at most `readSize`, no read goes
+// across a pause, and at a pause the stream is not ready until a read waits
+// there (the writer then sends on). A read that would wait at or beyond
+// `mustEndBy`, where one pass fed the lines so far has ended, would wait
+// there for ever, or as long as the writer pauses: it fails the test and
+// finds the end instead, so that the test ends.
+struct PauseCase {
+  const char* name;
+  Direction direction;
+  Checking checking;
+  std::string text;
+  std::size_t start;                // what the first read took, before the pieces
+  std::vector<std::size_t> pauses;  // where the writer waits, besides the text's end
+  std::size_t mustEndBy;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+class PausingStream {
+ public:
+  PausingStream(const PauseCase& c, std::size_t readSize)
+      : c_(c), readSize_(readSize), at_(c.start) {}
+
+  bool Ready() const { return at_ < c_.text.size() && (released_ || !PausesAt(at_)); }
+
+  long long Read(char* into, std::size_t size) {
+    if (!Ready()) {
+      if (at_ >= c_.mustEndBy) {
+        ADD_FAILURE() << "a read waits at byte " << at_ << ", after the pass has ended";
+        return 0;
+      }
+      released_ = true;
+    }
+    std::size_t n = std::min({size, readSize_, c_.text.size() - at_});
+    for (std::size_t pause : c_.pauses) {
+      if (pause > at_) n = std::min(n, pause - at_);
+    }
+    std::copy_n(c_.text.data() + at_, n, into);
+    at_ += n;
+    released_ = false;
+    return static_cast<long long>(n);
+  }
+
+ private:
+  bool PausesAt(std::size_t at) const {
+    return std::find(c_.pauses.begin(), c_.pauses.end(), at) != c_.pauses.end();
+  }
+
+  const PauseCase& c_;
+  std::size_t readSize_;
+  std::size_t at_;
+  bool released_ = false;
+};
+
+std::vector<PauseCase> PauseCases() {
+  const std::string records = Records(30, "\r\n") + ":00000001FF\r\n";
+  // About 180 KB, sent in reads of 4 KB, with the writer waiting inside the
+  // end record.
+  const std::string many = Records(9500, "\r\n") + ":00000001FF\r\n";
+  const std::size_t endRecord = many.size() - 13;
+  const std::string listing = Listing(10, "\n") + "03 0030:02 33 7A 00AE\n" + Listing(5, "\n");
+  const std::size_t badLineEnd = Listing(11, "\n").size();
+  const std::string longRecord = ":" + std::string(3000, 'A');
+  return {
+      {"EndRecordInTheFirstRead",
+       kIntel,
+       Checking::Strict,
+       records,
+       records.size(),
+       {},
+       records.size()},
+      {"BadLineInTheFirstRead", kIntel, Checking::Strict, "garbage\r\n", 9, {}, 9},
+      {"FirstReadEndsInsideTheEndRecord",
+       kIntel,
+       Checking::Strict,
+       records,
+       records.size() - 4,
+       {},
+       records.size()},
+      {"PauseInsideTheEndRecord",
+       kIntel,
+       Checking::Strict,
+       many,
+       4096,
+       {endRecord + 9},
+       many.size()},
+      {"PauseBeforeTheEndRecord", kIntel, Checking::Strict, many, 4096, {endRecord}, many.size()},
+      {"PauseBetweenCrAndLf",
+       kIntel,
+       Checking::Strict,
+       many,
+       4096,
+       {many.size() - 1},
+       many.size() - 1},
+      {"PausesAfterABadLine",
+       kListing,
+       Checking::Strict,
+       listing,
+       30,
+       {40, 100, badLineEnd - 5, badLineEnd, badLineEnd + 3, badLineEnd + 50},
+       badLineEnd},
+      // The splitter hands a line on once it is longer than is kept.
+      {"TooLongARecordThenOpen",
+       kIntel,
+       Checking::Strict,
+       longRecord,
+       100,
+       {1500, 2000},
+       LineSplitter::kKeptLength + 1},
+  };
+}
+
+class StreamThatStaysOpenTest : public ::testing::TestWithParam<PauseCase> {};
+
+// The pass ends where one pass fed the lines so far ends, without a read
+// that would wait, cut into pieces of any size on any number of threads.
+TEST_P(StreamThatStaysOpenTest, EndsWithoutWaiting) {
+  const PauseCase& c = GetParam();
+  const Whole want = OnePass(c.text, c.direction, c.checking);
+  for (std::size_t pieceSize : {std::size_t{64}, std::size_t{4096}, std::size_t{1} << 16}) {
+    for (unsigned threads : {1u, 2u, 3u}) {
+      for (std::size_t readSize : {std::size_t{7}, std::size_t{4096}}) {
+        PausingStream stream(c, readSize);
+        StreamPieces pieces(
+            std::string_view(c.text).substr(0, c.start),
+            [&](char* into, std::size_t size) { return stream.Read(into, size); },
+            [&] { return stream.Ready(); }, pieceSize);
+        ExpectSame(InPieces(pieces, c.direction, c.checking, threads, threads == 2), want,
+                   "pieces of " + std::to_string(pieceSize) + ", " + std::to_string(threads) +
+                       " threads, reads of " + std::to_string(readSize));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, StreamThatStaysOpenTest, ::testing::ValuesIn(PauseCases()),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A stream that never ends and is always ready, as /dev/zero is: its first
+// line is bad, and the thread that skips the rest of it stops once that
+// line's piece has been handed on. The first piece is handed on only after
+// the next thread has begun to read, so that it reads while the pass ends.
+TEST(PieceSources, AnEndlessLineStopsTheThreadThatSkipsIt) {
+  constexpr std::size_t kPieceSize = 4096;
+  const std::string zeros(2 * LineSplitter::kKeptLength, '\0');
+  for (Checking checking : {Checking::Strict, Checking::Lenient}) {
+    for (unsigned threads : {2u, 3u}) {
+      std::mutex mutex;
+      std::condition_variable asked;
+      std::size_t read = 0;
+      bool readOn = false;  // asked whether it is ready after a read
+      const auto readZeros = [&](char* into, std::size_t size) -> long long {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Far more than the pass needs: a thread reads on after it ended.
+        if (read > 16 * kPieceSize) {
+          ADD_FAILURE() << "reading goes on after the pass has ended";
+          return 0;
+        }
+        std::fill_n(into, size, '\0');
+        read += size;
+        return static_cast<long long>(size);
+      };
+      const auto ready = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        readOn = readOn || read > 0;
+        asked.notify_all();
+        return true;
+      };
+      StreamPieces pieces({}, readZeros, ready, kPieceSize);
+      std::string converted;
+      const PassOutcome outcome = ConvertPieces(
+          pieces, kIntel, checking,
+          [&](std::string_view piece, std::size_t) {
+            std::unique_lock<std::mutex> lock(mutex);
+            // Only a guard: the next thread asks at once.
+            EXPECT_TRUE(asked.wait_for(lock, std::chrono::minutes(1), [&] { return readOn; }));
+            converted += piece;
+            return true;
+          },
+          threads, threads == 2);
+      ExpectSame({converted, outcome}, OnePass(zeros, kIntel, checking),
+                 std::to_string(threads) + " threads");
+    }
+  }
 }
 
 // The caller's write may end the pass: nothing more is written after it.
