@@ -237,7 +237,7 @@ int TfrmConverter::ShownPageIndex() const { return pages_.Shown() == Page::Sourc
 // ConverterView
 
 void TfrmConverter::LoadSource(const std::string& fullName, Progress& progress) {
-  Pane(Page::Source).LoadFromFile(fullName, ReportTo(progress));
+  Pane(Page::Source).LoadFromFile(fullName, ReportTo(progress), [&] { return progress.GoOn(); });
 }
 
 std::string TfrmConverter::SourceFirstLine() { return std::string(Pane(Page::Source).Line(0)); }
@@ -364,9 +364,12 @@ void TfrmConverter::SetBusy(bool busy) {
 void TfrmConverter::ShowStatus(const std::string& text) { statusBar_.Show(text); }
 
 void TfrmConverter::KeepResponsive() {
-  // Paint what waits to be painted; keys and clicks wait.
+  // Paint what waits to be painted; keys and clicks wait. A close the system
+  // posted is heard, so that work that can stop there (an opening whose read
+  // the system holds) stops, and the window closes once it has.
   MSG message;
   while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
+  while (PeekMessageW(&message, window_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) DispatchMessageW(&message);
 }
 
 void TfrmConverter::CloseWindow() { SendMessageW(window_, WM_CLOSE, 0, 0); }

@@ -93,6 +93,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   void SetBusy(bool busy) override;
   void ShowStatus(const std::string& text) override;
   void KeepResponsive() override;
+  bool CloseWaiting() override { return closeWaiting_; }
   void CloseWindow() override;
   OuterRect WindowBounds() override;
   WindowState State() override;

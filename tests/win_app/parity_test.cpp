@@ -9,16 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "dialog_keys.h"
 #include "logic/converter_logic.h"
 #include "logic/long_work.h"
 #include "logic/sprache.h"
+#include "pane/scintilla_text.h"
 #include "parity.h"
 #include "resources/form_layout.h"
 #include "win_app/Info_Unit.h"
@@ -148,6 +152,9 @@ class WinDriver : public parity::ParityDriver {
     }
     answers_.clear();
   }
+
+  // The window the row drives, once started.
+  TfrmConverter& Window() { return *window_; }
 
   std::string Observe(const std::string& key) override {
     if (key.rfind("stored ", 0) == 0) {
@@ -331,6 +338,52 @@ TEST_P(ParityTable, TheWindowsWindowShowsWhatTheRowSays) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParityTable, testing::ValuesIn(parity::Rows()),
                          [](const auto& tested) { return tested.param.name; });
+
+// A file whose read the system holds (one of the kernel's files that waits
+// for news, a hung share) holds only the read: a close asked for meanwhile
+// ends the opening, with no question about a first line it never read, and
+// then closes the window. The read gives up after a while, so that a window
+// the read holds fails the test instead of hanging it.
+TEST(BlockedRead, ACloseEndsTheOpening) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.PutFile("held.hex", "");
+  driver.Start();
+  const HWND window = driver.Window().Handle();
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  const PieceRead before = PaneRead();
+  PaneRead() = [&](int, char*, std::size_t) -> long long {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    std::unique_lock lock(mutex);
+    released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+    return 0;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  driver.Window().OpenFromCommandLine(Wide(driver.WorkFolder() + "held.hex"));
+  const auto took = std::chrono::steady_clock::now() - started;
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  PaneRead() = before;
+  EXPECT_LT(took, std::chrono::seconds(9)) << "the opening waited for the read";
+  EXPECT_EQ(driver.Observe("dialogs"), "");
+  // The close that waited for the work comes again once it has ended.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (IsWindow(window) && std::chrono::steady_clock::now() < deadline) {
+    MSG message;
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    } else {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+  }
+  EXPECT_FALSE(IsWindow(window));
+}
 
 }  // namespace
 }  // namespace quarnel
