@@ -206,7 +206,10 @@ def main():
     if shutil.which("git") is None:
         print("no git to list the source's files: skipped")
         return 77
-    listing = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True)
+    # The tree may be another user's than the tester's, which git refuses to
+    # read unless told that it is safe to: the listing only reads it.
+    listing = subprocess.run(["git", "-c", "safe.directory=*", "-C", source, "ls-files", "-z"],
+                             capture_output=True)
     if listing.returncode != 0:
         print("not a git tree, no list of the source's files: skipped")
         return 77
