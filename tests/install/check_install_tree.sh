@@ -28,6 +28,20 @@ for file in "${expected[@]}"; do
   [ -s "$root/$file" ] || { echo "missing: /$file" >&2; exit 1; }
 done
 [ -x "$root/usr/bin/quarnel" ] && [ -x "$root/usr/bin/quarnel-convert" ]
+# lintian's overrides belong to the packages alone: an install into a prefix
+# has no lintian to read them. The packages' installs, one component each,
+# carry them.
+if [ -e "$root/usr/share/lintian" ]; then
+  echo "the install into a prefix holds lintian's overrides: $(cd "$root" && find usr/share/lintian -type f)" >&2
+  exit 1
+fi
+for component in convert:quarnel-convert window:quarnel; do
+  package_root=$root/package-${component%%:*}
+  DESTDIR=$package_root cmake --install "$build" --prefix /usr --component "${component%%:*}" >/dev/null
+  override=$package_root/usr/share/lintian/overrides/${component#*:}
+  [ -s "$override" ] || { echo "the package ${component#*:} lacks its lintian overrides" >&2; exit 1; }
+  grep -q "^${component#*:}: " "$override"
+done
 
 desktop-file-validate "$root/usr/share/applications/de.velmor.Quarnel.desktop"
 metainfo=$root/usr/share/metainfo/de.velmor.Quarnel.metainfo.xml

@@ -1,14 +1,21 @@
 """Every licensed component linked into the Windows programs has its notice.
 
 check_windows_notices.py NOTICES MAP...: reads each program's link map (the
-linker's -Map output), finds every object it took from the toolchain's
-libraries, tells by the object's debugging data which source file it was
-built from, and looks that file up in the copyright file of Debian's
-MinGW-w64 package (machine-readable, DEP-5): its copyright holders and its
-licence's text must stand in NOTICES, the THIRD-PARTY.txt of the zip. The
-GCC runtime (libstdc++, libgcc) must be named with its exception, and
-winpthreads with its own notices. An object nothing accounts for fails the
-check, so that a new function of the runtime cannot slip in unnoticed.
+linker's -Map output) and finds every library and object it took from the
+toolchain. NOTICES, the THIRD-PARTY.txt of the zip, is a list of notices
+(each a paragraph opening with "- "); every library linked in must be named
+by one, and that notice must carry what its licence asks:
+
+- the GCC folder's libraries each by its own name (libstdc++, libgcc, whose
+  crtbegin.o and crtend.o are, and so on) with the licence the check knows
+  for it: the GCC Runtime Library Exception for the runtime, the GNU LGPL
+  for libquadmath; a library of that folder the check does not know fails;
+- winpthreads (libpthread.a) and the rest of the MinGW-w64 runtime by those
+  names, with the copyright holders and licence texts that the copyright
+  file of Debian's MinGW-w64 package (machine-readable, DEP-5) gives for
+  the source files each object was built from, as its debugging data names
+  them. An object nothing accounts for fails the check, so that a new
+  function of the runtime cannot slip in unnoticed.
 """
 import fnmatch
 import os
@@ -23,6 +30,28 @@ AR = "x86_64-w64-mingw32-ar"
 # Where the toolchain keeps each kind of library.
 MINGW_LIBRARIES = "/usr/x86_64-w64-mingw32/lib/"
 GCC_LIBRARIES = "/usr/lib/gcc/x86_64-w64-mingw32/"
+# The libraries of GCC's folder: the name a notice must give each, and the
+# words of its licence the notice must carry. GCC's start and end objects
+# are part of libgcc; libsupc++ and libstdc++fs are parts of libstdc++.
+EXCEPTION = "GCC Runtime Library Exception"
+GCC_RUNTIME = {
+    "libstdc++.a": ("libstdc++", EXCEPTION),
+    "libsupc++.a": ("libstdc++", EXCEPTION),
+    "libstdc++fs.a": ("libstdc++", EXCEPTION),
+    "libgcc.a": ("libgcc", EXCEPTION),
+    "libgcc_eh.a": ("libgcc", EXCEPTION),
+    "crtbegin.o": ("libgcc", EXCEPTION),
+    "crtend.o": ("libgcc", EXCEPTION),
+    "crtfastmath.o": ("libgcc", EXCEPTION),
+    "libatomic.a": ("libatomic", EXCEPTION),
+    "libssp.a": ("libssp", EXCEPTION),
+    "libssp_nonshared.a": ("libssp", EXCEPTION),
+    "libgomp.a": ("libgomp", EXCEPTION),
+    "libquadmath.a": ("libquadmath", "GNU Lesser General Public License"),
+}
+# The MinGW-w64 runtime's parts, by the name their notice gives them.
+WINPTHREADS = "winpthreads"
+MINGW_RUNTIME = "MinGW-w64 runtime"
 
 
 def words(text):
@@ -69,6 +98,17 @@ def stanza_for(source, stanzas):
     return found
 
 
+def notice_paragraphs(text):
+    """The notices of NOTICES, each from its "- " line to the next, in the
+    words() form."""
+    return [words(part) for part in re.split(r"^- ", text, flags=re.M)[1:]]
+
+
+def notice_naming(name, notices):
+    """The notice that names a library, or None."""
+    return next((notice for notice in notices if words(name) in notice), None)
+
+
 def linked_objects(map_path):
     """(archive, member) for every archive member the link took, and
     (object, None) for every object file it loaded from the toolchain."""
@@ -113,10 +153,11 @@ def sources_by_object(archive, members, scratch):
 def main():
     notices_path, maps = sys.argv[1], sys.argv[2:]
     with open(notices_path, encoding="utf-8") as f:
-        notices = words(f.read())
+        notices = notice_paragraphs(f.read())
     stanzas, texts = read_copyright(MINGW_COPYRIGHT)
-    needed = {}    # licence name -> (holders, what needs it)
+    needed = {}    # (library, licence name) -> (holders, what needs it)
     unknown = []
+    gcc = {}    # library -> (licence words, what needs it)
     taken = {}    # archive -> members (None for an object file)
     for map_path in maps:
         for archive, member in linked_objects(map_path):
@@ -125,10 +166,16 @@ def main():
         for archive, members in sorted(taken.items()):
             name = os.path.basename(archive)
             if archive.startswith(GCC_LIBRARIES):
-                needed.setdefault("GCC", (set(), name))
+                if name not in GCC_RUNTIME:
+                    unknown.append("%s, a library of GCC's whose licence this check does not know"
+                                   % name)
+                    continue
+                library, licence = GCC_RUNTIME[name]
+                gcc.setdefault(library, (licence, name))
                 continue
             if not archive.startswith(MINGW_LIBRARIES):
                 continue    # our own code
+            library = WINPTHREADS if name == "libpthread.a" else MINGW_RUNTIME
             found = sources_by_object(archive, sorted(members, key=str), scratch)
             for member, sources in sorted(found.items(), key=str):
                 what = "%s(%s)" % (name, member) if member else name
@@ -141,26 +188,35 @@ def main():
                     if stanza is None:
                         unknown.append("%s from %s" % (what, source))
                         continue
-                    holders, _ = needed.setdefault(stanza[2], (set(), what))
+                    holders, _ = needed.setdefault((library, stanza[2]), (set(), what))
                     holders.update(stanza[1])
     missing = []
-    for licence, (holders, what) in sorted(needed.items()):
-        if licence == "GCC":
-            if words("GCC Runtime Library Exception") not in notices:
-                missing.append("the GCC runtime's exception (for %s)" % what)
+    for library, (licence, what) in sorted(gcc.items()):
+        notice = notice_naming(library, notices)
+        if notice is None:
+            missing.append("one that names %s (for %s)" % (library, what))
+        elif words(licence) not in notice:
+            missing.append("the %s in the notice of %s (for %s)" % (licence, library, what))
+    for (library, licence), (holders, what) in sorted(needed.items()):
+        notice = notice_naming(library, notices)
+        if notice is None:
+            missing.append("one that names %s (for %s)" % (library, what))
             continue
         if licence != "public-domain":
             text = texts.get(licence)
-            if text is None or words(text) not in notices:
-                missing.append("the text of %s (for %s)" % (licence, what))
+            if text is None or words(text) not in notice:
+                missing.append("the text of %s in the notice of %s (for %s)"
+                               % (licence, library, what))
         for holder in holders:
-            if holder != "public-domain" and words(holder) not in notices:
-                missing.append("the copyright of %s (%s, for %s)" % (holder, licence, what))
+            if holder != "public-domain" and words(holder) not in notice:
+                missing.append("the copyright of %s (%s) in the notice of %s (for %s)"
+                               % (holder, licence, library, what))
     for line in unknown + missing:
         print("THIRD-PARTY.txt lacks a notice: " + line, file=sys.stderr)
     if unknown or missing:
         return 1
-    print("THIRD-PARTY.txt carries the notices of %s" % ", ".join(sorted(needed)))
+    print("THIRD-PARTY.txt names and carries the notices of %s"
+          % ", ".join(sorted(set(gcc) | {library for library, _ in needed})))
     return 0
 
 

@@ -22,7 +22,17 @@ for text in README.txt LICENSE.txt THIRD-PARTY.txt; do
   if grep -n $'[^\r]$\|^$' "$out/$text" | head -n 3 | grep .; then
     echo "$text: lines without CR LF" >&2; exit 1
   fi
+  # Letters beyond ASCII need the UTF-8 byte-order mark, or older Notepads
+  # read them in the ANSI code page; the text must be UTF-8 throughout.
+  iconv -f UTF-8 -t UTF-8 "$out/$text" >/dev/null || { echo "$text is not UTF-8" >&2; exit 1; }
+  if LC_ALL=C grep -q -P '[^\x00-\x7F]' "$out/$text" &&
+     [ "$(head -c 3 "$out/$text" | od -An -tx1 | tr -d ' ')" != efbbbf ]; then
+    echo "$text: letters beyond ASCII without the UTF-8 byte-order mark" >&2; exit 1
+  fi
 done
+# The README's umlauts are there to need it.
+[ "$(head -c 3 "$out/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+  { echo "README.txt lacks the UTF-8 byte-order mark" >&2; exit 1; }
 if grep -n '/dev\|/usr\|/tmp\|~/' "$out/README.txt"; then
   echo "README.txt speaks of Linux paths" >&2; exit 1
 fi
