@@ -10,7 +10,8 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE status)
   # A tree unpacked inside another project's checkout is not that project's
   # commit.
-  if(status EQUAL 0 AND top STREQUAL CPACK_QUARNEL_SOURCE_DIR)
+  file(REAL_PATH "${CPACK_QUARNEL_SOURCE_DIR}" source)
+  if(status EQUAL 0 AND top STREQUAL source)
     execute_process(COMMAND git -C "${CPACK_QUARNEL_SOURCE_DIR}" log -1 --format=%ct
       OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
