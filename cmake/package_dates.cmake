@@ -23,7 +23,7 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
       OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
     if(NOT status EQUAL 0 OR NOT epoch MATCHES "^[0-9]+$")
       message(FATAL_ERROR "No date for the package: SOURCE_DATE_EPOCH is not set, the tree is "
-        "no git checkout, and the changelog's last line names no date (${trailer})")
+        "no git checkout, and the changelog's newest entry names no date (${trailer})")
     endif()
   endif()
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
