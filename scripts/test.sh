@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test through ctest: once
 # in the normal build, once for the web page (under node and in chromium),
 # once in a clang build with AddressSanitizer, UndefinedBehaviorSanitizer and
-# the fuzz targets, and once for the Windows programs under Wine. Each
+# the fuzz targets, and once for the Windows programs under Wine; last, the
+# programs and packages built twice more, which must come out the same. Each
 # stage's time is told as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,4 +63,10 @@ cmake --build --preset windows -j "$jobs"
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c 'ctest --preset windows -R "^wine[.]prefix$" &&
   ctest --preset windows -j "$1" -E "^wine[.]prefix$"' _ "$jobs"
 stage_done "Windows programs"
+
+# Two builds of the last commit, from clean clones at two paths, give the
+# same programs and packages byte for byte (on two cores about three
+# minutes: the programs and packages alone, no tests).
+bash scripts/check-reproducible.sh "$jobs"
+stage_done "builds reproduced"
 echo "== all stages: $((SECONDS - started)) s"
