@@ -454,6 +454,9 @@ INSTANTIATE_TEST_SUITE_P(Pauses, StreamThatStaysOpenTest, ::testing::ValuesIn(Pa
 // line's piece has been handed on. The first piece is handed on only after
 // the next thread has begun to read, so that it reads while the pass ends.
 TEST(PieceSources, AnEndlessLineStopsTheThreadThatSkipsIt) {
+  // The fault lies with a second thread; where none can be started, one
+  // thread reads and writes in turn and never skips while a write waits.
+  if (!kThreadsAvailable) GTEST_SKIP() << "this build starts no threads";
   constexpr std::size_t kPieceSize = 4096;
   const std::string zeros(2 * LineSplitter::kKeptLength, '\0');
   for (Checking checking : {Checking::Strict, Checking::Lenient}) {
