@@ -6,16 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "dialog_script.h"
 #include "fresh_settings.h"
+#include "held_read.h"
 #include "pane/scintilla_text.h"
 #include "qt_app/quarnel_unit.h"
 #include "qt_desktop/seams.h"
@@ -146,21 +143,8 @@ class LongWorkTest : public QObject {
   void blockedReadHoldsNothing() {
     QTemporaryDir dir;
     WriteAll(dir.filePath("kmsg"), "");
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    PaneRead() = [&](int, char*, std::size_t) -> long long {
-      std::unique_lock lock(mutex);
-      released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
-      return 0;
-    };
-    const auto releaseRead = qScopeGuard([&] {
-      {
-        std::lock_guard lock(mutex);
-        release = true;
-      }
-      released.notify_all();
-    });
+    const test::HeldRead held;
+    PaneRead() = held.Read();
     TfrmConverter window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

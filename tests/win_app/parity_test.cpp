@@ -10,15 +10,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 
 #include "dialog_keys.h"
+#include "held_read.h"
 #include "logic/converter_logic.h"
 #include "logic/long_work.h"
 #include "logic/sprache.h"
@@ -350,24 +349,13 @@ TEST(BlockedRead, ACloseEndsTheOpening) {
   driver.PutFile("held.hex", "");
   driver.Start();
   const HWND window = driver.Window().Handle();
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
+  test::HeldRead held([window] { PostMessageW(window, WM_CLOSE, 0, 0); });
   const PieceRead before = PaneRead();
-  PaneRead() = [&](int, char*, std::size_t) -> long long {
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    std::unique_lock lock(mutex);
-    released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
-    return 0;
-  };
+  PaneRead() = held.Read();
   const auto started = std::chrono::steady_clock::now();
   driver.Window().OpenFromCommandLine(Wide(driver.WorkFolder() + "held.hex"));
   const auto took = std::chrono::steady_clock::now() - started;
-  {
-    std::lock_guard lock(mutex);
-    release = true;
-  }
-  released.notify_all();
+  held.Release();
   PaneRead() = before;
   EXPECT_LT(took, std::chrono::seconds(9)) << "the opening waited for the read";
   EXPECT_EQ(driver.Observe("dialogs"), "");
