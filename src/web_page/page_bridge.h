@@ -1,4 +1,4 @@
-// What the page's C++ asks of its script (page/page.js), the one place where
+// What the page's C++ asks of its script (page/*.js), the one place where
 // the module calls out: the script draws the forms, runs the browser's file
 // chooser, downloads, storage and links, and waits for the user's answers.
 // The functions marked "waits" suspend the module until the answer comes,

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Makes the page one file: the template with its style, its script, the
 module (which carries its WebAssembly inside) and the pictures the layouts
-name, each a data address.
+name, each a data address. The script's units go in one after the other,
+in the order given, into the one scope the template makes for them.
 
-build_page.py TEMPLATE STYLE SCRIPT MODULE RESOURCES OUTPUT
+build_page.py TEMPLATE STYLE MODULE RESOURCES OUTPUT SCRIPT...
 """
 import base64
 import json
@@ -18,7 +19,8 @@ def data_address(path):
 
 
 def main():
-    template, style, script, module, resources, output = map(pathlib.Path, sys.argv[1:7])
+    template, style, module, resources, output = map(pathlib.Path, sys.argv[1:6])
+    scripts = [pathlib.Path(name) for name in sys.argv[6:]]
     layout = (resources / "forms" / "frmConverter.form").read_text(encoding="utf-8")
     images = re.search(r'^TImageList \S+ files="([^"]*)"', layout, re.M).group(1).split(",")
     info = (resources / "forms" / "frmInfo.form").read_text(encoding="utf-8")
@@ -33,7 +35,7 @@ def main():
     # Each piece is put in whole, whatever it holds.
     pieces = {
         "@CSS@": style.read_text(encoding="utf-8"),
-        "@PAGE_SCRIPT@": script.read_text(encoding="utf-8"),
+        "@PAGE_SCRIPT@": "\n".join(script.read_text(encoding="utf-8") for script in scripts),
         "@MODULE@": module.read_text(encoding="utf-8"),
         "@PICTURES@": json.dumps(pictures),
         "@ICON@": icon,
