@@ -7,6 +7,7 @@
 #include <map>
 
 #include "win_app/images.h"
+#include "win_app/info_controls.h"
 #include "win_app/message_dialog.h"
 #include "win_app/screen.h"
 #include "win_app/test_seams.h"
@@ -174,6 +175,49 @@ HFONT TfrmInfo::FontFor(const LayoutEntry& entry) {
 }
 
 void TfrmInfo::Build() {
+  Place();
+  // The hints of the controls that have one, as tool tips.
+  tips_ = MakeToolTips(dialog_);
+  controls_.clear();
+  controls_.reserve(layout_.size());
+  tagged_.clear();
+  for (HFONT font : fonts_) DeleteObject(font);
+  fonts_.clear();
+  if (picture_ != nullptr) DeleteObject(picture_);
+  picture_ = nullptr;
+  // Where each named parent's client area begins, in the dialog's client
+  // coordinates at 96 dots per inch, and the page it stands on.
+  std::map<std::string, Origin> origins;
+  int sheets = 0;
+  for (std::size_t at = 1; at < layout_.size(); ++at) {
+    const LayoutEntry& entry = layout_[at];
+    const Origin parent = origins[entry.Get("parent")];
+    Origin own{parent.left + entry.Int("left"), parent.top + entry.Int("top"), parent.sheet};
+    Control control;
+    control.entry = &entry;
+    control.sheet = parent.sheet;
+    const bool label = entry.className == "TLabel" || entry.className == "TSpeedButton";
+    // The labels over the picture are part of it (see PictureWithAddress).
+    if (label && entry.Get("parent") == "Panel2") {
+      controls_.push_back(control);
+      origins[entry.name] = own;
+      continue;
+    }
+    if (entry.className == "TTabSheet") {
+      own = AddSheet(entry, sheets);
+      control.sheet = sheets++;
+    } else {
+      control.window = Make(entry, own);
+    }
+    Dress(control);
+    if (entry.Int("tag") != 0) tagged_.push_back(controls_.size());
+    controls_.push_back(control);
+    origins[entry.name] = own;
+  }
+  ShowSheet(0);
+}
+
+void TfrmInfo::Place() {
   const LayoutEntry& form = layout_.front();
   SetWindowTextW(dialog_, Wide(form.Get("caption")).c_str());
   RECT frame{0, 0, Scaled(form.Int("clientwidth", 465)), Scaled(form.Int("clientheight", 436))};
@@ -185,145 +229,47 @@ void TfrmInfo::Build() {
   const OuterRect placed = CentredOn(width, height, ScreenOf(GetParent(dialog_)));
   SetWindowPos(dialog_, nullptr, placed.left, placed.top, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  // The hints of the controls that have one, as tool tips.
-  tips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
-                          dialog_, nullptr, nullptr, nullptr);
+}
 
-  // Where each named parent's client area begins, in the dialog's client
-  // coordinates at 96 dots per inch, and the page it stands on.
-  struct Origin {
-    int left = 0, top = 0, sheet = -1;
-  };
-  std::map<std::string, Origin> origins;
-  int sheets = 0;
-  controls_.clear();
-  controls_.reserve(layout_.size());
-  tagged_.clear();
-  for (HFONT font : fonts_) DeleteObject(font);
-  fonts_.clear();
-  if (picture_ != nullptr) DeleteObject(picture_);
-  picture_ = nullptr;
-  for (std::size_t at = 1; at < layout_.size(); ++at) {
-    const LayoutEntry& entry = layout_[at];
-    const Origin parent = origins[entry.Get("parent")];
-    Origin own{parent.left + entry.Int("left"), parent.top + entry.Int("top"), parent.sheet};
-    const std::string& kind = entry.className;
-    Control control;
-    control.entry = &entry;
-    control.sheet = parent.sheet;
-    const int id = kFirstControlId + static_cast<int>(controls_.size());
-    const int x = Scaled(own.left);
-    const int y = Scaled(own.top);
-    const int w = Scaled(entry.Int("width"));
-    const int h = Scaled(entry.Int("height"));
-    const std::wstring caption = Wide(entry.Get("caption"));
-    HWND made = nullptr;
-    if (kind == "TPageControl") {
-      made = CreateWindowExW(0, WC_TABCONTROLW, nullptr,
-                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, x, y, w, h,
-                             dialog_, nullptr, nullptr, nullptr);
-      tabs_ = made;
-      SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
-    } else if (kind == "TTabSheet") {
-      std::wstring text = caption;
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text.data();
-      SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(sheets),
-                   reinterpret_cast<LPARAM>(&item));
-      RECT tabArea{};
-      GetWindowRect(tabs_, &tabArea);
-      MapWindowPoints(HWND_DESKTOP, dialog_, reinterpret_cast<POINT*>(&tabArea), 2);
-      RECT display = tabArea;
-      SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-      // The page's children stand in the tab control's display area; the
-      // origins are kept at 96 dots per inch, as the layout counts.
-      own = {MulDiv(display.left, 96, Scaled(96)), MulDiv(display.top, 96, Scaled(96)), sheets};
-      control.sheet = sheets++;
-    } else if (kind == "TBitBtn") {
-      // The OK kind of button draws its green check beside its caption; it
-      // is the default button, which Enter presses.
-      const bool isOK = entry.Int("default") != 0;
-      const int buttonId = isOK ? IDOK : id;
-      made = CreateWindowExW(
-          0, L"BUTTON", caption.c_str(),
-          WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isOK ? BS_OWNERDRAW : BS_PUSHBUTTON), x, y, w, h,
-          dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttonId)), nullptr, nullptr);
-      if (isOK) SendMessageW(dialog_, DM_SETDEFID, IDOK, 0);
-    } else if (kind == "TGroupBox") {
-      made = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, x,
-                             y, w, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             nullptr, nullptr);
-    } else if (kind == "TBevel") {
-      // The bevel draws only its top edge: a line between the panels.
-      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, x, y, w,
-                             2, dialog_, nullptr, nullptr, nullptr);
-    } else if (kind == "TPanel") {
-      if (entry.Get("bevel") == "lowered")
-        made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_SUNKEN, x, y, w, h,
-                               dialog_, nullptr, nullptr, nullptr);
-    } else if (kind == "TImage") {
-      picture_ = PictureWithAddress(entry, RECT{x, y, x + w, y + h});
-      made = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_BITMAP, x, y, w, h,
-                             dialog_, nullptr, nullptr, nullptr);
-      SendMessageW(made, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
-    } else if (kind == "TLabel" || kind == "TSpeedButton") {
-      // The labels over the picture are part of it (see PictureWithAddress).
-      if (entry.Get("parent") == "Panel2") {
-        controls_.push_back(control);
-        origins[entry.name] = own;
-        continue;
-      }
-      const bool link = kind == "TSpeedButton";
-      const bool right = entry.Get("alignment") == "right";
-      const DWORD align = link ? SS_CENTER : right ? SS_RIGHT : SS_LEFT;
-      // A label is as wide as its text needs, whatever the face: a link
-      // grows about its centre, a right-aligned label to the left.
-      int left = x;
-      int wide = w;
-      if (link || right) {
-        HDC dc = GetDC(dialog_);
-        const HGDIOBJ old = SelectObject(dc, FontFor(entry));
-        RECT needed{0, 0, 0, 0};
-        const std::wstring widest = right ? L"999.999.999 KB" : caption;
-        DrawTextW(dc, widest.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(dialog_, dc);
-        const int extra = std::max(0, static_cast<int>(needed.right) + Scaled(4) - w);
-        wide += extra;
-        left -= right ? extra : extra / 2;
-      }
-      made = CreateWindowExW(
-          WS_EX_TRANSPARENT, L"STATIC", caption.c_str(),
-          WS_CHILD | WS_VISIBLE | SS_NOPREFIX | align | (link ? SS_NOTIFY | SS_CENTERIMAGE : 0),
-          left, y, wide, h, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-          nullptr);
-    }
-    if (made != nullptr && kind != "TImage") {
-      SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(entry)), FALSE);
-      SetWindowPos(made, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-    if (entry.Has("color")) {
-      control.colour = Colour(entry.Get("color"));
-      control.coloured = true;
-    }
-    if (made != nullptr && entry.Has("hint")) {
-      // The tool tip keeps a copy of the text.
-      std::wstring hint = Wide(entry.Get("hint"));
-      TTTOOLINFOW tool{};
-      tool.cbSize = sizeof(tool);
-      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      tool.hwnd = dialog_;
-      tool.uId = reinterpret_cast<UINT_PTR>(made);
-      tool.lpszText = hint.data();
-      SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    control.window = made;
-    if (entry.Int("tag") != 0) tagged_.push_back(controls_.size());
-    controls_.push_back(control);
-    origins[entry.name] = own;
+TfrmInfo::Origin TfrmInfo::AddSheet(const LayoutEntry& sheet, int index) {
+  const RECT display = AddTab(tabs_, dialog_, index, Wide(sheet.Get("caption")));
+  // The page's children stand in the tab control's display area; the
+  // origins are kept at 96 dots per inch, as the layout counts.
+  return {MulDiv(display.left, 96, Scaled(96)), MulDiv(display.top, 96, Scaled(96)), index};
+}
+
+HWND TfrmInfo::Make(const LayoutEntry& entry, Origin own) {
+  const ControlBox box{Scaled(own.left), Scaled(own.top), Scaled(entry.Int("width")),
+                       Scaled(entry.Int("height"))};
+  const int id = kFirstControlId + static_cast<int>(controls_.size());
+  const std::string& kind = entry.className;
+  if (kind == "TPageControl") return tabs_ = MakeTabs(dialog_, box);
+  if (kind == "TBitBtn") return MakeBitButton(dialog_, entry, box, id);
+  if (kind == "TGroupBox") return MakeGroupBox(dialog_, entry, box, id);
+  if (kind == "TBevel") return MakeBevel(dialog_, box);
+  if (kind == "TPanel") return MakePanel(dialog_, entry, box);
+  if (kind == "TImage") {
+    picture_ = PictureWithAddress(
+        entry, RECT{box.left, box.top, box.left + box.width, box.top + box.height});
+    return MakePicture(dialog_, picture_, box);
   }
-  ShowSheet(0);
+  if (kind == "TLabel" || kind == "TSpeedButton")
+    return MakeLabel(dialog_, entry, box, id, FontFor(entry));
+  return nullptr;
+}
+
+void TfrmInfo::Dress(Control& control) {
+  const LayoutEntry& entry = *control.entry;
+  if (control.window != nullptr && entry.className != "TImage") {
+    SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(entry)), FALSE);
+    SetWindowPos(control.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  if (entry.Has("color")) {
+    control.colour = Colour(entry.Get("color"));
+    control.coloured = true;
+  }
+  if (control.window != nullptr && entry.Has("hint"))
+    AddToolTip(tips_, dialog_, control.window, entry.Get("hint"));
 }
 
 HBITMAP TfrmInfo::PictureWithAddress(const LayoutEntry& image, RECT area) {

@@ -45,10 +45,25 @@ class TfrmInfo final : public InfoView, private TaggedControls {
     HFONT font = nullptr;
   };
 
+  // Where a parent's client area begins, in the dialog's client coordinates
+  // at 96 dots per inch, and the page it stands on.
+  struct Origin {
+    int left = 0, top = 0, sheet = -1;
+  };
+
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void DrawOK(const DRAWITEMSTRUCT& item);
+  // Makes the dialog's controls from the layout, each by the maker of its
+  // kind (info_controls.h).
   void Build();
+  // Sizes the dialog to the layout's client area and centres it.
+  void Place();
+  Origin AddSheet(const LayoutEntry& sheet, int index);
+  // The control of any other kind; nullptr for one that draws nothing.
+  HWND Make(const LayoutEntry& entry, Origin own);
+  // The control's font, colour and hint.
+  void Dress(Control& control);
   HFONT FontFor(const LayoutEntry& entry);
   HBITMAP PictureWithAddress(const LayoutEntry& image, RECT area);
   void ShowSheet(int sheet);
