@@ -27,8 +27,6 @@
 
 namespace quarnel {
 
-TRegistry* SettingsStore = nullptr;
-
 namespace {
 
 void RegisterAppComponents() {
@@ -165,14 +163,9 @@ void TfrmConverter::FormCreate() {
   // at exit (or when a later window makes its own, as tests do).
   static std::unique_ptr<TRegistry> holder;
   holder = std::make_unique<TRegistry>();
-  SettingsStore = holder.get();
   settings_ = std::make_unique<SettingsFileKeys>(*holder);
   logic_.Start();
 }
-
-void TfrmConverter::LoadSettings() { logic_.LoadSettings(); }
-void TfrmConverter::CreateSettings() { logic_.CreateSettings(); }
-void TfrmConverter::SaveSettings() { logic_.SaveSettings(); }
 
 QRect TfrmConverter::OuterBounds() const { return placement_.OuterBounds(); }
 

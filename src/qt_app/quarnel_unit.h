@@ -21,17 +21,12 @@ class TMainMenu;
 class TMenuBar;
 class TMenuItem;
 class TPageControl;
-class TRegistry;
 class TRichEdit;
 class TStatusBar;
 class TTabSheet;
 class TToolBar;
 class TToolButton;
 class TToolSeparator;
-
-// The settings store: made by the window's creation handler, kept open for
-// the whole run.
-extern TRegistry* SettingsStore;
 
 class TfrmConverter : public QWidget, public HandlerTarget, private ConverterView {
   Q_OBJECT
@@ -85,11 +80,6 @@ class TfrmConverter : public QWidget, public HandlerTarget, private ConverterVie
 
   // The information dialog the Info command shows; the program start sets it.
   QWidget* InfoDialog = nullptr;
-
-  // The settings: read at creation, made on the first run, written at close.
-  void LoadSettings();
-  void CreateSettings();
-  void SaveSettings();
 
   // The window's outer bounds, its frame included, in screen pixels, and
   // the smallest outer size the settings may give it (see WindowPlacement).
