@@ -1,9 +1,11 @@
 // The conversion in forms that only the tests and the fuzz targets use: a
-// whole list of lines at once, and the line conversions appending to a
-// string. They state what the streaming pass must give, which the pass is
-// checked against; the programs use the pass.
+// whole list of lines at once, and the line conversions, returning the
+// converted line or appending it to a string. They state what the streaming
+// pass must give, which the pass is checked against; the programs use the
+// pass.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,21 @@
 #include "convert/quarnel_funct_unit.h"
 
 namespace quarnel {
+
+// The value a line conversion returns for a line that is not of its input
+// format.
+inline constexpr std::string_view kError = "ERROR";
+
+// Two characters read as one byte; characters beyond the second are ignored
+// and missing ones count as 0.
+std::uint8_t HexByteValue(std::string_view twoChars);
+
+// An Intel HEX record to a VEROVEV line, to the empty line for a record of
+// type 01, or to "ERROR".
+std::string IntelLineToVerovev(std::string_view line);
+
+// A VEROVEV line to an Intel HEX data record (type 00), or to "ERROR".
+std::string VerovevLineToIntel(std::string_view line);
 
 // The line conversions IntelLineToVerovev and VerovevLineToIntel, appending
 // the converted line to `out` instead of returning it. They return false

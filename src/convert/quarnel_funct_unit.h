@@ -1,10 +1,9 @@
 // Conversion between Intel HEX records and VEROVEV hex listing lines.
 //
-// Pure standard C++: no files, no windows, no languages. The line routines
-// work on single lines; ConversionPass does the work over a byte stream
-// without an allocation per line, for big files, the window and the
-// command-line tool. quarnel_funct_detail.h holds the forms only the tests
-// and fuzz targets use.
+// Pure standard C++: no files, no windows, no languages. ConversionPass does
+// the work over a byte stream without an allocation per line, for big files,
+// the window and the command-line tool. quarnel_funct_detail.h holds the
+// forms only the tests and fuzz targets use, the line routines among them.
 #pragma once
 
 #include <algorithm>
@@ -30,28 +29,14 @@ enum class Direction {
   VerovevToIntel,  // a VEROVEV listing in, Intel HEX data records out
 };
 
-// The value a conversion returns for a line that is not of its input format.
-inline constexpr std::string_view kError = "ERROR";
-
 // "0"-"9" give 0-9, "A"-"F" and "a"-"f" give 10-15, every other character 0.
 int HexDigitValue(char c);
-
-// Two characters read as one byte; characters beyond the second are ignored
-// and missing ones count as 0.
-std::uint8_t HexByteValue(std::string_view twoChars);
 
 // Exactly two upper-case hex digits, high digit first.
 std::string ByteToHex(std::uint8_t value);
 
 // Exactly four upper-case hex digits, highest digit first.
 std::string WordToHex(std::uint16_t value);
-
-// An Intel HEX record to a VEROVEV line, to the empty line for a record of
-// type 01, or to "ERROR".
-std::string IntelLineToVerovev(std::string_view line);
-
-// A VEROVEV line to an Intel HEX data record (type 00), or to "ERROR".
-std::string VerovevLineToIntel(std::string_view line);
 
 // How closely a pass looks at its source lines.
 enum class Checking {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "convert/quarnel_funct_unit.h"
+#include "convert/quarnel_funct_detail.h"
 
 namespace quarnel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/quarnel_funct_unit.h"
+#include "convert/quarnel_funct_detail.h"
 
 namespace quarnel {
 namespace {
