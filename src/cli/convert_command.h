@@ -1,4 +1,5 @@
-// The command-line converter: quarnel-convert [--to verovev|--to intel] [-o FILE] [FILE|-]
+// The command-line converter:
+// quarnel-convert [--to verovev|--to intel] [--lenient] [-o FILE] [FILE|-]
 #pragma once
 
 namespace quarnel {

@@ -160,6 +160,9 @@ QUARNEL_ALWAYS_INLINE void SpreadSixteenBytes(__m256i c, char* o) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 40), _mm256_extracti128_si256(b, 1));
 }
 
+// The byte count of the record the fast path below converts whole.
+inline constexpr unsigned kSixteen = 16;
+
 // A record of sixteen data bytes, the one srec_cat and objcopy write most,
 // read in two loads and written in one go: the thirty-two characters from
 // its count on, and the thirty-two after them (the rest of the data, the
@@ -167,7 +170,6 @@ QUARNEL_ALWAYS_INLINE void SpreadSixteenBytes(__m256i c, char* o) {
 // from p + 1 on must be there to read. Writes the listing line without its
 // line end and tells the record's type and whether its digits are sound,
 // and its checksum right, when `strict`.
-inline constexpr unsigned kSixteen = 16;
 
 template <bool kStrict>
 QUARNEL_ALWAYS_INLINE bool WriteSixteenBytes(const char* p, char* o, unsigned& type) {

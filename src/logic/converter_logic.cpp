@@ -198,7 +198,9 @@ void ConverterLogic::Convert() {
     LongWork work(view_, kConvertingText);
     const std::string_view source = view_.SourceText();
     // A listing line is at most one and a half times its record, and an Intel
-    // record shorter than its listing line.
+    // record mostly shorter than its listing line; the room is a first
+    // reservation, which the pane grows past where short lines give longer
+    // records (":0000000000", eleven characters, for "00 0000").
     const std::size_t room =
         direction == Direction::IntelToVerovev ? source.size() / 2 * 3 : source.size();
     view_.ReserveTarget(room + 1024);

@@ -1,5 +1,5 @@
 // The language switch over the Qt forms: each form takes part in the walk
-// over every form that exists (logic/language.h), every tagged control taking
+// over every form that exists (logic/sprache.h), every tagged control taking
 // its text from the string table, the German row at the tag or the English
 // row at the tag plus 1000.
 #pragma once
