@@ -57,7 +57,10 @@ hyperfine -N --output=null --warmup 1 --runs 3 --export-json "$work/peers.json" 
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
 mem_q=$(peak "$convert" "$hex")
 mem_i=$(peak "$convert" --to intel "$lst")
-window=$("$build/bench/window_bench" "$hex" 2>/dev/null)
+# What the window and Wine say on the way is kept apart and shown only when
+# a run fails.
+window=$("$build/bench/window_bench" "$hex" 2> "$work/window.err") ||
+  { cat "$work/window.err" >&2; exit 1; }
 # The window's table: step, then min, median, max and slowest/fastest, cold
 # and then warm. A step ending in * is matched by its beginning.
 row_of() { awk -F'|' -v step="$1" -v field="$2" '
@@ -88,8 +91,8 @@ if [ -n "$windows_build" ]; then
   }
   median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
   for run in 1 2 3 4 5; do
-    windows+=$(run_windows 2>/dev/null | tr -d '\r')$'\n' ||
-      { echo "the Windows window's benchmark failed" >&2; exit 1; }
+    windows+=$(run_windows 2> "$work/windows.err" | tr -d '\r')$'\n' ||
+      { cat "$work/windows.err" >&2; echo "the Windows window's benchmark failed" >&2; exit 1; }
   done
   windows_column() {
     for run in 1 2 3 4 5; do

@@ -390,6 +390,13 @@ int main(int argc, char** argv) {
       "usage: window_bench [--runs N] FILE.hex\n"
       "       window_bench --cold FILE.hex\n"
       "       window_bench --warm FILE.hex\n";
+  // A run on a file the window cannot open does not end, as the bench answers
+  // every dialog the window shows; so the file is checked first.
+  const QFileInfo file(QString::fromLocal8Bit(argv[argc - 1]));
+  if (argc > 1 && argv[argc - 1][0] != '-' && !(file.isFile() && file.isReadable())) {
+    std::fprintf(stderr, "window_bench: %s is no file to read\n", argv[argc - 1]);
+    return 1;
+  }
   if (argc == 3 && (std::strcmp(argv[1], "--cold") == 0 || std::strcmp(argv[1], "--warm") == 0))
     return RunOnce(argc, argv, std::strcmp(argv[1], "--cold") == 0, argv[2]);
   int runs = 5;
