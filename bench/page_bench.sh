@@ -28,8 +28,8 @@ echo "The web page:"
 page=$(node "$here/page_bench.js" "$web/quarnel.html" "$hex")
 echo "$page"
 echo
-echo "The Linux window (window_bench):"
-window=$("$build/bench/window_bench" "$hex" 2>/dev/null)
+echo "The Linux window (window_bench, one run right after 1 GiB was touched):"
+window=$("$build/bench/window_bench" --warm "$hex" 2>/dev/null)
 echo "$window"
 page_s=$(echo "$page" | awk -F'|' '/open \+ convert \+ save/ { gsub(/ /, "", $3); print $3 }')
 window_s=$(echo "$window" | awk -F'|' '/open \+ convert \+ save/ { gsub(/ /, "", $3); print $3 }')
