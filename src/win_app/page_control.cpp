@@ -3,6 +3,7 @@
 #include <Scintilla.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include "win_app/screen.h"
 #include "win_platform/wide_text.h"
@@ -85,6 +86,7 @@ HWND PageControl::MakePane(HWND owner, const LayoutEntry& layout) {
 }
 
 void PageControl::Place(const RECT& bounds) {
+  ResumePainting();
   SetWindowPos(tabs_, HWND_BOTTOM, bounds.left, bounds.top, bounds.right - bounds.left,
                bounds.bottom - bounds.top, SWP_NOACTIVATE);
   RECT inside = bounds;
@@ -101,6 +103,7 @@ void PageControl::Show(Page page) {
 }
 
 void PageControl::ShowPane(Page page) {
+  ResumePainting();
   const HWND shown = PaneWindow(page);
   const HWND hidden = PaneWindow(page == Page::Source ? Page::Target : Page::Source);
   const bool focused = GetFocus() == hidden;
@@ -117,6 +120,26 @@ bool PageControl::Notify(const NMHDR& header) {
   if (header.hwndFrom != tabs_ || header.code != TCN_SELCHANGE) return false;
   ShowPane(Shown());
   return true;
+}
+
+void PageControl::HoldPainting(Page page) {
+  const HWND pane = PaneWindow(page);
+  if (held_ == pane) return;
+  ResumePainting();
+  // Taking the redraw back shows a window, so a hidden pane is never held:
+  // it would come into view over the other.
+  if ((GetWindowLongPtrW(pane, GWL_STYLE) & WS_VISIBLE) == 0) return;
+  SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+  held_ = pane;
+}
+
+void PageControl::ResumePainting() {
+  if (held_ == nullptr) return;
+  const HWND pane = std::exchange(held_, nullptr);
+  // Scintilla sets its scroll bars as it takes the redraw back; the lines in
+  // view may have changed meanwhile, so all of them are painted anew.
+  SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(pane, nullptr, FALSE);
 }
 
 void PageControl::SetCaption(Page page, const std::string& caption) {

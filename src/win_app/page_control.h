@@ -37,6 +37,16 @@ class PageControl {
   // is then shown.
   bool Notify(const NMHDR& header);
 
+  // Holds the painting of the page's pane, its scroll bars too, while long
+  // work changes its text piece by piece: a pane in view otherwise draws its
+  // scroll bars anew at once for every piece, which under Wine costs more
+  // than the piece itself. A pane not in view is left alone. Painting
+  // resumes with ResumePainting, and before the panes are shown or placed.
+  void HoldPainting(Page page);
+  // Lets the held pane paint again, with its scroll bars set once for all
+  // the pieces that came meanwhile.
+  void ResumePainting();
+
  private:
   HWND MakePane(HWND owner, const LayoutEntry& layout);
   // Shows the pane of the page the tabs have selected.
@@ -45,6 +55,7 @@ class PageControl {
   HWND tabs_ = nullptr;
   HWND sourcePane_ = nullptr;
   HWND targetPane_ = nullptr;
+  HWND held_ = nullptr;  // the pane whose painting is held
   std::unique_ptr<ScintillaText> source_;
   std::unique_ptr<ScintillaText> target_;
 };

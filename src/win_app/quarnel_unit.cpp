@@ -237,7 +237,22 @@ int TfrmConverter::ShownPageIndex() const { return pages_.Shown() == Page::Sourc
 // ConverterView
 
 void TfrmConverter::LoadSource(const std::string& fullName, Progress& progress) {
-  Pane(Page::Source).LoadFromFile(fullName, ReportTo(progress), [&] { return progress.GoOn(); });
+  // The pane in view takes the file piece by piece with its painting held;
+  // each report may paint the window, after which the next piece is held
+  // again. Whatever happens, the pane paints once the load has ended.
+  struct Resume {
+    PageControl& pages;
+    ~Resume() { pages.ResumePainting(); }
+  } resume{pages_};
+  pages_.HoldPainting(Page::Source);
+  Pane(Page::Source)
+      .LoadFromFile(
+          fullName,
+          [&](std::int64_t done, std::int64_t total) {
+            progress.Report(done, total);
+            pages_.HoldPainting(Page::Source);
+          },
+          [&] { return progress.GoOn(); });
 }
 
 std::string TfrmConverter::SourceFirstLine() { return std::string(Pane(Page::Source).Line(0)); }
@@ -248,7 +263,12 @@ void TfrmConverter::ReserveTarget(std::size_t bytes) {
   Pane(Page::Target).Reserve(static_cast<std::int64_t>(bytes));
 }
 
-void TfrmConverter::AppendTarget(std::string_view lines) { Pane(Page::Target).AppendLines(lines); }
+void TfrmConverter::AppendTarget(std::string_view lines) {
+  // The pieces of a conversion go in with the pane's painting held until the
+  // window is next painted or the work ends.
+  pages_.HoldPainting(Page::Target);
+  Pane(Page::Target).AppendLines(lines);
+}
 
 void TfrmConverter::SaveTarget(const std::string& fullName, Progress& progress) {
   Pane(Page::Target).SaveToFile(fullName, ReportTo(progress));
@@ -352,6 +372,7 @@ void TfrmConverter::SetBusy(bool busy) {
     // work holds the window.
     KeepResponsive();
   } else {
+    pages_.ResumePainting();
     SetCursor(cursorBefore_ != nullptr ? cursorBefore_ : LoadCursorW(nullptr, IDC_ARROW));
     // A close that came meanwhile comes again once the work has ended.
     if (closeWaiting_) {
@@ -367,6 +388,7 @@ void TfrmConverter::KeepResponsive() {
   // Paint what waits to be painted; keys and clicks wait. A close the system
   // posted is heard, so that work that can stop there (an opening whose read
   // the system holds) stops, and the window closes once it has.
+  pages_.ResumePainting();
   MSG message;
   while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
   while (PeekMessageW(&message, window_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) DispatchMessageW(&message);

@@ -52,6 +52,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   std::string PageCaption(int page) const;
   int ShownPageIndex() const;
   std::string PaneText(Page page) { return std::string(Pane(page).Text()); }
+  HWND PaneWindow(Page page) const { return pages_.PaneWindow(page); }
   HWND StatusBarWindow() const { return statusBar_.Bar(); }
   TfrmInfo* Info() const { return info_.get(); }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "dialog_keys.h"
@@ -372,6 +373,87 @@ TEST(BlockedRead, ACloseEndsTheOpening) {
   }
   EXPECT_FALSE(IsWindow(window));
 }
+
+// A pane in view takes a big text piece by piece, at Open and at a second
+// Convert: its scroll bars are set once, when the work ends, not for every
+// piece, which under Wine draws them anew at once each time and cost the
+// second Convert of a big file eight times its first. Reports that paint the
+// window let the pane paint in between; here none comes, so the scroll range
+// the pane shows must stay as it was until the end, and be right then.
+struct InViewCase {
+  const char* name;
+  bool convertFirst;  // the target page comes into view with a first Convert
+  Page page;          // the pane the text goes into
+};
+
+class PiecesInView : public testing::TestWithParam<InViewCase> {};
+
+TEST_P(PiecesInView, ScrollBarsAreSetOnceWhenTheWorkEnds) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  const InViewCase& c = GetParam();
+  const std::string record = ":1000000082B70EEE7F1A5039BEF07EC2347F066E0E\r\n";
+  const std::size_t records = (std::size_t{2} << 20) / record.size();
+  std::string file;
+  for (std::size_t i = 0; i < records; ++i) file += record;
+  file += ":00000001FF\r\n";
+  WinDriver driver;
+  driver.PutFile("big.hex", file);
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  const auto convert = [&] {
+    SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuConvert")),
+                 0);
+  };
+  const std::wstring name = Wide(driver.WorkFolder() + "big.hex");
+  if (c.convertFirst) {
+    window.OpenFromCommandLine(name);
+    convert();
+  }
+  const HWND pane = window.PaneWindow(c.page);
+  ASSERT_TRUE(IsWindowVisible(pane));
+  const auto range = [pane] {
+    SCROLLINFO info{sizeof(info), SIF_RANGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(pane, SB_VERT, &info);
+    return info.nMax;
+  };
+
+  // The clock is asked at every report, between the pieces; it never moves,
+  // and the pace lets no report paint.
+  std::set<int> ranges;
+  int reports = 0;
+  CurrentWorkPace() = {1 << 30, 1 << 30, 1 << 30};
+  CurrentWorkClock() = [&] {
+    ++reports;
+    ranges.insert(range());
+    return std::chrono::steady_clock::time_point{};
+  };
+  const std::size_t pieceBytes = PanePieceBytes();
+  PanePieceBytes() = 64 << 10;
+  if (c.convertFirst) {
+    convert();
+  } else {
+    window.OpenFromCommandLine(name);
+  }
+  PanePieceBytes() = pieceBytes;
+  CurrentWorkClock() = [] { return std::chrono::steady_clock::time_point{}; };
+
+  EXPECT_GE(reports, 8) << "the text went in too few pieces to tell";
+  EXPECT_EQ(ranges.size(), 1u) << "the scroll range changed with the pieces";
+  EXPECT_TRUE(IsWindowVisible(pane));
+  // The other page's pane stays out of view.
+  EXPECT_FALSE(
+      IsWindowVisible(window.PaneWindow(c.page == Page::Source ? Page::Target : Page::Source)));
+  const auto lines = static_cast<int>(SendMessageW(pane, SCI_GETLINECOUNT, 0, 0));
+  EXPECT_EQ(range(), lines - 1);
+  EXPECT_EQ(driver.Observe("dialogs"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PiecesInView,
+                         testing::Values(InViewCase{"open", false, Page::Source},
+                                         InViewCase{"second_convert", true, Page::Target}),
+                         [](const testing::TestParamInfo<InViewCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace quarnel
