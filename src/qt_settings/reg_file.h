@@ -7,23 +7,23 @@
 //   "Sprache"=dword:00000001
 //
 // Reading is liberal: lines it cannot follow are kept but not read, values of
-// every kind are kept with their type and size. Writing is exact: every line
-// that was not changed goes back byte for byte as it stood, continuation
-// lines, comments and line ends included. Reading takes time in proportion
-// to the size of the text, and memory near it: a section is read as a key
-// only once it is asked about or changed, the others stay the text they
-// were.
+// every kind are kept with their type and size. Writing is exact: the text
+// read is kept as it stands and a value set is changed in its place, so every
+// line that was not changed goes back byte for byte, continuation lines,
+// comments and line ends included. Reading is one pass over the text, and
+// besides the text it keeps only where each key's header and each value's
+// line begin, so that memory stays near the size of the text.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
-#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quarnel {
@@ -44,13 +44,8 @@ struct RegValue {
   QString name;  // empty for the key's default value "@"
   int type = kRegBinary;
   QByteArray data;
-  QString text;  // the value as the file writes it, after "="
-  // The lines as they stood in the file, line ends included; empty for a
-  // value set since it was read.
-  QByteArray raw;
-  // Long runs of kept lines are not copied: `raw` then points into the text
-  // read, which this keeps alive for as long as any copy of the line lives.
-  std::shared_ptr<const QByteArray> source;
+  QString text;    // the value as the file writes it, after "="
+  QByteArray raw;  // the lines as they stand in the file, line ends included
 };
 
 // One section of the file: a key's header and the lines below it. A key may
@@ -59,18 +54,16 @@ struct RegValue {
 struct RegKey {
   QString path;  // "HKEY_CURRENT_USER\Software\..."
   bool live = true;
-  QByteArray raw;  // the header line as it stood; empty for a key added since
+  QByteArray raw;  // the header line as it stands
   QList<RegValue> values;
 };
 
 class RegFile {
  public:
+  // The text must be smaller than 4 GiB; a settings file is far smaller.
   static RegFile Parse(const QByteArray& text);
-  QByteArray Serialize() const;
-  // The same text handed on in pieces, in order, so that a large file can
-  // be written without being put together in memory first.
-  void WriteTo(const std::function<void(QByteArrayView)>& sink) const;
-  qsizetype SerializedSize() const;
+  // The text as it is now: as read, with the values set since.
+  QByteArray Serialize() const { return text_; }
 
   // Key paths and value names compare without regard to case, as the
   // registry's do. Where a value stands more than once, the last one counts,
@@ -78,79 +71,65 @@ class RegFile {
   const RegValue* FindValue(const QString& keyPath, const QString& name) const;
   // True when the key or a key below it stands in the file.
   bool Exists(const QString& path) const;
+  // Adds a section for the key after the last one, unless the key stands.
   void EnsureKey(const QString& path);
+  // Writes the value in the place of the one that counts now, or at the end
+  // of the key's last section when it has none.
   void SetDword(const QString& keyPath, const QString& name, qint32 value);
 
-  // The sections in the order they stand, those read and those added.
-  qsizetype KeyCount() const;
+  // The sections in the order they stand.
+  qsizetype KeyCount() const { return static_cast<qsizetype>(sections_.size()); }
   const RegKey& Key(qsizetype index) const;
 
  private:
-  // Where a section read stands in the text: its header line from `begin`,
-  // its lines up to `end`.
+  // A key's header line: where it begins in the text, and the index in
+  // `values_` of the section's first value.
   struct Section {
     std::uint32_t begin = 0;
-    std::uint32_t end = 0;
+    std::uint32_t firstValue = 0;
   };
-  // What has changed in a section since it was read, or what an added
-  // section holds: values put in the place of a line (by where the line
-  // begins), and values after its last line.
-  struct Edits {
-    std::map<std::uint32_t, RegValue> replaced;
-    std::deque<RegValue> appended;
-  };
-  // One value's line of a read section: where it begins and ends, line
-  // ends and continuation lines included.
-  struct Line {
+  // A line that reads as a value: where it begins in the text, and a hash
+  // of its name without regard to case, so that a search compares numbers
+  // and reads only the lines whose name may be the one asked for.
+  struct ValueLine {
     std::uint32_t begin = 0;
-    std::uint32_t end = 0;
+    std::uint32_t nameHash = 0;
   };
 
-  qsizetype ReadCount() const { return sections_ ? static_cast<qsizetype>(sections_->size()) : 0; }
+  // The line at `at` with the lines it goes on in, line ends included.
+  QByteArrayView LineAt(qsizetype at) const;
+  // The key path a section's header names, as its bytes stand.
+  QByteArrayView HeaderPath(qsizetype section) const;
+  // Where a section's lines end: where the next one begins, or the end of
+  // the last key's lines.
+  qsizetype SectionEnd(qsizetype section) const;
   // The live sections of the key `path`, in order.
   std::vector<qsizetype> SectionsOf(const QString& path) const;
-  // The key path a section's header names, as its bytes stand.
-  QByteArrayView HeaderPath(qsizetype index) const;
-  QString PathOf(qsizetype index) const;
-  // The lines of a read section after its header.
-  template <typename Visit>
-  void ForEachLine(qsizetype index, Visit&& visit) const;
-  // The last value named `name` in the live sections of `keyPath`: in a
-  // section read, where its line begins, or a value edited or added.
-  struct Found {
-    qsizetype section = -1;
-    Line line;
-    RegValue* edited = nullptr;
-  };
-  // A value's line of a read section with a hash of its name in lower case.
-  struct NamedLine {
-    std::uint32_t hash = 0;
-    Line line;
-  };
-  Found LastValue(const QString& keyPath, const QString& name) const;
-  // The text of one section as it is written now.
-  void WriteSection(qsizetype index, const std::function<void(QByteArrayView)>& put,
-                    const std::function<void()>& startLine) const;
+  // The index in `values_` of the value named `name` that counts in these
+  // sections, if any.
+  std::optional<std::size_t> LastValue(const std::vector<qsizetype>& sections,
+                                       const QString& name) const;
+  // Adds a section for the key after the last one; returns its index.
+  qsizetype AddSection(const QString& path);
+  // Puts `line` as a line of its own at `at`, where a section's lines end;
+  // returns where it begins.
+  qsizetype InsertLine(qsizetype at, const QByteArray& line);
+  // Moves every place in the text from `from` on by `delta` bytes.
+  void Shift(qsizetype from, qsizetype delta);
+  // Forgets what was read from the text before it changed.
+  void Changed();
 
-  // What stands before the first key, and the blank lines after the last.
-  QByteArray head_ = "REGEDIT4\r\n";
-  QByteArray tail_ = "\r\n";
-  // The text read, which the sections and long runs of kept lines point
-  // into rather than holding a copy, and its sections; copies share both.
-  std::shared_ptr<const QByteArray> read_;
-  std::shared_ptr<const std::vector<Section>> sections_;
-  // Changes by section; the sections added since reading come after the
-  // read ones, with their paths.
-  mutable std::map<qsizetype, Edits> edits_;
-  std::vector<QString> addedPaths_;
-  // Values and keys read when asked for, kept while the text stays.
-  mutable std::map<std::pair<qsizetype, std::uint32_t>, RegValue> found_;
+  QByteArray text_ = "REGEDIT4\r\n\r\n";
+  // Where the blank lines after the last key's last line begin: a key added
+  // goes there, and they stay at the end.
+  std::uint32_t end_ = 10;
+  // In deques, which grow without a moment of holding their contents twice:
+  // a file of short keys or values has millions of them.
+  std::deque<Section> sections_;
+  std::deque<ValueLine> values_;
+  // Values and keys read when asked for, kept while the text stays as it is.
+  mutable std::map<std::size_t, RegValue> found_;
   mutable std::map<qsizetype, RegKey> keys_;
-  // What searches found in the text read, which does not change: the read
-  // sections of a key path (in lower case), and the value lines of a
-  // section.
-  mutable std::map<QString, std::vector<qsizetype>> sectionsOf_;
-  mutable std::map<qsizetype, std::vector<NamedLine>> valueLines_;
 };
 
 }  // namespace quarnel

@@ -56,37 +56,36 @@ std::error_code Why(Unreadable why) {
 
 TRegistry::TRegistry() : TRegistry(DefaultFileName()) {}
 
-std::optional<RegFile> TRegistry::Load(std::error_code* why) const {
+const RegFile* TRegistry::Load(std::error_code* why) const {
   const std::string name = QFile::encodeName(fileName_).toStdString();
   const int fd = OpenRegularFileForReading(name);
   if (fd < 0) {
-    read_.reset();
     const std::error_code error = LastError();
-    if (error == std::errc::no_such_file_or_directory) return RegFile();
+    read_.reset();
+    readStamp_.reset();
+    if (error == std::errc::no_such_file_or_directory) return &read_.emplace();
     // A named pipe, a device or a socket in the file's place.
     if (why) *why = error == std::errc::invalid_argument ? Why(Unreadable::NotRegular) : error;
-    return std::nullopt;
+    return nullptr;
   }
   FileStamp stamp;
   const bool stamped = !StampOf(fd, stamp);
-  if (stamped && read_ && stamp == readStamp_) {
+  if (stamped && read_ && readStamp_ == stamp) {
     CloseFile(fd);
-    return read_;
+    return &*read_;
   }
   read_.reset();
+  readStamp_.reset();
   QByteArray text;
   const std::error_code error = ReadRest(fd, text, static_cast<std::size_t>(kLargestFile));
   CloseFile(fd);
   if (error) {
     if (why) *why = error == std::errc::file_too_large ? Why(Unreadable::TooLarge) : error;
-    return std::nullopt;
+    return nullptr;
   }
-  RegFile contents = RegFile::Parse(text);
-  if (stamped) {
-    read_ = contents;
-    readStamp_ = stamp;
-  }
-  return contents;
+  read_ = RegFile::Parse(text);
+  if (stamped) readStamp_ = stamp;
+  return &*read_;
 }
 
 TRegistry::TRegistry(QString fileName) : fileName_(std::move(fileName)) {}
@@ -133,7 +132,7 @@ bool TRegistry::KeyExists(const QString& path) const { return Stands(Resolve(pat
 
 bool TRegistry::Stands(const QString& key) const {
   if (!Writable()) return false;
-  const std::optional<RegFile> contents = Load();
+  const RegFile* contents = Load();
   return contents && contents->Exists(key);
 }
 
@@ -153,30 +152,34 @@ std::error_code TRegistry::Store(const QString& key, const QString* valueName, q
                                                            : std::errc::permission_denied);
   }
   std::error_code why;
-  std::optional<RegFile> contents = Load(&why);
-  if (!contents) return why;
+  if (!Load(&why)) return why;
+  // The file read is changed in place, not copied: it is read afresh
+  // should the write fail.
+  RegFile contents = std::move(*read_);
+  read_.reset();
+  readStamp_.reset();
   if (valueName) {
-    contents->SetDword(key, *valueName, value);
+    contents.SetDword(key, *valueName, value);
   } else {
-    contents->EnsureKey(key);
+    contents.EnsureKey(key);
   }
+  const QByteArray text = contents.Serialize();
   // A file that the next start would refuse as too large is not written:
   // the store fails as any failed write does, and the file stays readable.
-  if (contents->SerializedSize() > kLargestFile) return Errc(std::errc::file_too_large);
+  if (text.size() > kLargestFile) return Errc(std::errc::file_too_large);
   FileWriter out;
   const std::string name = QFile::encodeName(fileName_).toStdString();
   if (const std::error_code error = out.Open(name, false)) return error;
-  std::error_code error;
-  contents->WriteTo([&](QByteArrayView piece) {
-    if (!error)
-      error = out.Write(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
-  });
+  std::error_code error =
+      out.Write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   if (!error) error = out.Commit();
   if (error) return error;
   // Still under the lock: the file is the one just written.
-  read_.reset();
   const int fd = OpenRegularFileForReading(name);
-  if (fd >= 0 && !StampOf(fd, readStamp_)) read_ = std::move(contents);
+  if (FileStamp stamp; fd >= 0 && !StampOf(fd, stamp)) {
+    read_ = std::move(contents);
+    readStamp_ = stamp;
+  }
   if (fd >= 0) CloseFile(fd);
   return {};
 }
@@ -200,7 +203,7 @@ void TRegistry::CreateKey(const QString& path) {
 
 qint32 TRegistry::ReadInteger(const QString& name) const {
   std::error_code why;
-  const std::optional<RegFile> contents = currentKey_.isEmpty() ? std::nullopt : Load(&why);
+  const RegFile* contents = currentKey_.isEmpty() ? nullptr : Load(&why);
   const RegValue* value = contents ? contents->FindValue(currentKey_, name) : nullptr;
   CheckIntegerValue(name.toStdString(), value != nullptr,
                     value ? static_cast<std::size_t>(value->data.size()) : 0,

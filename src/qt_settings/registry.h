@@ -57,15 +57,18 @@ class TRegistry {
   bool Stands(const QString& key) const;
   // Writes the value (or only the key, without a name); empty when it did.
   std::error_code Store(const QString& key, const QString* valueName, qint32 value);
-  // The file's keys and values: empty when there is no file yet, nothing
-  // when there is one that cannot be read whole, and then `why` says why
-  // (a folder, not a regular file, too large to be a settings file, or
-  // the system's reason).
-  std::optional<RegFile> Load(std::error_code* why = nullptr) const;
+  // The file's keys and values, read afresh unless the file is as it was:
+  // empty when there is no file yet, null when there is one that cannot be
+  // read whole, and then `why` says why (a folder, not a regular file, too
+  // large to be a settings file, or the system's reason). What it points
+  // to stays until the next read or write.
+  const RegFile* Load(std::error_code* why = nullptr) const;
 
   QString fileName_;
-  mutable std::optional<RegFile> read_;  // the file as last read or written
-  mutable FileStamp readStamp_;
+  // The file as last read or written, and its stamp then when it has one;
+  // the only copy of it, so that memory stays near the file's size.
+  mutable std::optional<RegFile> read_;
+  mutable std::optional<FileStamp> readStamp_;
   QString currentKey_;  // the open key's full path, or empty
 };
 

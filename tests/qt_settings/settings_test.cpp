@@ -482,6 +482,95 @@ class SettingsTest : public QObject {
     QCOMPARE(key.values.first().raw, QByteArray("; one\r\n; two\r\n"));
   }
 
+  // Values set and keys added change the text in its place: after each
+  // change the text is the one expected, and what is read of it, key by key
+  // and value by value, is what a fresh reading of that text finds.
+  void changesReadAsTheTextWritten_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("changes");  // "key", or "key|name|value" for a value
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("a key in the middle, its value made longer")
+        << QByteArray(
+               "REGEDIT4\r\n\r\n[A]\r\n\"x\"=dword:00000001\r\n\r\n[K]\r\n\"sprache\"=hex:01\r\n"
+               "; note\r\n\r\n[B]\r\n\"y\"=dword:00000002\r\n\r\n")
+        << QStringList{"K|Sprache|2", "K|WindowTop|10", "B|y|3", "C|z|1", "A|x|-1"}
+        << QByteArray(
+               "REGEDIT4\r\n\r\n[A]\r\n\"x\"=dword:ffffffff\r\n\r\n[K]\r\n"
+               "\"sprache\"=dword:00000002\r\n; note\r\n\r\n\"WindowTop\"=dword:0000000a\r\n"
+               "[B]\r\n\"y\"=dword:00000003\r\n\r\n[C]\r\n\"z\"=dword:00000001\r\n\r\n");
+    QTest::newRow("LF ends, no line end at the end")
+        << QByteArray("REGEDIT4\n\n[K]\n\"a\"=dword:00000001") << QStringList{"K|b|1", "K|a|5"}
+        << QByteArray("REGEDIT4\n\n[K]\n\"a\"=dword:00000005\r\n\"b\"=dword:00000001\r\n");
+    QTest::newRow("the last line goes on at the end")
+        << QByteArray("REGEDIT4\r\n\r\n[K]\r\n\"a\"=hex:01,\\")
+        << QStringList{"K|b|1", "K|a|2", "L"}
+        << QByteArray(
+               "REGEDIT4\r\n\r\n[K]\r\n\"a\"=dword:00000002\r\n\"b\"=dword:00000001\r\n"
+               "\r\n[L]\r\n");
+    QTest::newRow("a value over several lines")
+        << QByteArray("REGEDIT4\r\n\r\n[K]\r\n\"a\"=hex:01,\\\r\n  02\r\n\"b\"=dword:00000001\r\n")
+        << QStringList{"K|a|7", "K|b|8"}
+        << QByteArray("REGEDIT4\r\n\r\n[K]\r\n\"a\"=dword:00000007\r\n\"b\"=dword:00000008\r\n");
+    QTest::newRow("a key in two sections, a deletion between")
+        << QByteArray(
+               "REGEDIT4\r\n\r\n[K]\r\n\"a\"=dword:00000001\r\n\r\n[-K]\r\n\r\n[k]\r\n"
+               "\"a\"=dword:00000002\r\n\r\n[M]\r\n")
+        << QStringList{"K|A|3", "K|c|4", "M|d|5"}
+        << QByteArray(
+               "REGEDIT4\r\n\r\n[K]\r\n\"a\"=dword:00000001\r\n\r\n[-K]\r\n\r\n[k]\r\n"
+               "\"a\"=dword:00000003\r\n\r\n\"c\"=dword:00000004\r\n[M]\r\n"
+               "\"d\"=dword:00000005\r\n");
+    QTest::newRow("no file") << QByteArray() << QStringList{"K|a|1", "K", "K|b|2"}
+                             << QByteArray(
+                                    "REGEDIT4\r\n\r\n[K]\r\n\"a\"=dword:00000001\r\n"
+                                    "\"b\"=dword:00000002\r\n\r\n");
+    QTest::newRow("no key yet") << QByteArray("; only a comment") << QStringList{"K|a|1"}
+                                << QByteArray(
+                                       "; only a comment\r\n\r\n[K]\r\n"
+                                       "\"a\"=dword:00000001\r\n");
+    QTest::newRow("a name beyond ASCII")
+        << QByteArray("REGEDIT4\r\n\r\n[K]\r\n\"Grüße\"=dword:00000001\r\n\r\n")
+        << QStringList{"k|GRÜßE|2"}
+        << QByteArray("REGEDIT4\r\n\r\n[K]\r\n\"Grüße\"=dword:00000002\r\n\r\n");
+  }
+
+  void changesReadAsTheTextWritten() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, changes);
+    QFETCH(QByteArray, expected);
+    RegFile contents = RegFile::Parse(file);
+    for (const QString& change : changes) {
+      const QStringList parts = change.split('|');
+      if (parts.size() == 1) {
+        contents.EnsureKey(parts[0]);
+      } else {
+        contents.SetDword(parts[0], parts[1], parts[2].toInt());
+        QVERIFY(contents.FindValue(parts[0], parts[1]));
+        QCOMPARE(contents.FindValue(parts[0], parts[1])->data.size(), 4);
+      }
+      const RegFile fresh = RegFile::Parse(contents.Serialize());
+      QCOMPARE(contents.KeyCount(), fresh.KeyCount());
+      for (qsizetype index = 0; index < fresh.KeyCount(); ++index) {
+        const RegKey& ours = contents.Key(index);
+        const RegKey& read = fresh.Key(index);
+        QCOMPARE(ours.path, read.path);
+        QCOMPARE(ours.raw, read.raw);
+        QCOMPARE(ours.values.size(), read.values.size());
+        for (qsizetype i = 0; i < read.values.size(); ++i) {
+          QCOMPARE(ours.values[i].isValue, read.values[i].isValue);
+          QCOMPARE(ours.values[i].raw, read.values[i].raw);
+          if (!read.values[i].isValue || !read.live) continue;
+          const RegValue* found = contents.FindValue(read.path, read.values[i].name);
+          const RegValue* foundFresh = fresh.FindValue(read.path, read.values[i].name);
+          QVERIFY(found && foundFresh);
+          QCOMPARE(found->raw, foundFresh->raw);
+          QCOMPARE(found->data, foundFresh->data);
+        }
+      }
+    }
+    QCOMPARE(contents.Serialize(), expected);
+  }
+
   void storePathRules() {
     TRegistry store(FileName());
     QVERIFY(!store.KeyExists("Software\\Velmor"));
