@@ -34,6 +34,25 @@ EOutOfResources WriteFailed(std::error_code error) {
   return EOutOfResources("Das Speichern des Streams ist mißlungen", error);
 }
 
+// Silences the control's change notifications while a bulk operation
+// changes the text: each would carry a pointer into a text of hundreds of
+// megabytes to whoever listens, for a change its caller tells of at once.
+class Quiet {
+ public:
+  explicit Quiet(const ScintillaText& text) : text_(text), mask_(text.Send(SCI_GETMODEVENTMASK)) {
+    if (mask_ != 0) text_.Send(SCI_SETMODEVENTMASK, 0);
+  }
+  ~Quiet() {
+    if (mask_ != 0) text_.Send(SCI_SETMODEVENTMASK, static_cast<std::uintptr_t>(mask_));
+  }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  const ScintillaText& text_;
+  std::intptr_t mask_;
+};
+
 }  // namespace
 
 std::size_t& PanePieceBytes() {
@@ -175,7 +194,7 @@ void ScintillaText::MeasureFrom(std::int64_t position) {
 }
 
 void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& progress,
-                                 const GoOn& goOn) {
+                                 const GoOn& goOn, const Replacing& replacing) {
   // Only a regular file is read: a named pipe would block the window and a
   // device could pour out text without end.
   const int fd = OpenRegularFileForReading(fileName);
@@ -191,6 +210,8 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     throw TooBig();
   }
 
+  if (replacing) replacing(Text());
+  const Quiet quiet(*this);
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_CLEARALL);
   // Room for the text and a few extra line ends, allocated once.
@@ -262,6 +283,7 @@ bool ScintillaText::InsertAtEnd(std::string_view text) {
   const std::int64_t after = before + static_cast<std::int64_t>(text.size());
   if (after > PaneTextLimit()) return false;
   RoomBeforeGrowth(after);
+  const Quiet quiet(*this);
   const std::intptr_t undo = Send(SCI_GETUNDOCOLLECTION);
   // A bulk insertion kept for undo would hold a second copy of the text.
   Send(SCI_SETUNDOCOLLECTION, 0);
@@ -371,6 +393,7 @@ void ScintillaText::RoomBeforeGrowth(std::int64_t length) {
 }
 
 void ScintillaText::Clear() {
+  const Quiet quiet(*this);
   Send(SCI_CLEARALL);
   Send(SCI_EMPTYUNDOBUFFER);
   Send(SCI_SETSAVEPOINT);

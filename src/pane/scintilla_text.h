@@ -46,6 +46,8 @@ class ScintillaText {
   // Sets the control up for the panes: a document without style bytes, 8-bit
   // characters, CR LF line ends, no wrap, no margins, no change
   // notifications, and the selection shown only while the pane has the focus.
+  // A window may ask for change notifications after this; the bulk
+  // operations below send none, their callers tell of their changes.
   void SetUp();
 
   // Replaces the whole text with the regular file's, every line end made
@@ -58,8 +60,11 @@ class ScintillaText {
   // it was, one that grows past it by its line ends leaves the pane empty.
   // Each piece is read on a thread of its own, so that a read that blocks
   // holds neither the window nor the user: progress hears of the wait too.
+  // `replacing` hears of the old text just before it goes, once the file
+  // has been opened and taken.
+  using Replacing = std::function<void(std::string_view old)>;
   void LoadFromFile(const std::string& fileName, const Progress& progress = {},
-                    const GoOn& goOn = {});
+                    const GoOn& goOn = {}, const Replacing& replacing = {});
 
   // The number of lines, not counting an empty last line.
   std::int64_t Count() const;
