@@ -381,7 +381,6 @@ void ScintillaText::Reserve(std::int64_t extra) {
 }
 
 void ScintillaText::MakeRoom(std::int64_t bytes) {
-  // The window programs' operator new gives a room this big huge pages.
   Send(SCI_ALLOCATE, U(std::min(bytes, MostRoom())));
 }
 
