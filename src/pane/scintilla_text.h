@@ -19,11 +19,12 @@ namespace quarnel {
 // file go in several pieces.
 std::size_t& PanePieceBytes();
 
-// The most characters a pane's text may have. Scintilla's standard
-// documents, the Qt window's and the Windows window's alike, count
-// positions in 32 bits; a text past that would wrap them, and the pane would
-// show and touch memory that is not the text. A little is kept free below
-// 2 GiB for the room Scintilla adds when it grows. Tests make it smaller.
+// The most characters a pane's text may have. The panes' documents are
+// large ones, which in a 64-bit program count positions in 64 bits and hold
+// what memory allows; a document of 32-bit positions (a 32-bit program's, a
+// standard one) holds 2 GiB less 64 MiB whatever this says, the rest kept
+// for the room Scintilla adds when it grows. A text beyond either, or one
+// whose room cannot be had, is refused. Tests make it smaller.
 std::int64_t& PaneTextLimit();
 
 // How a pane reads a piece of a file: the file layer's ReadSome. Tests give
@@ -110,7 +111,12 @@ class ScintillaText {
   }
 
  private:
-  void MakeRoom(std::int64_t bytes);
+  // The most this control's document holds (see PaneTextLimit), and the
+  // room given for that.
+  std::int64_t Limit() const;
+  std::int64_t MostRoom() const;
+  // Whether the room could be had.
+  bool MakeRoom(std::int64_t bytes);
   // Makes sure Scintilla need not grow its room itself for a text of
   // `length` characters.
   void RoomBeforeGrowth(std::int64_t length);
