@@ -14,7 +14,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   # window, on X11 and Wayland desktops
-  qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libjpeg62-turbo-dev libxcb1-dev
+  qt6-base-dev qt6-svg-dev qt6-5compat-dev libgl-dev libjpeg62-turbo-dev libxcb1-dev
   qt6-translations-l10n qt6-wayland
   # fonts metrically compatible with the ones the layouts were designed for
   fonts-liberation2 fonts-liberation fonts-dejavu-core

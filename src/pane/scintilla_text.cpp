@@ -25,14 +25,32 @@ EOutOfResources NotStored() { return EOutOfResources("Fehler bei Einfügen von R
 
 EOutOfResources TooBig() { return EOutOfResources(kOutOfMemoryText); }
 
-// The most room a pane is given: a little more than the most it holds, so
-// that an insertion up to the limit never makes Scintilla grow its room by
-// its own reckoning, and still within 32 bits.
-std::int64_t MostRoom() { return PaneTextLimit() + (std::int64_t{16} << 20); }
+// What a document of 32-bit positions holds: a little is kept free below
+// 2 GiB for the room Scintilla adds when it grows.
+constexpr std::int64_t kStandardLimit = (std::int64_t{1} << 31) - (std::int64_t{64} << 20);
 
 EOutOfResources WriteFailed(std::error_code error) {
   return EOutOfResources("Das Speichern des Streams ist mißlungen", error);
 }
+
+// Silences the control's change notifications while a bulk operation
+// changes the text: each would carry a pointer into a text of hundreds of
+// megabytes to whoever listens, for a change its caller tells of at once.
+class Quiet {
+ public:
+  explicit Quiet(const ScintillaText& text) : text_(text), mask_(text.Send(SCI_GETMODEVENTMASK)) {
+    if (mask_ != 0) text_.Send(SCI_SETMODEVENTMASK, 0);
+  }
+  ~Quiet() {
+    if (mask_ != 0) text_.Send(SCI_SETMODEVENTMASK, static_cast<std::uintptr_t>(mask_));
+  }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  const ScintillaText& text_;
+  std::intptr_t mask_;
+};
 
 }  // namespace
 
@@ -120,13 +138,33 @@ class PieceReader {
 };
 
 std::int64_t& PaneTextLimit() {
-  static std::int64_t limit = (std::int64_t{1} << 31) - (std::int64_t{64} << 20);
+  // A large document of a 64-bit program counts positions in 64 bits: it
+  // holds what memory allows, and a room that cannot be had is refused.
+  static std::int64_t limit = sizeof(std::intptr_t) >= 8 ? std::int64_t{1} << 46 : kStandardLimit;
   return limit;
 }
 
+std::int64_t ScintillaText::Limit() const {
+  // A standard document, and any document of a 32-bit program, counts
+  // positions in 32 bits; a text past that would wrap them, and the pane
+  // would show and touch memory that is not the text.
+  const bool large = sizeof(std::intptr_t) >= 8 &&
+                     (Send(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+  return large ? PaneTextLimit() : std::min(PaneTextLimit(), kStandardLimit);
+}
+
+std::int64_t ScintillaText::MostRoom() const {
+  // A little more than the most the pane holds, so that an insertion up to
+  // the limit never makes Scintilla grow its room by its own reckoning.
+  return Limit() + (std::int64_t{16} << 20);
+}
+
 void ScintillaText::SetUp() {
-  // A document without style bytes halves the memory a big text takes.
-  const std::intptr_t document = Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
+  // A document without style bytes halves the memory a big text takes; a
+  // large one counts positions in 64 bits, where the program does, for 8
+  // bytes more a line.
+  const std::intptr_t document =
+      Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE);
   Send(SCI_SETDOCPOINTER, 0, document);
   Send(SCI_RELEASEDOCUMENT, 0, document);
   Send(SCI_SETCODEPAGE, 0);
@@ -175,7 +213,7 @@ void ScintillaText::MeasureFrom(std::int64_t position) {
 }
 
 void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& progress,
-                                 const GoOn& goOn) {
+                                 const GoOn& goOn, const Replacing& replacing) {
   // Only a regular file is read: a named pipe would block the window and a
   // device could pour out text without end.
   const int fd = OpenRegularFileForReading(fileName);
@@ -186,15 +224,22 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     throw EFOpenError("Datei " + fileName + " kann nicht geöffnet werden", error);
   }
   const auto size = static_cast<std::int64_t>(info.size);
-  if (size > PaneTextLimit()) {
+  if (size > Limit()) {
     CloseFile(fd);
     throw TooBig();
   }
 
+  // Room for the text and a few extra line ends, allocated once, while the
+  // old text still stands: room that cannot be had refuses the file and
+  // keeps it.
+  if (size > 0 && !MakeRoom(size + size / 16 + 1024)) {
+    CloseFile(fd);
+    throw TooBig();
+  }
+  if (replacing) replacing(Text());
+  const Quiet quiet(*this);
   Send(SCI_SETUNDOCOLLECTION, 0);
   Send(SCI_CLEARALL);
-  // Room for the text and a few extra line ends, allocated once.
-  if (size > 0) MakeRoom(size + size / 16 + 1024);
   const std::size_t pieceBytes = std::max<std::size_t>(PanePieceBytes(), 1);
   PieceReader reader(fd, pieceBytes);
   CrLfNormalizer normaliser;
@@ -218,7 +263,7 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     normaliser.Feed(std::string_view(reader.Piece(), static_cast<std::size_t>(n)), normalised);
     const std::int64_t before = Send(SCI_GETLENGTH);
     const std::int64_t after = before + static_cast<std::int64_t>(normalised.Size());
-    if (after > PaneTextLimit()) {
+    if (after > Limit()) {
       // Its line ends made CR LF, the text grew past what the pane holds:
       // none of it stays, a part would pass for the whole.
       Send(SCI_CLEARALL);
@@ -228,6 +273,12 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     RoomBeforeGrowth(after);
     Send(SCI_APPENDTEXT, normalised.Size(),
          reinterpret_cast<std::intptr_t>(normalised.View().data()));
+    if (Send(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
+      // Memory ran out for the lines' index: as for a text too big.
+      Send(SCI_CLEARALL);
+      tooBig = true;
+      break;
+    }
     if (Send(SCI_GETLENGTH) != after) {
       stored = false;
       break;
@@ -260,8 +311,9 @@ std::string_view ScintillaText::Line(std::int64_t index) const {
 bool ScintillaText::InsertAtEnd(std::string_view text) {
   const std::int64_t before = Send(SCI_GETLENGTH);
   const std::int64_t after = before + static_cast<std::int64_t>(text.size());
-  if (after > PaneTextLimit()) return false;
+  if (after > Limit()) return false;
   RoomBeforeGrowth(after);
+  const Quiet quiet(*this);
   const std::intptr_t undo = Send(SCI_GETUNDOCOLLECTION);
   // A bulk insertion kept for undo would hold a second copy of the text.
   Send(SCI_SETUNDOCOLLECTION, 0);
@@ -358,19 +410,25 @@ void ScintillaText::Reserve(std::int64_t extra) {
   MakeRoom(Send(SCI_GETLENGTH) + std::max<std::int64_t>(0, extra));
 }
 
-void ScintillaText::MakeRoom(std::int64_t bytes) {
-  // The window programs' operator new gives a room this big huge pages.
+bool ScintillaText::MakeRoom(std::int64_t bytes) {
   Send(SCI_ALLOCATE, U(std::min(bytes, MostRoom())));
+  // Scintilla reports an allocation that failed in its status.
+  const bool made = Send(SCI_GETSTATUS) != SC_STATUS_BADALLOC;
+  if (!made) Send(SCI_SETSTATUS, SC_STATUS_OK);
+  return made;
 }
 
 void ScintillaText::RoomBeforeGrowth(std::int64_t length) {
   // Scintilla grows a full room by a sixth of the text and more, rounded up
-  // to a power of two; past half the limit that sum could pass 32 bits. So
-  // from there on the room for the most the pane holds is there at once.
-  if (length > PaneTextLimit() / 2) MakeRoom(MostRoom());
+  // to a power of two; past half of what 32-bit positions hold that sum
+  // could pass 32 bits. So from there on the room for the most such a
+  // document holds is there at once.
+  const std::int64_t limit = Limit();
+  if (limit <= kStandardLimit && length > limit / 2) MakeRoom(MostRoom());
 }
 
 void ScintillaText::Clear() {
+  const Quiet quiet(*this);
   Send(SCI_CLEARALL);
   Send(SCI_EMPTYUNDOBUFFER);
   Send(SCI_SETSAVEPOINT);

@@ -19,11 +19,12 @@ namespace quarnel {
 // file go in several pieces.
 std::size_t& PanePieceBytes();
 
-// The most characters a pane's text may have. Scintilla's standard
-// documents, the Qt window's and the Windows window's alike, count
-// positions in 32 bits; a text past that would wrap them, and the pane would
-// show and touch memory that is not the text. A little is kept free below
-// 2 GiB for the room Scintilla adds when it grows. Tests make it smaller.
+// The most characters a pane's text may have. The panes' documents are
+// large ones, which in a 64-bit program count positions in 64 bits and hold
+// what memory allows; a document of 32-bit positions (a 32-bit program's, a
+// standard one) holds 2 GiB less 64 MiB whatever this says, the rest kept
+// for the room Scintilla adds when it grows. A text beyond either, or one
+// whose room cannot be had, is refused. Tests make it smaller.
 std::int64_t& PaneTextLimit();
 
 // How a pane reads a piece of a file: the file layer's ReadSome. Tests give
@@ -46,6 +47,8 @@ class ScintillaText {
   // Sets the control up for the panes: a document without style bytes, 8-bit
   // characters, CR LF line ends, no wrap, no margins, no change
   // notifications, and the selection shown only while the pane has the focus.
+  // A window may ask for change notifications after this; the bulk
+  // operations below send none, their callers tell of their changes.
   void SetUp();
 
   // Replaces the whole text with the regular file's, every line end made
@@ -58,8 +61,11 @@ class ScintillaText {
   // it was, one that grows past it by its line ends leaves the pane empty.
   // Each piece is read on a thread of its own, so that a read that blocks
   // holds neither the window nor the user: progress hears of the wait too.
+  // `replacing` hears of the old text just before it goes, once the file
+  // has been opened and taken.
+  using Replacing = std::function<void(std::string_view old)>;
   void LoadFromFile(const std::string& fileName, const Progress& progress = {},
-                    const GoOn& goOn = {});
+                    const GoOn& goOn = {}, const Replacing& replacing = {});
 
   // The number of lines, not counting an empty last line.
   std::int64_t Count() const;
@@ -105,7 +111,12 @@ class ScintillaText {
   }
 
  private:
-  void MakeRoom(std::int64_t bytes);
+  // The most this control's document holds (see PaneTextLimit), and the
+  // room given for that.
+  std::int64_t Limit() const;
+  std::int64_t MostRoom() const;
+  // Whether the room could be had.
+  bool MakeRoom(std::int64_t bytes);
   // Makes sure Scintilla need not grow its room itself for a text of
   // `length` characters.
   void RoomBeforeGrowth(std::int64_t length);

@@ -3,7 +3,7 @@
 // appends and saves in bulk, so that a text of millions of lines stays fast.
 #pragma once
 
-#include <Qsci/qsciscintilla.h>
+#include <ScintillaEditBase.h>
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +15,7 @@
 
 namespace quarnel {
 
-class TRichEdit : public QsciScintilla {
+class TRichEdit : public ScintillaEditBase {
   Q_OBJECT
 
  public:
@@ -76,12 +76,16 @@ class TRichEdit : public QsciScintilla {
   // Tab and Shift+Tab move the focus on, as in every other control of the
   // window, instead of typing a tab into the text.
   bool focusNextPrevChild(bool next) override;
+  bool event(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  qint64 Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+  qint64 Send(unsigned int message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) const;
   void ApplyPalette();
+  // Tells a screen reader of what typing, pasting or cutting changed.
+  void AnnounceEdit(Scintilla::ModificationFlags type, Scintilla::Position position,
+                    Scintilla::Position length);
 
   ScintillaText text_;
   QTimer widthTimer_;

@@ -22,8 +22,8 @@ bool IsWordCharacter(char c) {
 }
 
 QAccessibleInterface* PaneFactory(const QString& className, QObject* object) {
-  // Asked before QScintilla's own factory, whose answers count the text's
-  // characters up to the caret at every update of the pane.
+  // The panes answer for themselves: a plain scroll area's answers know
+  // nothing of the text.
   if (className == QLatin1String(TRichEdit::staticMetaObject.className())) {
     if (auto* pane = qobject_cast<TRichEdit*>(object)) return new TRichEditAccessible(pane);
   }
@@ -48,8 +48,8 @@ TRichEdit* TRichEditAccessible::Pane() const { return static_cast<TRichEdit*>(wi
 qint64 TRichEditAccessible::Send(unsigned int message, qint64 wParam, qint64 lParam) const {
   // Positions and lines are never negative here; Scintilla takes them in
   // the types of its message interface.
-  return static_cast<qint64>(Pane()->SendScintilla(message, static_cast<unsigned long>(wParam),
-                                                   static_cast<long>(lParam)));
+  return static_cast<qint64>(Pane()->send(message, static_cast<std::uintptr_t>(wParam),
+                                          static_cast<std::intptr_t>(lParam)));
 }
 
 void* TRichEditAccessible::interface_cast(QAccessible::InterfaceType type) {
@@ -59,7 +59,7 @@ void* TRichEditAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QAccessible::State TRichEditAccessible::state() const {
   QAccessible::State state = QAccessibleWidget::state();
-  state.editable = !Pane()->isReadOnly();
+  state.editable = Send(SCI_GETREADONLY) == 0;
   state.multiLine = true;
   state.selectableText = true;
   return state;
@@ -75,15 +75,12 @@ QString TRichEditAccessible::text(QAccessible::Text kind) const {
 void TRichEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
   *startOffset = *endOffset = 0;
   if (selectionIndex != 0 || selectionCount() == 0) return;
-  *startOffset = static_cast<int>(Send(QsciScintillaBase::SCI_GETSELECTIONSTART));
-  *endOffset = static_cast<int>(Send(QsciScintillaBase::SCI_GETSELECTIONEND));
+  *startOffset = static_cast<int>(Send(SCI_GETSELECTIONSTART));
+  *endOffset = static_cast<int>(Send(SCI_GETSELECTIONEND));
 }
 
 int TRichEditAccessible::selectionCount() const {
-  return Send(QsciScintillaBase::SCI_GETSELECTIONSTART) ==
-                 Send(QsciScintillaBase::SCI_GETSELECTIONEND)
-             ? 0
-             : 1;
+  return Send(SCI_GETSELECTIONSTART) == Send(SCI_GETSELECTIONEND) ? 0 : 1;
 }
 
 void TRichEditAccessible::addSelection(int startOffset, int endOffset) {
@@ -91,22 +88,22 @@ void TRichEditAccessible::addSelection(int startOffset, int endOffset) {
 }
 
 void TRichEditAccessible::removeSelection(int selectionIndex) {
-  if (selectionIndex == 0) Send(QsciScintillaBase::SCI_SETEMPTYSELECTION, cursorPosition());
+  if (selectionIndex == 0) Send(SCI_SETEMPTYSELECTION, cursorPosition());
 }
 
 void TRichEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
   const qint64 length = characterCount();
-  Send(QsciScintillaBase::SCI_SETSEL, std::clamp<qint64>(startOffset, 0, length),
+  Send(SCI_SETSEL, std::clamp<qint64>(startOffset, 0, length),
        std::clamp<qint64>(endOffset, 0, length));
 }
 
 int TRichEditAccessible::cursorPosition() const {
-  return static_cast<int>(Send(QsciScintillaBase::SCI_GETCURRENTPOS));
+  return static_cast<int>(Send(SCI_GETCURRENTPOS));
 }
 
 void TRichEditAccessible::setCursorPosition(int position) {
-  Send(QsciScintillaBase::SCI_GOTOPOS, std::clamp<qint64>(position, 0, characterCount()));
+  Send(SCI_GOTOPOS, std::clamp<qint64>(position, 0, characterCount()));
 }
 
 QString TRichEditAccessible::text(int startOffset, int endOffset) const {
@@ -133,8 +130,8 @@ bool TRichEditAccessible::Boundaries(qint64 position, QAccessible::TextBoundaryT
       *end = position + 1;
       return true;
     case QAccessible::WordBoundary:
-      *start = Send(QsciScintillaBase::SCI_WORDSTARTPOSITION, position, 1);
-      *end = Send(QsciScintillaBase::SCI_WORDENDPOSITION, position, 1);
+      *start = Send(SCI_WORDSTARTPOSITION, position, 1);
+      *end = Send(SCI_WORDENDPOSITION, position, 1);
       // Scintilla groups a line end as a word too: a word starts with a
       // letter, a digit, "_" or a byte above 127.
       return *start != *end && IsWordCharacter(Pane()->Text()[static_cast<std::size_t>(*start)]);
@@ -145,9 +142,9 @@ bool TRichEditAccessible::Boundaries(qint64 position, QAccessible::TextBoundaryT
     default: {
       // Lines, and sentences and paragraphs, which in a listing of records
       // are its lines.
-      const qint64 line = Send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
-      *start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-      *end = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
+      const qint64 line = Send(SCI_LINEFROMPOSITION, position);
+      *start = Send(SCI_POSITIONFROMLINE, line);
+      *end = Send(SCI_POSITIONFROMLINE, line + 1);
       return *start != *end;
     }
   }
@@ -202,13 +199,13 @@ QString TRichEditAccessible::textAfterOffset(int offset, QAccessible::TextBounda
 }
 
 int TRichEditAccessible::characterCount() const {
-  return static_cast<int>(std::min<qint64>(Send(QsciScintillaBase::SCI_GETLENGTH), INT_MAX));
+  return static_cast<int>(std::min<qint64>(Send(SCI_GETLENGTH), INT_MAX));
 }
 
 QRect TRichEditAccessible::characterRect(int offset) const {
   const qint64 position = std::clamp<qint64>(offset, 0, characterCount());
-  const int x = static_cast<int>(Send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
-  const int y = static_cast<int>(Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
+  const int x = static_cast<int>(Send(SCI_POINTXFROMPOSITION, 0, position));
+  const int y = static_cast<int>(Send(SCI_POINTYFROMPOSITION, 0, position));
   const QFontMetrics metrics(Pane()->font());
   const QRect rect(x, y, metrics.horizontalAdvance(QLatin1Char('0')), metrics.height());
   return QRect(Pane()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
@@ -216,12 +213,11 @@ QRect TRichEditAccessible::characterRect(int offset) const {
 
 int TRichEditAccessible::offsetAtPoint(const QPoint& point) const {
   const QPoint inside = Pane()->viewport()->mapFromGlobal(point);
-  return static_cast<int>(
-      Send(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, inside.x(), inside.y()));
+  return static_cast<int>(Send(SCI_POSITIONFROMPOINTCLOSE, inside.x(), inside.y()));
 }
 
 void TRichEditAccessible::scrollToSubstring(int startIndex, int endIndex) {
-  Send(QsciScintillaBase::SCI_SCROLLRANGE, std::max(0, endIndex), std::max(0, startIndex));
+  Send(SCI_SCROLLRANGE, std::max(0, endIndex), std::max(0, startIndex));
 }
 
 QString TRichEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

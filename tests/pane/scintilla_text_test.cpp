@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -39,8 +40,9 @@ struct ThirtyTwoBitControl {
   }
   ~ThirtyTwoBitControl() { munmap(characters, kMapped); }
 
-  static void Check(std::int64_t position, const char* what) {
-    if (position < 0 || position > INT_MAX) throw Wrapped(what);
+  // A large document of a 64-bit program counts in 64 bits.
+  void Check(std::int64_t position, const char* what) const {
+    if (position < 0 || (!large && position > INT_MAX)) throw Wrapped(what);
   }
 
   static std::intptr_t Send(std::intptr_t self, unsigned int message, std::uintptr_t wParam,
@@ -53,17 +55,26 @@ struct ThirtyTwoBitControl {
       case SCI_GETCHARACTERPOINTER:
         return reinterpret_cast<std::intptr_t>(control.characters);
       case SCI_ALLOCATE:
-        Check(w, "room past 32 bits");
+        control.Check(w, "room past 32 bits");
+        control.roomAsked = std::max(control.roomAsked, w);
+        if (control.roomFails) control.status = SC_STATUS_BADALLOC;
         return 0;
+      case SCI_GETSTATUS:
+        return control.status;
+      case SCI_SETSTATUS:
+        control.status = static_cast<int>(wParam);
+        return 0;
+      case SCI_GETDOCUMENTOPTIONS:
+        return control.large ? SC_DOCUMENTOPTION_TEXT_LARGE : 0;
       case SCI_APPENDTEXT:
-        Check(control.length + w, "text past 32 bits");
+        control.Check(control.length + w, "text past 32 bits");
         control.length += w;
         return 0;
       case SCI_CLEARALL:
         control.length = 0;
         return 0;
       case SCI_SETEMPTYSELECTION:
-        Check(w, "caret past 32 bits");
+        control.Check(w, "caret past 32 bits");
         control.caret = w;
         return 0;
       case SCI_GETCURRENTPOS:
@@ -86,6 +97,10 @@ struct ThirtyTwoBitControl {
   char* characters = nullptr;
   std::int64_t length = 0;
   std::int64_t caret = 0;
+  bool large = false;      // a large document
+  bool roomFails = false;  // every room asked for cannot be had
+  std::int64_t roomAsked = 0;
+  int status = SC_STATUS_OK;
 };
 
 class PaneLimitTest : public ::testing::Test {
@@ -94,15 +109,43 @@ class PaneLimitTest : public ::testing::Test {
   ScintillaText text{&ThirtyTwoBitControl::Send, reinterpret_cast<std::intptr_t>(&control)};
 };
 
-// A file of 2.3 GB (sparse: it takes no disk) is refused before anything is
-// read, and the pane keeps what it had.
-TEST_F(PaneLimitTest, RefusesAFileBeyondWhatItCounts) {
+// A file of 2.3 GB, sparse: it takes no disk.
+std::filesystem::path HugeFile() {
   const std::filesystem::path name =
       std::filesystem::temp_directory_path() / ("pane-huge-" + std::to_string(getpid()) + ".hex");
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, std::int64_t{2300} * 1000 * 1000), 0);
+  if (fd < 0 || ftruncate(fd, std::int64_t{2300} * 1000 * 1000) != 0) return {};
   close(fd);
+  return name;
+}
+
+// A large document asks for the room of a text past 2 GiB; room that cannot
+// be had refuses the file before anything is read, and the pane keeps what
+// it had.
+TEST_F(PaneLimitTest, ALargeDocumentTakesWhatMemoryAllows) {
+  if (sizeof(std::intptr_t) < 8) GTEST_SKIP() << "32-bit positions";
+  const std::filesystem::path name = HugeFile();
+  ASSERT_FALSE(name.empty());
+  control.large = true;
+  control.roomFails = true;
+  control.length = 5;
+  try {
+    text.LoadFromFile(name.string());
+    ADD_FAILURE() << "the file was taken";
+  } catch (const EOutOfResources& failure) {
+    EXPECT_STREQ(failure.what(), "Zu wenig Arbeitsspeicher");
+  }
+  std::filesystem::remove(name);
+  EXPECT_GT(control.roomAsked, std::int64_t{2300} * 1000 * 1000);
+  EXPECT_EQ(control.length, 5);
+  EXPECT_EQ(control.status, SC_STATUS_OK);
+}
+
+// A file of 2.3 GB is refused before anything is read, and the pane keeps
+// what it had.
+TEST_F(PaneLimitTest, RefusesAFileBeyondWhatItCounts) {
+  const std::filesystem::path name = HugeFile();
+  ASSERT_FALSE(name.empty());
   control.length = 5;
   try {
     text.LoadFromFile(name.string());

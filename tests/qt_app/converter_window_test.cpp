@@ -210,7 +210,7 @@ class ConverterWindowTest : public QObject {
     QTest::keyClick(window.RichEdit1, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(window.TabSheet1->Caption(), QString("INTEL - TEST.HEX"));
     // Ctrl+C copies in a pane and never empties it.
-    window.RichEdit1->selectAll();
+    window.RichEdit1->send(SCI_SELECTALL);
     QTest::keyClick(window.RichEdit1, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(window.RichEdit1->Count(), 10);
     QVERIFY(QApplication::clipboard()->text().startsWith(":02000004"));

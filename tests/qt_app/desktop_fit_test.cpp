@@ -377,10 +377,10 @@ class DesktopFitTest : public QObject {
     // A long line typed by the user brings the bar; taking it away again
     // removes it once the typing rests.
     pane.AppendLines("ab\r\n");
-    pane.SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    pane.send(SCI_GOTOPOS, 0);
     QTest::keyClicks(pane.viewport(), QString(lineLength, 'y'));
     QTRY_COMPARE_WITH_TIMEOUT(pane.horizontalScrollBar()->isVisible(), shown, 5000);
-    pane.SendScintilla(QsciScintilla::SCI_SELECTALL);
+    pane.send(SCI_SELECTALL);
     QTest::keyClick(pane.viewport(), Qt::Key_Delete);
     QTRY_VERIFY_WITH_TIMEOUT(!pane.horizontalScrollBar()->isVisible(), 5000);
   }

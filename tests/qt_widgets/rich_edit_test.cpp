@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,67 @@ QList<QByteArray> LinesOf(const TRichEdit& pane) {
   for (int i = 0; i < pane.Count(); ++i) lines.append(pane.Line(i));
   return lines;
 }
+
+// What a screen reader hears of a pane's text while it is alive: every
+// change told, as "insert AT LENGTH" or "remove AT LENGTH", the text of
+// each kept beside it.
+class ScreenReader {
+ public:
+  explicit ScreenReader(const QObject* pane) {
+    pane_ = pane;
+    heard_.clear();
+    texts_.clear();
+    previous_ = QAccessible::installUpdateHandler(&Hear);
+    QAccessible::setActive(true);
+  }
+  ~ScreenReader() {
+    QAccessible::setActive(false);
+    QAccessible::installUpdateHandler(previous_);
+    pane_ = nullptr;
+  }
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  // Whether the platform's bridge to screen readers is up, as it is on an
+  // accessibility bus; it comes up a moment after the application starts.
+  // Offscreen there is no such bridge: the tests that need it run again on
+  // a bus (rich_edit_test.screenReadersHear).
+  static bool Works() {
+    if (QGuiApplication::platformName() == "offscreen") return false;
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
+  }
+  const QStringList& Heard() const { return heard_; }
+  const QStringList& Texts() const { return texts_; }
+  void Forget() {
+    heard_.clear();
+    texts_.clear();
+  }
+
+ private:
+  static void Hear(QAccessibleEvent* event) {
+    if (event->object() != pane_) return;
+    const auto tell = [](const char* kind, int at, const QString& text) {
+      heard_.append(QString("%1 %2 %3").arg(kind).arg(at).arg(text.size()));
+      texts_.append(text);
+    };
+    if (event->type() == QAccessible::TextInserted) {
+      const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+      tell("insert", inserted->changePosition(), inserted->textInserted());
+    } else if (event->type() == QAccessible::TextRemoved) {
+      const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+      tell("remove", removed->changePosition(), removed->textRemoved());
+    } else if (event->type() == QAccessible::TextUpdated) {
+      const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+      tell("remove", updated->changePosition(), updated->textRemoved());
+      tell("insert", updated->changePosition(), updated->textInserted());
+    }
+  }
+
+  static inline const QObject* pane_ = nullptr;
+  static inline QStringList heard_;
+  static inline QStringList texts_;
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
 
 }  // namespace
 
@@ -131,7 +193,7 @@ class RichEditTest : public QObject {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, saved);
     TRichEdit pane;
-    pane.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
+    pane.send(SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(text.constData()));
     QCOMPARE(pane.Text().size(), static_cast<std::size_t>(text.size()));
     pane.SaveToFile(dir_->filePath("out.txt"));
     QCOMPARE(ReadAll(dir_->filePath("out.txt")), saved);
@@ -164,8 +226,8 @@ class RichEditTest : public QObject {
     QFETCH(QByteArray, text);
     TRichEdit single;
     TRichEdit bulk;
-    single.setText(QString::fromLatin1(typed));
-    bulk.setText(QString::fromLatin1(typed));
+    single.send(SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(typed.constData()));
+    bulk.send(SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(typed.constData()));
     std::string joined;
     for (const QByteArray& line : appended) {
       single.AppendLine(line.toStdString());
@@ -177,7 +239,7 @@ class RichEditTest : public QObject {
     };
     QCOMPARE(textOf(single), text);
     QCOMPARE(textOf(bulk), text);
-    QCOMPARE(bulk.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS), static_cast<long>(text.size()));
+    QCOMPARE(bulk.send(SCI_GETCURRENTPOS), static_cast<sptr_t>(text.size()));
   }
 
   void clearEmptiesThePane() {
@@ -186,7 +248,7 @@ class RichEditTest : public QObject {
     pane.Clear();
     QCOMPARE(pane.Count(), 0);
     QCOMPARE(pane.Line(0), QByteArray());
-    QVERIFY(!pane.isModified());
+    QVERIFY(!pane.send(SCI_GETMODIFY));
   }
 
   // A text bigger than the pane holds is refused whole: a file bigger than
@@ -406,10 +468,9 @@ class RichEditTest : public QObject {
         }
       }
       QVERIFY(textSeen);
-      QCOMPARE(
-          pane.SendScintilla(QsciScintilla::SCI_GETCARETFORE),
-          long(colours.color(QPalette::Text).red() | colours.color(QPalette::Text).green() << 8 |
-               colours.color(QPalette::Text).blue() << 16));
+      QCOMPARE(pane.send(SCI_GETCARETFORE), sptr_t(colours.color(QPalette::Text).red() |
+                                                   colours.color(QPalette::Text).green() << 8 |
+                                                   colours.color(QPalette::Text).blue() << 16));
     }
   }
 
@@ -495,6 +556,93 @@ class RichEditTest : public QObject {
     QCOMPARE(text->characterCount(), size);
     QCOMPARE(text->text(0, size).size(), std::min(size, 1 << 20));
     QCOMPARE(text->text(size - 10, size), QString(10, 'A'));
+  }
+
+  // A screen reader hears of every change the user makes in a pane, with
+  // its position and the characters that came or went.
+  void screenReadersHearEdits_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QStringList>("texts");
+    const int none = 0;
+    QTest::newRow("typing") << QByteArray() << false << "ab" << none << none
+                            << QStringList{"insert 0 1", "insert 1 1"} << QStringList{"a", "b"};
+    QTest::newRow("Backspace") << QByteArray("abc") << false << "" << int(Qt::Key_Backspace) << none
+                               << QStringList{"remove 2 1"} << QStringList{"c"};
+    QTest::newRow("typing over a selection")
+        << QByteArray("abc") << true << "x" << none << none
+        << QStringList{"remove 0 3", "insert 0 1"} << QStringList{"abc", "x"};
+    QTest::newRow("cutting") << QByteArray(
+                                    "a\xe4"
+                                    "c")
+                             << true << "" << int(Qt::Key_X) << int(Qt::ControlModifier)
+                             << QStringList{"remove 0 3"}
+                             << QStringList{QString("a") + QChar(0xe4) + "c"};
+    QTest::newRow("undo") << QByteArray() << false << "a" << int(Qt::Key_Z)
+                          << int(Qt::ControlModifier) << QStringList{"insert 0 1", "remove 0 1"}
+                          << QStringList{"a", "a"};
+  }
+
+  void screenReadersHearEdits() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, heard);
+    QFETCH(QStringList, texts);
+    TRichEdit pane;
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    // The text stands without its line end; the caret behind it.
+    if (!text.isEmpty()) {
+      pane.send(SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(text.constData()));
+      pane.send(SCI_EMPTYUNDOBUFFER);
+      pane.send(SCI_DOCUMENTEND);
+    }
+    if (selectAll) pane.send(SCI_SELECTALL);
+    const ScreenReader reader(&pane);
+    if (!ScreenReader::Works()) QSKIP("no bridge to screen readers here");
+    if (!typed.isEmpty()) QTest::keyClicks(&pane, typed);
+    if (key != 0) QTest::keyClick(&pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(reader.Heard(), heard);
+    QCOMPARE(reader.Texts(), texts);
+  }
+
+  // Open and Close of a text too big for one message of the accessibility
+  // bus tell it whole, in pieces, as the lines of a conversion are told.
+  void screenReadersHearBigTextsWhole() {
+    constexpr int kPiece = 32 << 20;
+    const QByteArray line = QByteArray(62, 'A') + "\r\n";
+    const QByteArray big = line.repeated(kPiece / line.size() * 2 + 100);
+    const QString path = dir_->filePath("big.txt");
+    WriteAll(path, big);
+    TRichEdit pane;
+    pane.AppendLines("old\r\n");
+    ScreenReader reader(&pane);
+    if (!ScreenReader::Works()) QSKIP("no bridge to screen readers here");
+    pane.LoadFromFile(path);
+    QCOMPARE(reader.Heard(),
+             (QStringList{"remove 0 5", QString("insert 0 %1").arg(kPiece),
+                          QString("insert %1 %1").arg(kPiece),
+                          QString("insert %1 %2").arg(2 * kPiece).arg(big.size() - 2 * kPiece)}));
+    QCOMPARE(reader.Texts().mid(1).join(QString()).toLatin1(), big);
+    reader.Forget();
+    pane.LoadFromFile(path);
+    QCOMPARE(reader.Heard().mid(0, 3),
+             (QStringList{QString("remove 0 %1").arg(kPiece), QString("remove 0 %1").arg(kPiece),
+                          QString("remove 0 %1").arg(big.size() - 2 * kPiece)}));
+    QCOMPARE(reader.Texts().mid(0, 3).join(QString()).toLatin1(), big);
+    reader.Forget();
+    pane.Clear();
+    QCOMPARE(reader.Heard(),
+             (QStringList{QString("remove 0 %1").arg(kPiece), QString("remove 0 %1").arg(kPiece),
+                          QString("remove 0 %1").arg(big.size() - 2 * kPiece)}));
+    QCOMPARE(reader.Texts().join(QString()).toLatin1(), big);
   }
 
  private:
