@@ -33,13 +33,12 @@ LineFault CheckIntelRecord(std::string_view line) {
   if (!hex::IsHex(line[kCountAt]) || !hex::IsHex(line[kCountAt + 1]))
     return fault::FirstNotHex(line, kCountAt);
   const std::size_t count = hex::ByteAt(line.data() + kCountAt);
-  if (line.size() != kShortest + 2 * count)
-    return fault::WrongLength(line, kShortest + 2 * count, count);
+  if (line.size() != IntelLength(count)) return fault::WrongLength(line, IntelLength(count), count);
   unsigned sum = 0;
-  if (!hex::AddCheckedBytes(line.data() + kCountAt, (line.size() - 1) / 2, sum))
+  if (!hex::AddCheckedBytes(line.data() + kCountAt, (line.size() - kCountAt) / kDigitsPerByte, sum))
     return fault::FirstNotHex(line, kCountAt);
   if ((sum & 0xFF) != 0) {
-    const unsigned found = hex::ByteAt(line.data() + line.size() - 2);
+    const unsigned found = hex::ByteAt(line.data() + line.size() - kChecksumDigits);
     return fault::Sum(FaultKind::WrongChecksum, found, (found - sum) & 0xFF);
   }
   const unsigned type = hex::ByteAt(line.data() + kTypeAt);

@@ -26,8 +26,16 @@ inline constexpr std::size_t kTypeAt = 7;
 inline constexpr std::size_t kDataAt = 9;
 // A record without data: start mark, count, address, type and checksum.
 inline constexpr std::size_t kShortest = 11;
+// The digits of each data byte, and of the checksum that ends the record.
+inline constexpr std::size_t kDigitsPerByte = 2;
+inline constexpr std::size_t kChecksumDigits = 2;
 
 }  // namespace intel_record
+
+// The length of a record of `count` data bytes.
+inline constexpr std::size_t IntelLength(std::size_t count) {
+  return intel_record::kShortest + intel_record::kDigitsPerByte * count;
+}
 
 // The Intel HEX end-of-file record, compared as a whole line.
 inline constexpr std::string_view kEndOfFileRecord = ":00000001FF";

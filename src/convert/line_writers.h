@@ -35,17 +35,6 @@ namespace {
 using hex::ByteAt;
 using hex::IsHex;
 
-// The digits of one byte in the record.
-inline constexpr std::size_t kDigitsPerByte = 2;
-
-// The length of each line for its byte count.
-inline constexpr std::size_t IntelLength(std::size_t count) {
-  return intel_record::kShortest + kDigitsPerByte * count;
-}
-inline constexpr std::size_t ListingLength(std::size_t count) {
-  return listing_line::kShortest + listing_line::kByteWidth * count;
-}
-
 inline constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
 QUARNEL_ALWAYS_INLINE char* PutHexByte(char* out, unsigned value) {
@@ -162,19 +151,23 @@ QUARNEL_ALWAYS_INLINE void SpreadSixteenBytes(__m256i c, char* o) {
 
 // The byte count of the record the fast path below converts whole.
 inline constexpr unsigned kSixteen = 16;
+// The characters of one load of that path.
+inline constexpr std::size_t kLoadWidth = 32;
 
 // A record of sixteen data bytes, the one srec_cat and objcopy write most,
 // read in two loads and written in one go: the thirty-two characters from
 // its count on, and the thirty-two after them (the rest of the data, the
 // checksum, and whatever follows, which is not used). Sixty-four characters
-// from p + 1 on must be there to read. Writes the listing line without its
+// from the count on must be there to read. Writes the listing line without its
 // line end and tells the record's type and whether its digits are sound,
 // and its checksum right, when `strict`.
 
 template <bool kStrict>
 QUARNEL_ALWAYS_INLINE bool WriteSixteenBytes(const char* p, char* o, unsigned& type) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 33));
+  using intel_record::kCountAt;
+  using listing_line::kByteWidth;
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kCountAt));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kCountAt + kLoadWidth));
   __m256i validA;
   __m256i validB;
   const __m256i pairs = _mm256_set1_epi16(0x0110);
@@ -182,10 +175,16 @@ QUARNEL_ALWAYS_INLINE bool WriteSixteenBytes(const char* p, char* o, unsigned& t
   // data 12 to 15, the checksum, then what is not the record's.
   const __m256i wordsA = _mm256_maddubs_epi16(DigitValues32(a, validA), pairs);
   const __m256i wordsB = _mm256_maddubs_epi16(DigitValues32(b, validB), pairs);
-  if (_mm256_movemask_epi8(validA) != -1 || (_mm256_movemask_epi8(validB) & 0x3FF) != 0x3FF) {
+  // Of b only the first ten characters are the record's: the last eight
+  // data digits and the checksum.
+  constexpr int kRecordInB = (1 << 10) - 1;
+  if (_mm256_movemask_epi8(validA) != -1 ||
+      (_mm256_movemask_epi8(validB) & kRecordInB) != kRecordInB) {
     return false;
   }
-  type = static_cast<unsigned>(_mm256_extract_epi16(wordsA, 3));
+  constexpr int kTypeWord = 3;
+  constexpr int kChecksumWord = 4;
+  type = static_cast<unsigned>(_mm256_extract_epi16(wordsA, kTypeWord));
   const __m256i sumsA = _mm256_sad_epu8(wordsA, _mm256_setzero_si256());
   const __m256i sumsB = _mm256_sad_epu8(_mm256_and_si256(wordsB, _mm256_setr_epi64x(-1, 0, 0, 0)),
                                         _mm256_setzero_si256());
@@ -194,12 +193,12 @@ QUARNEL_ALWAYS_INLINE bool WriteSixteenBytes(const char* p, char* o, unsigned& t
       static_cast<unsigned>(_mm256_extract_epi64(sumsA, 1) + _mm256_extract_epi64(sumsA, 2) +
                             _mm256_extract_epi64(sumsA, 3) + _mm256_extract_epi64(sumsB, 0));
   if constexpr (kStrict) {
-    const auto checksum = static_cast<unsigned>(_mm256_extract_epi16(wordsB, 4));
+    const auto checksum = static_cast<unsigned>(_mm256_extract_epi16(wordsB, kChecksumWord));
     if (((head + data + checksum) & 0xFF) != 0) return false;
   }
   // "CC AAAA:" from the count and the address.
   std::uint64_t w;
-  std::memcpy(&w, p + 1, 8);
+  std::memcpy(&w, p + kCountAt, 8);
   const std::uint64_t listed = (w & 0xFFFF) | (std::uint64_t{' '} << 16) |
                                ((w & 0xFFFFFFFF0000ULL) << 8) | (std::uint64_t{':'} << 56);
   std::memcpy(o, &listed, 8);
@@ -223,13 +222,15 @@ QUARNEL_ALWAYS_INLINE bool WriteSixteenBytes(const char* p, char* o, unsigned& t
   char* d = o + listing_line::kDataAt;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
                    _mm_or_si128(_mm_shuffle_epi8(lowA, firstFour), blanksOfFour));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12),
+  // Each store's place: the listing of data byte 4, the sixteen characters
+  // of that store after it, data byte 12, and the sum after the data.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * kByteWidth),
                    _mm_or_si128(_mm_shuffle_epi8(highA, middleFirst), middleFirstBlanks));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 28),
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * kByteWidth + 16),
                    _mm_or_si128(_mm_shuffle_epi8(highA, middleSecond), middleSecondBlanks));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 36),
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12 * kByteWidth),
                    _mm_or_si128(_mm_shuffle_epi8(lowB, lastFour), blanksOfFour));
-  PutHexWord(d + 48, data & 0xFFFF);
+  PutHexWord(d + kSixteen * kByteWidth, data & 0xFFFF);
   return true;
 }
 
@@ -310,7 +311,7 @@ QUARNEL_ALWAYS_INLINE char* WriteIntelAsVerovev(const char* in, char* o, WriteCh
       }
     }
   }
-  for (; i < count; ++i, d += kDigitsPerByte, o += kByteWidth) {
+  for (; i < count; ++i, d += intel_record::kDigitsPerByte, o += kByteWidth) {
     o[0] = d[0];
     o[1] = d[1];
     o[2] = ' ';
@@ -366,8 +367,10 @@ QUARNEL_ALWAYS_INLINE char* WriteVerovevAsIntel(const char* in, char* o, WriteCh
 }
 
 // The head of an Intel record: whether its count, address and type are hex
-// digits, and their values. Sixteen characters from `digits` on must be
+// digits, and their values. kHeadRead characters from `digits` on must be
 // there to read when wide paths read them at once.
+inline constexpr std::size_t kHeadRead = 16;
+
 struct RecordHead {
   bool sound = false;
   unsigned count = 0;
@@ -375,24 +378,26 @@ struct RecordHead {
   unsigned sum = 0;  // count, the address's two bytes and the type
 };
 
-QUARNEL_ALWAYS_INLINE RecordHead ReadRecordHead(const char* digits, bool sixteen) {
+QUARNEL_ALWAYS_INLINE RecordHead ReadRecordHead(const char* digits, bool wide) {
   RecordHead head;
 #if defined(QUARNEL_AVX2_PATH)
-  if (sixteen) {
+  if (wide) {
     __m128i valid;
     const __m128i values = DigitValues(digits, valid);
     // Pairs to bytes, one a word: count, address high and low, type, then
     // data bytes that are not read here.
     const __m128i bytes = _mm_maddubs_epi16(values, _mm_set1_epi16(0x0110));
     const __m128i head4 = _mm_and_si128(bytes, _mm_set_epi64x(0, -1));
-    head.sound = (_mm_movemask_epi8(valid) & 0xFF) == 0xFF;
+    // The head's eight digits are the first eight characters.
+    constexpr int kHeadDigits = 0xFF;
+    head.sound = (_mm_movemask_epi8(valid) & kHeadDigits) == kHeadDigits;
     head.count = static_cast<unsigned>(_mm_extract_epi16(bytes, 0));
     head.type = static_cast<unsigned>(_mm_extract_epi16(bytes, 3));
     head.sum = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_sad_epu8(head4, _mm_setzero_si128())));
     return head;
   }
 #endif
-  (void)sixteen;
+  (void)wide;
   head.sound = (Hex(digits[0]) & Hex(digits[1]) & Hex(digits[2]) & Hex(digits[3]) & Hex(digits[4]) &
                 Hex(digits[5]) & Hex(digits[6]) & Hex(digits[7])) != 0;
   head.count = ByteAt(digits);
@@ -401,27 +406,13 @@ QUARNEL_ALWAYS_INLINE RecordHead ReadRecordHead(const char* digits, bool sixteen
   return head;
 }
 
-// The fixed fields of a line of the right length: count, address and type
-// of a record, or count and address of a listing line with its separators,
-// and the record's checksum or the listing's data sum. False when one of
-// them is not sound; the data bytes are the writer's to check.
-QUARNEL_ALWAYS_INLINE bool IntelFieldsSound(const char* p, std::size_t length, unsigned& type,
-                                            unsigned& fieldSum) {
-  using namespace intel_record;
-  const char* checksum = p + length - 2;
-  const unsigned valid = Hex(p[kAddressAt]) & Hex(p[kAddressAt + 1]) & Hex(p[kAddressAt + 2]) &
-                         Hex(p[kAddressAt + 3]) & Hex(p[kTypeAt]) & Hex(p[kTypeAt + 1]) &
-                         Hex(checksum[0]) & Hex(checksum[1]);
-  type = ByteAt(p + kTypeAt);
-  fieldSum = ByteAt(p + kCountAt) + ByteAt(p + kAddressAt) + ByteAt(p + kAddressAt + 2) + type +
-             ByteAt(checksum);
-  return valid != 0;
-}
-
+// The fixed fields of a listing line of the right length besides its count:
+// its separators, its address and its data sum, whose value it gives. False
+// when one of them is not sound; the data bytes are the writer's to check.
 QUARNEL_ALWAYS_INLINE bool ListingFieldsSound(const char* p, std::size_t length,
                                               unsigned& dataSum) {
   using namespace listing_line;
-  const char* sum = p + length - 4;
+  const char* sum = p + length - kSumDigits;
   const unsigned valid = Is(p[kBlankAt], ' ') & Is(p[kColonAt], ':') & Hex(p[kAddressAt]) &
                          Hex(p[kAddressAt + 1]) & Hex(p[kAddressAt + 2]) & Hex(p[kAddressAt + 3]) &
                          Hex(sum[0]) & Hex(sum[1]) & Hex(sum[2]) & Hex(sum[3]);
@@ -429,14 +420,101 @@ QUARNEL_ALWAYS_INLINE bool ListingFieldsSound(const char* p, std::size_t length,
   return valid != 0;
 }
 
+// One line as the checks of well-formed lines found it.
+struct LineStep {
+  std::size_t length = 0;       // the line's, without its line end; 0 when it is not well-formed
+  std::size_t written = 0;      // its converted line's, without a line end
+  unsigned type = kDataRecord;  // a record's type
+};
+
+// Whether a line of `length` characters fits what is there to read of it:
+// with a line end behind it, for a line that lies in a text, or exactly.
+template <bool kInText>
+QUARNEL_ALWAYS_INLINE bool LineFits(const char* p, std::size_t left, std::size_t length) {
+  if constexpr (kInText) {
+    return left > length && (p[length] == '\r' || p[length] == '\n');
+  } else {
+    (void)p;
+    return left == length;
+  }
+}
+
+// Checks the line at p, of which `left` characters can be read, and writes
+// its converted line from o on without a line end; o must have room for
+// the converted line of `left` characters of well-formed lines. A
+// well-formed line has exactly the length its byte count gives and sound
+// fields and digits, and with kStrict its sums are right. With kInText the
+// line lies in a text, as the path of well-formed lines sees it: a line end
+// follows it within `left`, so that nothing of it can hide one, and only
+// the records that path takes are well-formed (a strict pass's data
+// records, a lenient pass's any but type 01); otherwise the line is all of
+// `left` and the caller looks at the type. This is the one statement of
+// which lines those paths take and the strict pass converts: the plain
+// checks of intel_record and listing_line name what is wrong with the
+// others. What was written for a line that is not well-formed is no
+// converted line.
+template <bool kIntel, bool kStrict, bool kInText>
+QUARNEL_ALWAYS_INLINE LineStep CheckAndWriteLine(const char* p, std::size_t left, char* o) {
+  constexpr std::size_t kLineEnd = kInText ? 1 : 0;
+  if constexpr (kIntel) {
+    using namespace intel_record;
+    if (left < kShortest + kLineEnd || p[0] != kStartMark) return {};
+    const RecordHead head = ReadRecordHead(p + kCountAt, left > kCountAt + kHeadRead);
+    if (!head.sound) return {};
+    const std::size_t length = IntelLength(head.count);
+    if (!LineFits<kInText>(p, left, length)) return {};
+    const char* checksum = p + length - kChecksumDigits;
+    if ((Hex(checksum[0]) & Hex(checksum[1])) == 0) return {};
+    if (kInText && (kStrict ? head.type != kDataRecord : head.type == kEndRecord)) return {};
+    // Read before the writer stores anything, which the compiler cannot
+    // tell from the line's bytes.
+    const unsigned fieldSum = head.sum + ByteAt(checksum);
+    WriteCheck check;
+    WriteIntelAsVerovev<true>(p, o, &check);
+    if (check.valid == 0 || (kStrict && ((fieldSum + check.dataSum) & 0xFF) != 0)) return {};
+    return {length, ListingLength(head.count), head.type};
+  } else {
+    using namespace listing_line;
+    if (left < kShortest + kLineEnd || !IsHex(p[kCountAt]) || !IsHex(p[kCountAt + 1])) return {};
+    const unsigned count = ByteAt(p + kCountAt);
+    const std::size_t length = ListingLength(count);
+    if (!LineFits<kInText>(p, left, length)) return {};
+    unsigned dataSum = 0;
+    if (!ListingFieldsSound(p, length, dataSum)) return {};
+    WriteCheck check;
+    WriteVerovevAsIntel<true>(p, o, &check);
+    if (check.valid == 0 || (kStrict && (check.dataSum & 0xFFFF) != dataSum)) return {};
+    return {length, IntelLength(count), kDataRecord};
+  }
+}
+
+#if defined(QUARNEL_AVX2_PATH)
+// A record of sixteen data bytes with a line end behind it, the most common
+// of all, on its own path: its count's digits, and what the path reads of
+// it, the two loads of WriteSixteenBytes from the count on.
+inline constexpr char kSixteenCount[] = "10";
+inline constexpr std::size_t kSixteenRead = intel_record::kCountAt + 2 * kLoadWidth;
+
+template <bool kStrict>
+QUARNEL_ALWAYS_INLINE LineStep CheckAndWriteSixteenBytes(const char* p, std::size_t left, char* o) {
+  using namespace intel_record;
+  constexpr std::size_t kLength = IntelLength(kSixteen);
+  unsigned type = 0;
+  if (left >= kSixteenRead && p[0] == kStartMark && p[kCountAt] == kSixteenCount[0] &&
+      p[kCountAt + 1] == kSixteenCount[1] && (p[kLength] == '\r' || p[kLength] == '\n') &&
+      WriteSixteenBytes<kStrict>(p, o, type) &&
+      (kStrict ? type == kDataRecord : type != kEndRecord)) {
+    return {kLength, ListingLength(kSixteen), type};
+  }
+  return {};
+}
+#endif
+
 // The well-formed lines from p on, written from o on (which has room for
 // them), until a line that is anything else; returns where that line
-// begins, or `end`, and counts the lines in `lines`. A well-formed line has
-// exactly the length its byte count gives, sound fields and digits, and a
-// line end behind it inside the text: nothing of it can hide a line end. A
-// strict pass takes only data records whose sums are right, and none while
-// a base moves them; a lenient one every record but type 01, which may end
-// the pass.
+// begins, or `end`, and counts the lines in `lines`. A strict pass takes
+// only data records whose sums are right, and none while a base moves them;
+// a lenient one every record but type 01, which may end the pass.
 #if defined(__GNUC__)
 #define QUARNEL_NEVER_INLINE __attribute__((noinline))
 #else
@@ -446,64 +524,25 @@ QUARNEL_ALWAYS_INLINE bool ListingFieldsSound(const char* p, std::size_t length,
 template <bool kIntel, bool kStrict>
 QUARNEL_NEVER_INLINE const char* ConvertWellFormed(const char* p, const char* end, char*& o,
                                                    std::uint64_t& lines, bool moved) {
+  // A base moves every data record of the piece: the plain way lists them.
+  if (kIntel && kStrict && moved) return p;
   while (p != end) {
     const auto left = static_cast<std::size_t>(end - p);
-    std::size_t length;
-    std::size_t written;
-    if constexpr (kIntel) {
-      using namespace intel_record;
+    LineStep line;
 #if defined(QUARNEL_AVX2_PATH)
-      constexpr std::size_t kSixteenLength = IntelLength(kSixteen);
-      unsigned sixteenType = 0;
-      if (left > 64 && p[0] == kStartMark && p[1] == '1' && p[2] == '0' &&
-          (p[kSixteenLength] == '\r' || p[kSixteenLength] == '\n') &&
-          WriteSixteenBytes<kStrict>(p, o, sixteenType) &&
-          (kStrict ? sixteenType == kDataRecord && !moved : sixteenType != kEndRecord)) {
-        constexpr std::size_t kListed = ListingLength(kSixteen);
-        o[kListed] = '\r';
-        o[kListed + 1] = '\n';
-        o += kListed + 2;
-        ++lines;
-        p += kSixteenLength + 1;
-        if (p[-1] == '\r' && *p == '\n') ++p;
-        continue;
-      }
+    if constexpr (kIntel) line = CheckAndWriteSixteenBytes<kStrict>(p, left, o);
 #endif
-      if (left < kShortest + 1 || p[0] != kStartMark) return p;
-      const RecordHead head = ReadRecordHead(p + kCountAt, left > kCountAt + 16);
-      if (!head.sound) return p;
-      const unsigned count = head.count;
-      length = IntelLength(count);
-      if (left <= length || (p[length] != '\r' && p[length] != '\n')) return p;
-      const char* checksum = p + length - 2;
-      if ((Hex(checksum[0]) & Hex(checksum[1])) == 0) return p;
-      const unsigned type = head.type;
-      const unsigned fieldSum = head.sum + ByteAt(checksum);
-      if (kStrict ? type != kDataRecord || moved : type == kEndRecord) return p;
-      written = ListingLength(count);
-      WriteCheck check;
-      WriteIntelAsVerovev<true>(p, o, &check);
-      if (check.valid == 0 || (kStrict && ((fieldSum + check.dataSum) & 0xFF) != 0)) return p;
-    } else {
-      using namespace listing_line;
-      if (left < kShortest + 1 || !IsHex(p[kCountAt]) || !IsHex(p[kCountAt + 1])) return p;
-      const unsigned count = ByteAt(p + kCountAt);
-      length = ListingLength(count);
-      if (left <= length || (p[length] != '\r' && p[length] != '\n')) return p;
-      unsigned dataSum = 0;
-      if (!ListingFieldsSound(p, length, dataSum)) return p;
-      written = IntelLength(count);
-      WriteCheck check;
-      WriteVerovevAsIntel<true>(p, o, &check);
-      if (check.valid == 0 || (kStrict && (check.dataSum & 0xFFFF) != dataSum)) return p;
+    if (line.length == 0) {
+      line = CheckAndWriteLine<kIntel, kStrict, true>(p, left, o);
+      if (line.length == 0) return p;
     }
-    o[written] = '\r';
-    o[written + 1] = '\n';
-    o += written + 2;
+    o[line.written] = '\r';
+    o[line.written + 1] = '\n';
+    o += line.written + 2;
     ++lines;
     // CR LF counts as one line end; a CR that ends the text had its LF
     // taken away with the piece's cut.
-    p += length + 1;
+    p += line.length + 1;
     if (p[-1] == '\r' && p != end && *p == '\n') ++p;
   }
   return p;

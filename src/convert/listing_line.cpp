@@ -49,8 +49,8 @@ LineFault CheckVerovevLine(std::string_view line) {
   if (!hex::IsHex(line[kCountAt]) || !hex::IsHex(line[kCountAt + 1]))
     return fault::FirstNotHex(line, kCountAt);
   const std::size_t count = hex::ByteAt(line.data() + kCountAt);
-  if (line.size() != kShortest + kByteWidth * count)
-    return fault::WrongLength(line, kShortest + kByteWidth * count, count);
+  if (line.size() != ListingLength(count))
+    return fault::WrongLength(line, ListingLength(count), count);
   if (const LineFault fault = FirstFault(line, count); fault.kind != FaultKind::None) return fault;
   const char* d = line.data() + kDataAt;
   unsigned sum = 0;

@@ -27,8 +27,15 @@ inline constexpr std::size_t kDataAt = 8;
 inline constexpr std::size_t kByteWidth = 3;
 // A line without data: count, blank, address, colon and sum.
 inline constexpr std::size_t kShortest = 12;
+// The digits of the data sum that ends the line.
+inline constexpr std::size_t kSumDigits = 4;
 
 }  // namespace listing_line
+
+// The length of a listing line of `count` data bytes.
+inline constexpr std::size_t ListingLength(std::size_t count) {
+  return listing_line::kShortest + listing_line::kByteWidth * count;
+}
 
 // The first fault of a VEROVEV listing line, read strictly: the blank after
 // the count, the colon after the address, a blank after each data byte, hex

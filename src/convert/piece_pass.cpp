@@ -123,19 +123,11 @@ const char* FindLastLineEnd(const char* begin, const char* end) {
 
 bool StreamPieces::Next(OutputBuffer& room, Piece& piece, const std::function<bool()>& settle) {
   if (failed_ || (atEnd_ && carry_.Size() == 0)) return false;
-  room.Clear();
-  // What is carried over begins with a whole line; the new bytes come
-  // behind it.
-  if (carry_.Size() > 0) {
-    std::memcpy(room.Extend(carry_.Size()), carry_.View().data(), carry_.Size());
-    carry_.Clear();
-  }
+  TakeCarried(room);
   // What the first read of the stream took may hold whole lines already;
   // what a piece carries over to the next holds none.
   bool lineEnded = room.View().find_first_of("\r\n") != std::string_view::npos;
-  // A piece without a line end holds more of its line than is kept of any.
-  while (!atEnd_ &&
-         (room.Size() < pieceSize_ || (!lineEnded && room.Size() <= LineSplitter::kKeptLength))) {
+  while (!atEnd_ && WantsMore(room, lineEnded)) {
     // Before each read that may wait, and before each read that skips the
     // rest of a long line (which may never end), the pieces before this one
     // are handed on: the pass may end with them, at its end record or its
@@ -146,49 +138,78 @@ bool StreamPieces::Next(OutputBuffer& room, Piece& piece, const std::function<bo
       if (lineEnded || room.Size() > LineSplitter::kKeptLength) break;
       if (!settle()) {
         // The pass has ended before this piece: what was read goes back.
-        // An empty room may hold no storage at all, which memcpy must not see.
-        if (room.Size() > 0) {
-          std::memcpy(carry_.Extend(room.Size()), room.View().data(), room.Size());
-        }
+        GiveBack(room);
         return false;
       }
     }
-    const std::size_t wanted = std::max(pieceSize_, LineSplitter::kKeptLength + 1) - room.Size();
-    char* const at = room.Extend(wanted);
-    const long long n = read_(at, wanted);
-    if (n < 0) {
-      failed_ = true;
-      return false;
-    }
-    const auto got = static_cast<std::size_t>(n);
-    room.Drop(wanted - got);
-    done_ += got;
-    if (got == 0) {
-      atEnd_ = true;
-      break;
-    }
-    // The rest of a line end or of a long line that an earlier piece
-    // handed on is no part of this piece.
-    char* fresh = at;
-    char* const end = at + got;
-    if (skipLineFeed_ && *fresh == '\n') ++fresh;
-    skipLineFeed_ = false;
-    if (skipLine_) {
-      const char* eol = FindLineEnd(fresh, end);
-      if (eol == end) {
-        fresh = end;
-      } else {
-        skipLine_ = false;
-        fresh = const_cast<char*>(PastLineEnd(eol, end, skipLineFeed_));
-      }
-    }
-    if (fresh != at) {
-      std::memmove(at, fresh, static_cast<std::size_t>(end - fresh));
-      room.Drop(static_cast<std::size_t>(fresh - at));
-    }
-    const char* const kept = room.View().data() + room.Size();
-    lineEnded = lineEnded || FindLastLineEnd(at, kept) != kept;
+    if (!ReadOn(room, lineEnded)) return false;
   }
+  return Cut(room, piece);
+}
+
+void StreamPieces::TakeCarried(OutputBuffer& room) {
+  room.Clear();
+  // What is carried over begins with a whole line; the new bytes come
+  // behind it.
+  if (carry_.Size() > 0) {
+    std::memcpy(room.Extend(carry_.Size()), carry_.View().data(), carry_.Size());
+    carry_.Clear();
+  }
+}
+
+void StreamPieces::GiveBack(OutputBuffer& room) {
+  // An empty room may hold no storage at all, which memcpy must not see.
+  if (room.Size() > 0) std::memcpy(carry_.Extend(room.Size()), room.View().data(), room.Size());
+}
+
+bool StreamPieces::WantsMore(const OutputBuffer& room, bool lineEnded) const {
+  // A piece without a line end holds more of its line than is kept of any.
+  return room.Size() < pieceSize_ || (!lineEnded && room.Size() <= LineSplitter::kKeptLength);
+}
+
+bool StreamPieces::ReadOn(OutputBuffer& room, bool& lineEnded) {
+  const std::size_t wanted = std::max(pieceSize_, LineSplitter::kKeptLength + 1) - room.Size();
+  char* const at = room.Extend(wanted);
+  const long long n = read_(at, wanted);
+  if (n < 0) {
+    failed_ = true;
+    return false;
+  }
+  const auto got = static_cast<std::size_t>(n);
+  room.Drop(wanted - got);
+  done_ += got;
+  if (got == 0) {
+    atEnd_ = true;
+    return true;
+  }
+  const std::size_t kept = LeaveOutSkipped(at, got);
+  room.Drop(got - kept);
+  lineEnded = lineEnded || FindLastLineEnd(at, at + kept) != at + kept;
+  return true;
+}
+
+std::size_t StreamPieces::LeaveOutSkipped(char* at, std::size_t got) {
+  // The rest of a line end or of a long line that an earlier piece handed
+  // on is no part of this piece.
+  const char* fresh = at;
+  const char* const end = at + got;
+  if (skipLineFeed_ && *fresh == '\n') ++fresh;
+  skipLineFeed_ = false;
+  if (skipLine_) {
+    const char* eol = FindLineEnd(fresh, end);
+    if (eol == end) {
+      fresh = end;
+    } else {
+      skipLine_ = false;
+      fresh = PastLineEnd(eol, end, skipLineFeed_);
+    }
+  }
+  const auto kept = static_cast<std::size_t>(end - fresh);
+  if (fresh != at) std::memmove(at, fresh, kept);
+  return kept;
+}
+
+bool StreamPieces::Cut(OutputBuffer& room, Piece& piece) {
   const std::string_view text = room.View();
   if (atEnd_) {
     if (text.empty()) return false;

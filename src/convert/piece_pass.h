@@ -87,6 +87,19 @@ class StreamPieces : public PieceSource {
   bool AtEnd() const { return atEnd_; }
 
  private:
+  // The steps of Next: the piece begins with what the last one carried
+  // over, is read on while it wants more, and is cut behind its last line
+  // end, the rest carried over; a piece that is not handed on goes back.
+  void TakeCarried(OutputBuffer& room);
+  void GiveBack(OutputBuffer& room);
+  bool WantsMore(const OutputBuffer& room, bool lineEnded) const;
+  // Reads once into the room; false when reading failed.
+  bool ReadOn(OutputBuffer& room, bool& lineEnded);
+  // Moves what belongs to the piece of the `got` bytes read to `at` to
+  // their start, and tells how many they are.
+  std::size_t LeaveOutSkipped(char* at, std::size_t got);
+  bool Cut(OutputBuffer& room, Piece& piece);
+
   Read read_;
   Ready ready_;
   std::size_t pieceSize_;

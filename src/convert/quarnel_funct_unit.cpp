@@ -194,8 +194,7 @@ bool ConversionPass::FeedLine(std::string_view line, OutputBuffer& out) {
       return true;
     }
   }
-  state_ = State::Stopped;
-  reason_ = intelToVerovev_ ? StopReason::NotIntelRecord : StopReason::NotVerovevLine;
+  Stop(intelToVerovev_ ? StopReason::NotIntelRecord : StopReason::NotVerovevLine, {});
   return false;
 }
 
@@ -208,12 +207,6 @@ void ConversionPass::NoteStart(unsigned type, std::uint32_t value) {
 }
 
 bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
-  // Data records and listing lines are checked while they are written;
-  // anything that fails is taken back and looked at again by the plain
-  // check, which names the first fault. Records of other types are rare and
-  // go through the plain check alone.
-  bool sound = false;
-  unsigned type = kDataRecord;
   if (intelToVerovev_ && line.empty()) {
     // Other tools that read records go past an empty line too; it still
     // counts, so that later lines keep their numbers.
@@ -222,65 +215,54 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
     emptyLines_.last = lineIndex_;
     return true;
   }
-  if (intelToVerovev_) {
-    unsigned fieldSum = 0;
-    using namespace intel_record;
-    if (line.size() >= kShortest && line[0] == kStartMark && IsHex(line[kCountAt]) &&
-        IsHex(line[kCountAt + 1]) && line.size() == IntelLength(ByteAt(line.data() + kCountAt)) &&
-        IntelFieldsSound(line.data(), line.size(), type, fieldSum)) {
-      if (type != kDataRecord) {
-        sound = CheckIntelRecord(line).kind == FaultKind::None;
-      } else {
-        const std::size_t count = ByteAt(line.data() + kCountAt);
-        const std::size_t size = ListingLength(count);
-        WriteCheck check;
-        char* const listed = out.Extend(size + 2);
-        char* o = WriteIntelAsVerovev<true>(line.data(), listed, &check);
-        o[0] = '\r';
-        o[1] = '\n';
-        sound = check.valid != 0 && ((fieldSum + check.dataSum) & 0xFF) == 0;
-        if (sound && base_ != 0) {
-          // The base moves the data; the listing names where it lands.
-          const std::uint32_t offset =
-              (ByteAt(line.data() + kAddressAt) << 8) | ByteAt(line.data() + kAddressAt + 2);
-          const LineFault place = CheckDataPlace(base_, offset, count);
-          if (place.kind != FaultKind::None) {
-            out.Drop(size + 2);
-            state_ = State::Stopped;
-            reason_ = StopReason::FailedCheck;
-            fault_ = place;
-            return false;
-          }
-          PutHexByte(PutHexByte(listed + listing_line::kAddressAt, ((base_ + offset) >> 8) & 0xFF),
-                     (base_ + offset) & 0xFF);
-        }
-        if (!sound) out.Drop(size + 2);
-      }
+  // Data records and listing lines are checked while they are written, as
+  // the path of well-formed lines checks them. Anything else is looked at
+  // by the plain check, which names the first fault; records of other
+  // types are rare and go through the plain check alone.
+  const std::size_t room = ConvertedSizeBound(PassDirection(), line.size());
+  char* const listed = out.Extend(room);
+  const LineStep step =
+      intelToVerovev_ ? CheckAndWriteLine<true, true, false>(line.data(), line.size(), listed)
+                      : CheckAndWriteLine<false, true, false>(line.data(), line.size(), listed);
+  if (step.length != 0 && step.type == kDataRecord) {
+    if (intelToVerovev_ && base_ != 0 && !ListAtBase(line, listed)) {
+      out.Drop(room);
+      return false;
     }
-  } else {
-    unsigned dataSum = 0;
-    using namespace listing_line;
-    if (line.size() >= kShortest && IsHex(line[kCountAt]) && IsHex(line[kCountAt + 1]) &&
-        line.size() == ListingLength(ByteAt(line.data() + kCountAt)) &&
-        ListingFieldsSound(line.data(), line.size(), dataSum)) {
-      const std::size_t size = IntelLength(ByteAt(line.data() + kCountAt));
-      WriteCheck check;
-      char* o = WriteVerovevAsIntel<true>(line.data(), out.Extend(size + 2), &check);
-      o[0] = '\r';
-      o[1] = '\n';
-      sound = check.valid != 0 && (check.dataSum & 0xFFFF) == dataSum;
-      if (!sound) out.Drop(size + 2);
-    }
+    listed[step.written] = '\r';
+    listed[step.written + 1] = '\n';
+    out.Drop(room - step.written - 2);
+    ++lineIndex_;
+    return true;
   }
-  if (!sound) {
-    state_ = State::Stopped;
-    reason_ = StopReason::FailedCheck;
-    fault_ = intelToVerovev_ ? CheckIntelRecord(line) : CheckVerovevLine(line);
+  out.Drop(room);
+  const LineFault fault = intelToVerovev_ ? CheckIntelRecord(line) : CheckVerovevLine(line);
+  if (fault.kind == FaultKind::None && intelToVerovev_) {
+    const unsigned type = ByteAt(line.data() + intel_record::kTypeAt);
+    if (type != kDataRecord) return FeedOtherRecord(type, line.data());
+  }
+  Stop(StopReason::FailedCheck, fault);
+  return false;
+}
+
+bool ConversionPass::ListAtBase(std::string_view record, char* listed) {
+  using namespace intel_record;
+  // The base moves the data; the listing names where it lands.
+  const char* p = record.data();
+  const std::uint32_t offset = (ByteAt(p + kAddressAt) << 8) | ByteAt(p + kAddressAt + 2);
+  const LineFault place = CheckDataPlace(base_, offset, ByteAt(p + kCountAt));
+  if (place.kind != FaultKind::None) {
+    Stop(StopReason::FailedCheck, place);
     return false;
   }
+  const std::uint32_t address = base_ + offset;
+  PutHexByte(PutHexByte(listed + listing_line::kAddressAt, (address >> 8) & 0xFF), address & 0xFF);
+  return true;
+}
+
+bool ConversionPass::FeedOtherRecord(unsigned type, const char* p) {
   using intel_record::kAddressAt;
   using intel_record::kDataAt;
-  const char* p = line.data();
   if (type == kEndRecord) {
     // Any sound end-of-file record ends the records, whatever the case of
     // its digits. An address in it is a start address.
@@ -301,6 +283,12 @@ bool ConversionPass::FeedCheckedLine(std::string_view line, OutputBuffer& out) {
   return true;
 }
 
+void ConversionPass::Stop(StopReason reason, const LineFault& fault) {
+  state_ = State::Stopped;
+  reason_ = reason;
+  fault_ = fault;
+}
+
 template <bool kIntel, bool kStrict>
 const char* ConversionPass::FeedWellFormed(const char* p, const char* end, char*& o) {
 #if defined(QUARNEL_WIDE_PATHS)
@@ -315,10 +303,9 @@ bool ConversionPass::FeedPiece(std::string_view text, bool last, OutputBuffer& o
   const char* p = text.data();
   const char* const end = p + text.size();
   while (state_ == State::Running && p != end) {
-    // Room for the rest at its largest: a listing line is at most one and a
-    // half times its record and line end, and a record shorter than its
-    // listing line. What is not written is given back.
-    const std::size_t room = static_cast<std::size_t>(end - p) / 2 * 3 + 32;
+    // Room for the rest at its largest, as far as it is well-formed; what is
+    // not written is given back.
+    const std::size_t room = ConvertedSizeBound(PassDirection(), static_cast<std::size_t>(end - p));
     char* const begin = out.Extend(room);
     char* o = begin;
     const char* stop = intelToVerovev_ ? (strict_ ? FeedWellFormed<true, true>(p, end, o)
@@ -346,8 +333,7 @@ bool ConversionPass::FeedPiece(std::string_view text, bool last, OutputBuffer& o
 void ConversionPass::Finish(OutputBuffer& out) {
   if (state_ != State::Running) return;
   if (intelToVerovev_) {
-    state_ = State::Stopped;
-    reason_ = StopReason::MissingEndRecord;
+    Stop(StopReason::MissingEndRecord, {});
   } else {
     char* o = out.Extend(kEndOfFileRecord.size() + 2);
     std::memcpy(o, kEndOfFileRecord.data(), kEndOfFileRecord.size());
@@ -359,8 +345,7 @@ void ConversionPass::Finish(OutputBuffer& out) {
 
 std::string ConversionPass::Message(std::string_view sourceFileName) const {
   if (state_ != State::Stopped) return {};
-  return StopMessage(intelToVerovev_ ? Direction::IntelToVerovev : Direction::VerovevToIntel,
-                     sourceFileName);
+  return StopMessage(PassDirection(), sourceFileName);
 }
 
 std::string StopMessage(Direction direction, std::string_view sourceFileName) {

@@ -38,6 +38,20 @@ std::string ByteToHex(std::uint8_t value);
 // Exactly four upper-case hex digits, highest digit first.
 std::string WordToHex(std::uint16_t value);
 
+// Room for the converted text of `sourceSize` bytes of well-formed lines
+// (exactly as long as their byte count says, sound digits, a line end behind
+// each but the last), the end record a pass of a listing adds included: a
+// listing line and its CR LF are at most one and a half times its record
+// and line end, and a record and its CR LF at most as long as its listing
+// line and line end. The few bytes over cover what halving leaves, the end
+// record and a last line without its line end. Lines that are not
+// well-formed may give more (a lenient pass makes a whole record of
+// "00 0000"), which a caller that only reserves room need not mind.
+inline std::size_t ConvertedSizeBound(Direction direction, std::size_t sourceSize) {
+  constexpr std::size_t kOver = 32;
+  return (direction == Direction::IntelToVerovev ? sourceSize / 2 * 3 : sourceSize) + kOver;
+}
+
 // How closely a pass looks at its source lines.
 enum class Checking {
   Lenient,  // converts whatever it can read, as the window does
@@ -160,15 +174,25 @@ class ConversionPass {
 
  private:
   enum class State { Running, Completed, Stopped };
+  Direction PassDirection() const {
+    return intelToVerovev_ ? Direction::IntelToVerovev : Direction::VerovevToIntel;
+  }
   bool FeedCheckedLine(std::string_view line, OutputBuffer& out);
+  // Lists a data record at the address the base puts it at, whose listing
+  // line is written at `listed`; false, and the pass stops, where the base
+  // puts it above what a listing can carry.
+  bool ListAtBase(std::string_view record, char* listed);
+  // Takes a sound record of a type other than data at p.
+  bool FeedOtherRecord(unsigned type, const char* p);
+  void NoteStart(unsigned type, std::uint32_t value);
+  void Stop(StopReason reason, const LineFault& fault);
+  template <bool kIntel, bool kStrict>
+  const char* FeedWellFormed(const char* p, const char* end, char*& o);
 
   bool intelToVerovev_;
   bool strict_;
   State state_ = State::Running;
   StopReason reason_ = StopReason::None;
-  void NoteStart(unsigned type, std::uint32_t value);
-  template <bool kIntel, bool kStrict>
-  const char* FeedWellFormed(const char* p, const char* end, char*& o);
 
   LineFault fault_;
   StartAddress start_;

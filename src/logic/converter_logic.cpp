@@ -197,13 +197,7 @@ void ConverterLogic::Convert() {
   {
     LongWork work(view_, kConvertingText);
     const std::string_view source = view_.SourceText();
-    // A listing line is at most one and a half times its record, and an Intel
-    // record mostly shorter than its listing line; the room is a first
-    // reservation, which the pane grows past where short lines give longer
-    // records (":0000000000", eleven characters, for "00 0000").
-    const std::size_t room =
-        direction == Direction::IntelToVerovev ? source.size() / 2 * 3 : source.size();
-    view_.ReserveTarget(room + 1024);
+    view_.ReserveTarget(ConvertedSizeBound(direction, source.size()));
     outcome = ConvertInBlocks(source, direction, [&](std::string_view converted, std::size_t done) {
       view_.AppendTarget(converted);
       work.Report(static_cast<std::int64_t>(done), static_cast<std::int64_t>(source.size()));

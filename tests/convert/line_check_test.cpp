@@ -76,8 +76,47 @@ bool Listed(const CheckCase& c) {
   return c.direction != kIntel || HexByteValue(std::string_view(c.line).substr(7, 2)) < 2;
 }
 
+// The same line in a piece of text takes the path of well-formed lines, the
+// wide one too where more than it reads at once follows the line, and that
+// path takes what the plain way takes: the same text, the same fault of the
+// same line.
+void ExpectPiecesAgree(const CheckCase& c) {
+  // A sound line of sixteen bytes after it, and for records the end.
+  std::vector<std::string> lines = {c.line};
+  if (c.direction == kIntel) {
+    lines.push_back(":10000000" + Repeat("FF", 16) + "00");
+    lines.push_back(":00000001FF");
+  } else {
+    lines.push_back("10 0000:" + Repeat("FF ", 16) + "0FF0");
+  }
+  for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+    OutputBuffer byLine;
+    ConversionPass plain(c.direction, 0, Checking::Strict);
+    std::string text;
+    for (const std::string& line : lines) {
+      if (plain.Running()) plain.FeedLine(line, byLine);
+      text += line + lineEnd;
+    }
+    plain.Finish(byLine);
+
+    OutputBuffer inPiece;
+    ConversionPass pieces(c.direction, 0, Checking::Strict);
+    pieces.FeedPiece(text, true, inPiece);
+    pieces.Finish(inPiece);
+
+    const std::string where = lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "CR LF";
+    EXPECT_EQ(inPiece.View(), byLine.View()) << where;
+    EXPECT_EQ(pieces.Completed(), plain.Completed()) << where;
+    EXPECT_EQ(pieces.Reason(), plain.Reason()) << where;
+    EXPECT_EQ(pieces.Fault().kind, plain.Fault().kind) << where;
+    EXPECT_EQ(pieces.Fault().column, plain.Fault().column) << where;
+    EXPECT_EQ(pieces.LineIndex(), plain.LineIndex()) << where;
+  }
+}
+
 // The pass checks while it writes; whatever it refuses, it refuses for the
-// fault the check names, and what it takes it writes as the lenient pass.
+// fault the check names, and what it takes it writes as the lenient pass,
+// line by line and in a piece.
 TEST_P(LineCheckTest, StrictPassAgrees) {
   const CheckCase& c = GetParam();
   OutputBuffer strict;
@@ -100,6 +139,7 @@ TEST_P(LineCheckTest, StrictPassAgrees) {
     EXPECT_EQ(pass.Fault().kind, c.kind);
     EXPECT_EQ(strict.Size(), 0u);
   }
+  ExpectPiecesAgree(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"IntelLongDataNotHex", kIntel,
                   ":10000000" + Repeat("FF", 7) + "F." + Repeat("FF", 8) + "00",
                   FaultKind::NotHexDigit, 25},
+        CheckCase{"IntelSixteenBytesWrongChecksum", kIntel, ":10000000" + Repeat("FF", 16) + "01",
+                  FaultKind::WrongChecksum, 0, 0x01, 0x00},
+        CheckCase{"IntelSixteenBytesOfAnAddressType", kIntel, ":10000002" + Repeat("FF", 16) + "FE",
+                  FaultKind::RecordCount, 0, 16, 2, 2},
         CheckCase{"IntelChecksumNotHex", kIntel, ":0300300002337A1-", FaultKind::NotHexDigit, 17},
         CheckCase{"IntelWrongChecksum", kIntel, ":0300300002337A00", FaultKind::WrongChecksum, 0,
                   0x00, 0x1E},
@@ -168,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ListingWrongSum", kListing, "03 0030:02 33 7A 00AE", FaultKind::WrongDataSum, 0,
                   0xAE, 0xAF},
         CheckCase{"ListingSumOfSixteenFF", kListing, "10 0000:" + Repeat("FF ", 16) + "0FF0",
-                  FaultKind::None}),
+                  FaultKind::None},
+        CheckCase{"ListingSixteenBytesNoBlank", kListing,
+                  "10 0000:" + Repeat("FF ", 7) + "FF," + Repeat("FF ", 8) + "0FF0",
+                  FaultKind::BadSeparator, 32}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A strict pass writes for sound lines what the lenient pass writes, stops

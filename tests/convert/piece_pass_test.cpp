@@ -288,15 +288,22 @@ TEST(PieceSources, AFailedReadEndsThePass) {
 // does: the pass ends at the record, and nothing waits for more.
 TEST(PieceSources, AStreamThatStaysOpenEndsAtItsEndRecord) {
   const std::string text = Records(30, "\n") + ":00000001FF\n";
+  const std::string listing = OnePass(text, kIntel, Checking::Strict).text;
+  std::mutex mutex;
+  std::condition_variable written;
+  std::string converted;
   std::atomic<int> waitingReads{0};
   std::size_t at = 0;
   StreamPieces stream(
       {},
       [&](char* into, std::size_t size) -> long long {
         if (at == text.size()) {
-          // Nothing more comes: a real stream would wait here for ever.
+          // Nothing more comes: a real stream would wait here for ever. This
+          // one waits until every listing line has been handed on, so that
+          // the pass can still end, and as long as a minute if it never is.
           ++waitingReads;
-          std::this_thread::sleep_for(std::chrono::seconds(5));
+          std::unique_lock<std::mutex> lock(mutex);
+          written.wait_for(lock, std::chrono::minutes(1), [&] { return converted == listing; });
           return 0;
         }
         const std::size_t n = std::min(size, text.size() - at);
@@ -305,9 +312,18 @@ TEST(PieceSources, AStreamThatStaysOpenEndsAtItsEndRecord) {
         return static_cast<long long>(n);
       },
       [&] { return at < text.size(); }, 100);
-  const Whole got = InPieces(stream, kIntel, Checking::Strict, 2, false);
-  EXPECT_TRUE(got.outcome.completed);
+  const PassOutcome outcome = ConvertPieces(
+      stream, kIntel, Checking::Strict,
+      [&](std::string_view piece, std::size_t) {
+        std::lock_guard<std::mutex> lock(mutex);
+        converted += piece;
+        written.notify_all();
+        return true;
+      },
+      2, false);
+  EXPECT_TRUE(outcome.completed);
   EXPECT_EQ(waitingReads.load(), 0);
+  EXPECT_EQ(converted, listing);
 }
 
 // A stream that stays open after its last byte, as a pipe whose writer
