@@ -107,6 +107,17 @@ class PaneLimitTest : public ::testing::Test {
  protected:
   ThirtyTwoBitControl control;
   ScintillaText text{&ThirtyTwoBitControl::Send, reinterpret_cast<std::intptr_t>(&control)};
+
+  // Loads the file, which must be refused for want of memory; removes it.
+  void ExpectRefused(const std::filesystem::path& name) {
+    try {
+      text.LoadFromFile(name.string());
+      ADD_FAILURE() << "the file was taken";
+    } catch (const EOutOfResources& failure) {
+      EXPECT_STREQ(failure.what(), "Zu wenig Arbeitsspeicher");
+    }
+    std::filesystem::remove(name);
+  }
 };
 
 // A file of 2.3 GB, sparse: it takes no disk.
@@ -129,13 +140,7 @@ TEST_F(PaneLimitTest, ALargeDocumentTakesWhatMemoryAllows) {
   control.large = true;
   control.roomFails = true;
   control.length = 5;
-  try {
-    text.LoadFromFile(name.string());
-    ADD_FAILURE() << "the file was taken";
-  } catch (const EOutOfResources& failure) {
-    EXPECT_STREQ(failure.what(), "Zu wenig Arbeitsspeicher");
-  }
-  std::filesystem::remove(name);
+  ExpectRefused(name);
   EXPECT_GT(control.roomAsked, std::int64_t{2300} * 1000 * 1000);
   EXPECT_EQ(control.length, 5);
   EXPECT_EQ(control.status, SC_STATUS_OK);
@@ -147,13 +152,7 @@ TEST_F(PaneLimitTest, RefusesAFileBeyondWhatItCounts) {
   const std::filesystem::path name = HugeFile();
   ASSERT_FALSE(name.empty());
   control.length = 5;
-  try {
-    text.LoadFromFile(name.string());
-    ADD_FAILURE() << "the file was taken";
-  } catch (const EOutOfResources& failure) {
-    EXPECT_STREQ(failure.what(), "Zu wenig Arbeitsspeicher");
-  }
-  std::filesystem::remove(name);
+  ExpectRefused(name);
   EXPECT_EQ(control.length, 5);
 }
 
