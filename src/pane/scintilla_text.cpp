@@ -1,5 +1,6 @@
 #include "pane/scintilla_text.h"
 
+#include <ILoader.h>
 #include <Scintilla.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "failure/failure.h"
 #include "files/file_access.h"
@@ -66,19 +68,31 @@ PieceRead& PaneRead() {
   return read;
 }
 
-// Reads a file's pieces on a thread of its own, one when asked, so that a
-// read that blocks (one of the kernel's files that waits for news, a hung
-// mount) holds that thread only: the window's thread waits for each piece a
-// little at a time, and stays painted and answering meanwhile. A reader
-// given up while its read is held leaves the thread to end, and close the
-// file, once the read returns.
+// Reads a file's pieces on a thread of its own, one when asked, and fills
+// a loader's document with them there, every line end made CR LF, so that
+// neither a read that blocks (one of the kernel's files that waits for news,
+// a hung mount) nor the filling of a big text holds the window: its thread
+// waits for each piece a little at a time, and stays painted and answering
+// meanwhile. A reader given up while its read is held leaves the thread to
+// end, and close the file, once the read returns; the piece that read is
+// dropped.
 class PieceReader {
  public:
-  PieceReader(int fd, std::size_t pieceBytes) : shared_(std::make_shared<Shared>()) {
+  // How the filling went.
+  enum class Outcome { kFilled, kTooBig, kNotStored };
+
+  PieceReader(int fd, std::size_t pieceBytes, Scintilla::ILoader* loader, std::int64_t limit)
+      : shared_(std::make_shared<Shared>()) {
     shared_->fd = fd;
     shared_->piece.reset(new char[pieceBytes]);
     shared_->bytes = pieceBytes;
+    shared_->loader = loader;
+    shared_->limit = limit;
     std::thread([shared = shared_, read = PaneRead()] {
+      CrLfNormalizer normaliser;
+      OutputBuffer normalised;
+      std::int64_t length = 0;
+      Outcome outcome = Outcome::kFilled;
       std::unique_lock lock(shared->mutex);
       for (;;) {
         shared->changed.wait(lock, [&] { return shared->asked || shared->leaving; });
@@ -86,8 +100,19 @@ class PieceReader {
         lock.unlock();
         const long long n = read(shared->fd, shared->piece.get(), shared->bytes);
         lock.lock();
+        if (shared->leaving) break;
+        // The loader is the thread's while it fills: whoever gives the
+        // reader up waits for that, never for a read.
+        shared->filling = true;
+        lock.unlock();
+        if (n > 0 && outcome == Outcome::kFilled)
+          outcome = Fill(*shared, normaliser, normalised, n, length);
+        lock.lock();
+        shared->length = length;
+        shared->filling = false;
         shared->asked = false;
         shared->got = n;
+        shared->outcome = outcome;
         shared->changed.notify_all();
       }
       CloseFile(shared->fd);
@@ -95,18 +120,15 @@ class PieceReader {
   }
 
   ~PieceReader() {
-    {
-      std::lock_guard lock(shared_->mutex);
-      shared_->leaving = true;
-    }
-    shared_->changed.notify_all();
+    if (Scintilla::ILoader* loader = Finish()) loader->Release();
   }
 
   PieceReader(const PieceReader&) = delete;
   PieceReader& operator=(const PieceReader&) = delete;
 
   // Waits up to `wait` for the next piece: the bytes read (none at the
-  // end, -1 on a failure), or nothing while the read is still under way.
+  // end, -1 on a failure) once they are in the loader's document, or
+  // nothing while the read or the filling is still under way.
   std::optional<long long> Next(std::chrono::milliseconds wait) {
     std::unique_lock lock(shared_->mutex);
     if (!shared_->got && !shared_->asked) {
@@ -120,8 +142,26 @@ class PieceReader {
     return got;
   }
 
-  // The piece the last Next read, valid until the next call.
-  const char* Piece() const { return shared_->piece.get(); }
+  // How the filling went so far, and the length of what is in the loader's
+  // document.
+  Outcome Filled() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->outcome;
+  }
+  std::int64_t Length() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->length;
+  }
+
+  // Ends the reading and hands the loader over, once the thread no longer
+  // fills it.
+  Scintilla::ILoader* Finish() {
+    std::unique_lock lock(shared_->mutex);
+    shared_->leaving = true;
+    shared_->changed.notify_all();
+    shared_->changed.wait(lock, [&] { return !shared_->filling; });
+    return std::exchange(shared_->loader, nullptr);
+  }
 
  private:
   struct Shared {
@@ -130,10 +170,45 @@ class PieceReader {
     int fd = -1;
     std::unique_ptr<char[]> piece;
     std::size_t bytes = 0;
+    Scintilla::ILoader* loader = nullptr;
+    std::int64_t limit = 0;
+    std::int64_t length = 0;  // what the loader's document holds
     bool asked = false;
     bool leaving = false;
+    bool filling = false;
     std::optional<long long> got;
+    Outcome outcome = Outcome::kFilled;
   };
+
+  // Adds the piece read, its line ends made CR LF, to the loader's
+  // document of `length` characters. Runs on the reader's thread without
+  // the lock: only it touches the loader meanwhile.
+  static Outcome Fill(Shared& shared, CrLfNormalizer& normaliser, OutputBuffer& normalised,
+                      long long n, std::int64_t& length) {
+    int status = SC_STATUS_OK;
+    try {
+      normalised.Clear();
+      normaliser.Feed(std::string_view(shared.piece.get(), static_cast<std::size_t>(n)),
+                      normalised);
+      // Its line ends made CR LF, the text grew past what the pane holds.
+      if (length + static_cast<std::int64_t>(normalised.Size()) > shared.limit)
+        return Outcome::kTooBig;
+      status = shared.loader->AddData(normalised.View().data(),
+                                      static_cast<Sci_Position>(normalised.Size()));
+    } catch (const std::bad_alloc&) {
+      return Outcome::kTooBig;
+    } catch (...) {
+      // Nothing may leave the thread; what landed stays.
+      return Outcome::kNotStored;
+    }
+    // Memory that ran out for the text or the lines' index: as for a text
+    // too big.
+    if (status == SC_STATUS_BADALLOC) return Outcome::kTooBig;
+    if (status != SC_STATUS_OK) return Outcome::kNotStored;
+    length += static_cast<std::int64_t>(normalised.Size());
+    return Outcome::kFilled;
+  }
+
   std::shared_ptr<Shared> shared_;
 };
 
@@ -163,12 +238,7 @@ void ScintillaText::SetUp() {
   // A document without style bytes halves the memory a big text takes; a
   // large one counts positions in 64 bits, where the program does, for 8
   // bytes more a line.
-  const std::intptr_t document =
-      Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE);
-  Send(SCI_SETDOCPOINTER, 0, document);
-  Send(SCI_RELEASEDOCUMENT, 0, document);
-  Send(SCI_SETCODEPAGE, 0);
-  Send(SCI_SETEOLMODE, SC_EOL_CRLF);
+  Adopt(Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE));
   // Without change notifications an insertion costs the same anywhere in a
   // big text; nothing here listens to them.
   Send(SCI_SETMODEVENTMASK, 0);
@@ -229,70 +299,74 @@ void ScintillaText::LoadFromFile(const std::string& fileName, const Progress& pr
     throw TooBig();
   }
 
-  // Room for the text and a few extra line ends, allocated once, while the
-  // old text still stands: room that cannot be had refuses the file and
-  // keeps it.
-  if (size > 0 && !MakeRoom(size + size / 16 + 1024)) {
+  // A loader's document with room for the text and a few extra line ends,
+  // allocated once, while the old text still stands: room that cannot be
+  // had refuses the file and keeps it. Scintilla grows a standard
+  // document's room by its own reckoning, which past half of what 32-bit
+  // positions hold could pass 32 bits: such a document gets the most room
+  // at once.
+  const std::intptr_t options = Send(SCI_GETDOCUMENTOPTIONS);
+  std::int64_t room = size + size / 16 + 1024;
+  if (Limit() <= kStandardLimit && 2 * size > Limit() / 2) room = MostRoom();
+  auto* const loader = reinterpret_cast<Scintilla::ILoader*>(
+      Send(SCI_CREATELOADER, U(std::min(room, MostRoom())), options));
+  if (loader == nullptr || Send(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
+    Send(SCI_SETSTATUS, SC_STATUS_OK);
+    if (loader != nullptr) loader->Release();
     CloseFile(fd);
     throw TooBig();
   }
   if (replacing) replacing(Text());
-  const Quiet quiet(*this);
-  Send(SCI_SETUNDOCOLLECTION, 0);
-  Send(SCI_CLEARALL);
+  // The old text goes at once, and its memory with it; the pane shows an
+  // empty document while the loader's fills.
+  Adopt(Send(SCI_CREATEDOCUMENT, 0, options));
   const std::size_t pieceBytes = std::max<std::size_t>(PanePieceBytes(), 1);
-  PieceReader reader(fd, pieceBytes);
-  CrLfNormalizer normaliser;
-  OutputBuffer normalised;
-  normalised.Reserve(pieceBytes + pieceBytes / 2);
-  bool stored = true;
-  bool tooBig = false;
+  PieceReader reader(fd, pieceBytes, loader, Limit());
   std::int64_t done = 0;
   for (;;) {
     std::optional<long long> got;
     while (!(got = reader.Next(std::chrono::milliseconds(20)))) {
-      // The read is held: the window is painted and hears of a close.
+      // The read or the filling is under way: the window is painted and
+      // hears of a close.
       if (progress) progress(done, size);
       if (goOn && !goOn()) break;
     }
     if (!got) break;  // given up: keep what was read
     const long long n = *got;
     if (n <= 0) break;  // the end, or a read failure: keep what was read
+    if (reader.Filled() != PieceReader::Outcome::kFilled) break;
     done += n;
-    normalised.Clear();
-    normaliser.Feed(std::string_view(reader.Piece(), static_cast<std::size_t>(n)), normalised);
-    const std::int64_t before = Send(SCI_GETLENGTH);
-    const std::int64_t after = before + static_cast<std::int64_t>(normalised.Size());
-    if (after > Limit()) {
-      // Its line ends made CR LF, the text grew past what the pane holds:
-      // none of it stays, a part would pass for the whole.
-      Send(SCI_CLEARALL);
-      tooBig = true;
-      break;
-    }
-    RoomBeforeGrowth(after);
-    Send(SCI_APPENDTEXT, normalised.Size(),
-         reinterpret_cast<std::intptr_t>(normalised.View().data()));
-    if (Send(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
-      // Memory ran out for the lines' index: as for a text too big.
-      Send(SCI_CLEARALL);
-      tooBig = true;
-      break;
-    }
-    if (Send(SCI_GETLENGTH) != after) {
-      stored = false;
-      break;
-    }
     if (progress) progress(done, size);
     if (goOn && !goOn()) break;
   }
-  Send(SCI_EMPTYUNDOBUFFER);
+  const PieceReader::Outcome outcome = reader.Filled();
+  const std::int64_t length = reader.Length();
+  Scintilla::ILoader* const filled = reader.Finish();
+  if (outcome == PieceReader::Outcome::kTooBig) {
+    // None of it stays, a part would pass for the whole.
+    filled->Release();
+    UpdateScrollWidth();
+    throw TooBig();
+  }
+  Adopt(reinterpret_cast<std::intptr_t>(filled->ConvertToDocument()));
+  UpdateScrollWidth();
+  if (outcome == PieceReader::Outcome::kNotStored || Send(SCI_GETLENGTH) != length)
+    throw NotStored();
+}
+
+void ScintillaText::Adopt(std::intptr_t document) {
+  // The view takes a reference of its own; the one the document came with
+  // goes.
+  Send(SCI_SETDOCPOINTER, 0, document);
+  Send(SCI_RELEASEDOCUMENT, 0, document);
+  // The code page, the line ends and the undo collection belong to the
+  // document, not to the view.
+  Send(SCI_SETCODEPAGE, 0);
+  Send(SCI_SETEOLMODE, SC_EOL_CRLF);
   Send(SCI_SETUNDOCOLLECTION, 1);
+  Send(SCI_EMPTYUNDOBUFFER);
   Send(SCI_SETSAVEPOINT);
   Send(SCI_SETSTATUS, SC_STATUS_OK);
-  UpdateScrollWidth();
-  if (tooBig) throw TooBig();
-  if (!stored) throw NotStored();
 }
 
 std::int64_t ScintillaText::Count() const {

@@ -115,6 +115,9 @@ class ScintillaText {
   // room given for that.
   std::int64_t Limit() const;
   std::int64_t MostRoom() const;
+  // Shows `document`, taking over the reference it came with, set up as
+  // the panes' documents are.
+  void Adopt(std::intptr_t document);
   // Whether the room could be had.
   bool MakeRoom(std::int64_t bytes);
   // Makes sure Scintilla need not grow its room itself for a text of

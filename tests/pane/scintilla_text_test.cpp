@@ -7,6 +7,7 @@
 // no memory.
 #include "pane/scintilla_text.h"
 
+#include <ILoader.h>
 #include <Scintilla.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,25 @@ namespace {
 struct Wrapped : std::logic_error {
   using std::logic_error::logic_error;
 };
+
+// A document filled off the window's thread; it keeps only its length.
+// Scintilla's interfaces end their objects through Release, never through a
+// destructor, so theirs is not virtual.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+struct CountingLoader final : Scintilla::ILoader {
+  int SCI_METHOD Release() override { return 0; }
+  int SCI_METHOD AddData(const char*, Sci_Position bytes) override {
+    if (!large && length + bytes > INT_MAX) throw Wrapped("loaded text past 32 bits");
+    length += bytes;
+    return SC_STATUS_OK;
+  }
+  void* SCI_METHOD ConvertToDocument() override { return this; }
+
+  bool large = false;
+  std::int64_t length = 0;
+};
+#pragma GCC diagnostic pop
 
 struct ThirtyTwoBitControl {
   static constexpr std::int64_t kMapped = std::int64_t{4} << 30;
@@ -64,6 +84,21 @@ struct ThirtyTwoBitControl {
       case SCI_SETSTATUS:
         control.status = static_cast<int>(wParam);
         return 0;
+      // The room of a loader's document is asked for as it is made.
+      case SCI_CREATELOADER:
+        control.Check(w, "room past 32 bits");
+        control.roomAsked = std::max(control.roomAsked, w);
+        if (control.roomFails) {
+          control.status = SC_STATUS_BADALLOC;
+          return 0;
+        }
+        control.loader = CountingLoader{};
+        control.loader.large = control.large;
+        return reinterpret_cast<std::intptr_t>(&control.loader);
+      case SCI_SETDOCPOINTER:
+        control.length =
+            lParam == reinterpret_cast<std::intptr_t>(&control.loader) ? control.loader.length : 0;
+        return 0;
       case SCI_GETDOCUMENTOPTIONS:
         return control.large ? SC_DOCUMENTOPTION_TEXT_LARGE : 0;
       case SCI_APPENDTEXT:
@@ -94,6 +129,7 @@ struct ThirtyTwoBitControl {
     }
   }
 
+  CountingLoader loader;
   char* characters = nullptr;
   std::int64_t length = 0;
   std::int64_t caret = 0;

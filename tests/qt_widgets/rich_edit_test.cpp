@@ -173,6 +173,54 @@ class RichEditTest : public QObject {
     QCOMPARE(ReadAll(dir_->filePath("out.txt")), text);
   }
 
+  // A loaded text is edited as any other: the line ends, the code page, the
+  // undo and the document without style bytes hold for it too, whether the
+  // load took the whole file or ended part way.
+  void editsALoadedTextAsAnyOther_data() {
+    QTest::addColumn<int>("piecesTaken");  // 0: the whole file
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("whole file") << 0 << QByteArray("AB\r\nC\xE4\r\nDE\r\n");
+    QTest::newRow("ended after a piece") << 1 << QByteArray("AB\r\nC\xE4");
+  }
+
+  void editsALoadedTextAsAnyOther() {
+    QFETCH(int, piecesTaken);
+    QFETCH(QByteArray, text);
+    const std::size_t savedPiece = quarnel::PanePieceBytes();
+    const auto restore = qScopeGuard([&] { quarnel::PanePieceBytes() = savedPiece; });
+    quarnel::PanePieceBytes() = 5;
+    const QString path = dir_->filePath("in.txt");
+    WriteAll(path, "AB\nC\xE4\nDE\n");
+    TRichEdit pane;
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.AppendLines("old\r\n");
+    // The load ends once the first piece has come.
+    qint64 done = 0;
+    pane.LoadFromFile(
+        path, [&](qint64 read, qint64) { done = read; },
+        [&] { return piecesTaken == 0 || done == 0; });
+    const auto ask = [&](unsigned int message) { return static_cast<int>(pane.send(message)); };
+    QCOMPARE(QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size())), text);
+    QCOMPARE(ask(SCI_GETCODEPAGE), 0);
+    QCOMPARE(ask(SCI_GETEOLMODE), SC_EOL_CRLF);
+    QCOMPARE(ask(SCI_GETDOCUMENTOPTIONS),
+             SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE);
+    QCOMPARE(ask(SCI_GETMODIFY), 0);
+    QCOMPARE(ask(SCI_CANUNDO), 0);
+    // The byte 0xE4 is one character: the caret passes it in one step.
+    pane.send(SCI_GOTOPOS, 4);
+    pane.send(SCI_CHARRIGHT);
+    QCOMPARE(ask(SCI_GETCURRENTPOS), 5);
+    pane.send(SCI_DOCUMENTEND);
+    QTest::keyClick(&pane, Qt::Key_Return);
+    QCOMPARE(QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size())),
+             text + "\r\n");
+    QCOMPARE(ask(SCI_GETMODIFY), 1);
+    pane.send(SCI_UNDO);
+    QCOMPARE(QByteArray(pane.Text().data(), static_cast<qsizetype>(pane.Text().size())), text);
+  }
+
   // A pane's text is written where it stands; a line that the user ended
   // otherwise than with CR LF is written with it. Texts longer than one
   // piece of the writer too.
