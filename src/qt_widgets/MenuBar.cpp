@@ -136,7 +136,13 @@ void TMenuBar::DropDown(int index, bool byKeyboard) {
     list->installEventFilter(this);
     if (byKeyboard) QTimer::singleShot(0, list, [list] { SelectFirstEntry(list); });
     QPointer<QToolButton> guard(button);
+    // The button is released as the list closes: a chosen entry's command
+    // runs before the list's `exec` returns, and one that shows a dialog
+    // would leave the button drawn pressed as long as the dialog is open.
+    const QMetaObject::Connection release =
+        connect(list, &QMenu::aboutToHide, button, [button] { button->setDown(false); });
     list->exec(button->mapToGlobal(QPoint(0, button->height())));
+    disconnect(release);
     list->removeEventFilter(this);
     if (guard) guard->setDown(false);
     if (move_ == 0) return;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include "dialog_script.h"
@@ -155,6 +156,32 @@ class MenuBarTest : public QObject {
     window.MenuBar1->DropDown(1, true);
     QVERIFY(window.mnuEnglish->isChecked());
     QCOMPARE(Captions(*window.MenuBar1), (QStringList{"&File", "&Language", "&Help"}));
+  }
+
+  // The chosen entry's command runs once its list has closed, and the bar's
+  // button is no longer drawn pressed by then: "Hilfe" is not left
+  // highlighted while the information dialog it opened is shown.
+  void buttonIsReleasedWhileTheCommandRuns() {
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // A dialog in the information dialog's place: what counts is that one
+    // shows while the command runs.
+    QDialog info(&window);
+    window.InfoDialog = &info;
+    QPointer<QToolButton> help = window.MenuBar1->Buttons().at(2);
+    bool downWhileShown = true;
+    DialogScript script;
+    script.Then([&](QDialog* dialog) {
+      downWhileShown = help && help->isDown();
+      dialog->accept();
+    });
+    // Its one entry, Info..., highlighted as the list opens.
+    OnPopup([](QWidget* list) { QTest::keyClick(list, Qt::Key_Return); });
+    window.MenuBar1->DropDown(2, true);
+    QCOMPARE(script.Shown().size(), 1);
+    QVERIFY(!downWhileShown);
+    QVERIFY(help && !help->isDown());
   }
 
  private:
