@@ -179,7 +179,11 @@ void TfrmInfo::KeepTextsReadable() {
       const double minimum = qobject_cast<TSpeedButton*>(text) ? kLinkContrast
                              : OverPicture(text)               ? kOverPictureContrast
                                                                : 4.5;
-      const QColor readable = ReadableOn(wanted, BackgroundBehind(text, pages), minimum);
+      const QColor behind = BackgroundBehind(text, pages);
+      // A link also stays a colour that looks like one.
+      const QColor readable = qobject_cast<TSpeedButton*>(text)
+                                  ? ReadableLinkOn(wanted, behind, minimum)
+                                  : ReadableOn(wanted, behind, minimum);
       QPalette colours = text->palette();
       colours.setColor(QPalette::WindowText, readable);
       colours.setColor(QPalette::ButtonText, readable);

@@ -38,4 +38,31 @@ QColor ReadableOn(const QColor& wanted, const QColor& background, double minimum
   return lighten ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+double Colourfulness(const QColor& colour) {
+  const QColor rgb = colour.toRgb();
+  const float highest = std::max({rgb.redF(), rgb.greenF(), rgb.blueF()});
+  const float lowest = std::min({rgb.redF(), rgb.greenF(), rgb.blueF()});
+  return highest - lowest;
+}
+
+QColor ReadableLinkOn(const QColor& wanted, const QColor& background, double minimum) {
+  const QColor own = ReadableOn(wanted, background, minimum);
+  const QColor hsl = wanted.toHsl();
+  if (Colourfulness(own) >= kLinkColourfulness || hsl.hslSaturation() <= 0) return own;
+  // Turned a degree further each way in turn, up to a third of the circle:
+  // far enough to reach a light cyan from blue on the darkest ground.
+  for (int turn = 1; turn <= 120; ++turn) {
+    for (const int sign : {-1, 1}) {
+      const int hue = ((hsl.hslHue() + sign * turn) % 360 + 360) % 360;
+      const QColor turned = QColor::fromHsl(hue, hsl.hslSaturation(), hsl.lightness());
+      const QColor candidate = ReadableOn(turned, background, minimum);
+      if (Colourfulness(candidate) >= kLinkColourfulness &&
+          ContrastRatio(candidate, background) >= minimum) {
+        return candidate;
+      }
+    }
+  }
+  return own;
+}
+
 }  // namespace quarnel

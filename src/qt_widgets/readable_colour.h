@@ -16,4 +16,18 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // one, just far enough to reach it.
 QColor ReadableOn(const QColor& wanted, const QColor& background, double minimum = 4.5);
 
+// How colourful a colour is: the spread of its red, green and blue, from 0
+// (a grey) to 1.
+double Colourfulness(const QColor& colour);
+
+// A link's colour: readable as `ReadableOn` makes it, and still a colour that
+// reads as a link rather than as a pale grey beside the plain texts. Where
+// lightening or darkening its own hue alone leaves too little colour (a dark
+// blue on a dark ground turns near-white), the hue is turned, as little as
+// will do, towards one that is lighter or darker at full colour.
+QColor ReadableLinkOn(const QColor& wanted, const QColor& background, double minimum);
+
+// The least colourfulness a link's colour keeps.
+constexpr double kLinkColourfulness = 0.4;
+
 }  // namespace quarnel

@@ -314,6 +314,12 @@ class DesktopFitTest : public QObject {
                    qPrintable(QString("%1: %2 on %3 is %4:1")
                                   .arg(text->objectName(), colour.name(), behind.name())
                                   .arg(contrast)));
+          // A link keeps a colour that looks like one, not a pale grey.
+          if (!label) {
+            QVERIFY2(Colourfulness(colour) >= kLinkColourfulness,
+                     qPrintable(QString("%1: %2 looks no longer like a link")
+                                    .arg(text->objectName(), colour.name())));
+          }
         }
       }
       if (memoryLabel.isValid()) {

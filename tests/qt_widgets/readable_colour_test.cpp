@@ -58,6 +58,40 @@ class ReadableColourTest : public QObject {
       QVERIFY(ContrastRatio(readable, background) < 5.2);
     }
   }
+
+  // A link's colour reads well enough and still looks like a link: a blue
+  // that lightening alone would turn near-white on a dark ground is turned
+  // towards a lighter blue instead; one that reads already stays.
+  void readableLinkOn_data() {
+    QTest::addColumn<QColor>("wanted");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<bool>("kept");
+    const QColor blue(0, 0, 255);
+    QTest::newRow("blue on light") << blue << QColor(239, 239, 239) << 7.0 << true;
+    QTest::newRow("blue on the dark dialog") << blue << QColor(64, 68, 73) << 7.0 << false;
+    QTest::newRow("blue on near-black") << blue << QColor(45, 45, 48) << 7.0 << false;
+    QTest::newRow("blue on black") << blue << QColor(Qt::black) << 7.0 << false;
+    QTest::newRow("navy on dark, plain contrast")
+        << QColor(0, 0, 160) << QColor(45, 45, 48) << 4.5 << false;
+    QTest::newRow("light blue on dark")
+        << QColor(140, 200, 255) << QColor(45, 45, 48) << 7.0 << true;
+  }
+
+  void readableLinkOn() {
+    QFETCH(QColor, wanted);
+    QFETCH(QColor, background);
+    QFETCH(double, minimum);
+    QFETCH(bool, kept);
+    const QColor link = ReadableLinkOn(wanted, background, minimum);
+    const QString shown = QString("%1 on %2").arg(link.name(), background.name());
+    QVERIFY2(ContrastRatio(link, background) >= minimum, qPrintable(shown));
+    QVERIFY2(Colourfulness(link) >= kLinkColourfulness, qPrintable(shown));
+    QCOMPARE(link == wanted, kept);
+    // Still of the designed colour's family: within a third of the circle.
+    const int turned = qAbs(link.hslHue() - wanted.hslHue());
+    QVERIFY2(std::min(turned, 360 - turned) <= 120, qPrintable(shown));
+  }
 };
 
 QUARNEL_TEST_MAIN(ReadableColourTest)
