@@ -93,6 +93,27 @@ QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
 }
 
+// The width a caption takes in a window manager's title bar, with the
+// bar's icon and buttons beside it. Window managers draw the caption in
+// their own font, not Qt's, mostly bold (openbox, xfwm, metacity) and at
+// about the desktop's size: it is measured bold in the larger of Qt's title
+// font and the desktop's font. Their buttons are about as wide as the bar
+// is high, which is the top of a frame already known round another window
+// of ours, or else the font's height with some room: the icon, three
+// buttons and their spacing take six of them.
+int CaptionRoom(const QString& caption) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  const QFont desktop = QApplication::font();
+  if (desktop.pointSizeF() > font.pointSizeF()) font.setPointSizeF(desktop.pointSizeF());
+  font.setBold(true);
+  const QFontMetrics title(font);
+  int bar = title.height() + 6;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other->isVisible()) bar = std::max(bar, QtFrameMargins(other).top());
+  }
+  return title.horizontalAdvance(caption) + 6 * bar;
+}
+
 // The dialog itself: icon and text above a centred row of buttons, as the
 // logic describes it.
 class TMessageForm : public QDialog {
@@ -112,12 +133,11 @@ class TMessageForm : public QDialog {
     layout->addLayout(MakeIconAndText());
     layout->addSpacing(8);
     layout->addLayout(MakeButtonRow());
-    // Never narrower than its caption needs beside the title bar's close
-    // box, so that a window manager shows the caption whole, also over an
-    // empty text.
-    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    // Never narrower than its caption needs beside the title bar's icon and
+    // buttons, so that a window manager shows the caption whole, also over
+    // an empty text.
     auto* room = new QWidget(this);
-    room->setFixedSize(title.horizontalAdvance(windowTitle()) + title.height() * 5, 0);
+    room->setFixedSize(CaptionRoom(windowTitle()), 0);
     layout->addWidget(room);
     if (!description.reason.empty()) {
       const QString reason = QString::fromStdString(description.reason);
