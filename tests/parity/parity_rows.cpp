@@ -408,7 +408,11 @@ std::vector<Row> MakeRows() {
            {"enabled", "0001"},
            {"dialogs",
             "open||filter=1\nQuarnel|Datei <work>/gone.hex kann nicht geöffnet "
-            "werden.|OK|+reason"}}},
+            "werden.|OK|+reason"}},
+          {{"page",
+            "the browser starts reading a chosen file at once, so the driver cannot remove it "
+            "between the choice and the read; and the page, handed a file without its folder, "
+            "could not name the folder in the message"}}},
   };
 }
 

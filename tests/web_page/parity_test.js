@@ -22,7 +22,7 @@ const rows = JSON.parse(execFileSync(process.execPath, ["--no-experimental-fetch
 
 const storageKey = "de.velmor.Quarnel:software\\velmor\\quarnel\\1.0";
 const notApplicable = "<not applicable>";
-const deadline = Number(process.env.QUARNEL_PARITY_DEADLINE) || 120000;
+const deadline = 120000;  // ms, for any one wait
 
 // A stored value as the page keeps it: a number as eight hex digits.
 function storedText(value) {
@@ -73,7 +73,8 @@ class PageDriver {
     // and what the page tells of its dialogs is kept from its first moment.
     const values = settings && settings.filter(([name]) => name !== "key").map(([name, value]) => [name, storedText(value)]);
     await page.evaluateOnNewDocument((key, values) => {
-      window.__quarnel = { dialogs: [], started: false, status: "" };
+      window.__quarnel = { dialogs: [], started: false, status: "", downloads: 0 };
+      document.addEventListener("quarnel-download", () => { window.__quarnel.downloads += 1; });
       document.addEventListener("quarnel-dialog", (event) => window.__quarnel.dialogs.push(event.detail));
       document.addEventListener("quarnel-started", () => { window.__quarnel.started = true; });
       if (values && !sessionStorage.getItem("stored")) {
@@ -85,6 +86,11 @@ class PageDriver {
     this.session = await page.createCDPSession();
     await this.session.send("Page.enable");
     this.session.on("Page.fileChooserOpened", (event) => this.choosers.push(event));
+    // Downloads the browser has written whole (or given up).
+    this.downloadsEnded = 0;
+    this.session.on("Browser.downloadProgress", (event) => {
+      if (event.state === "completed" || event.state === "canceled") this.downloadsEnded += 1;
+    });
     await this.session.send("Page.setInterceptFileChooserDialog", { enabled: true });
     await this.session.send("Browser.setDownloadBehavior", {
       behavior: "allow", downloadPath: this.downloads, eventsEnabled: true, browserContextId: this.context.id,
@@ -300,8 +306,14 @@ class PageDriver {
       });
     }
     if (key.startsWith("file ")) {
-      // What the page saved comes as a download; the rest of the folder is
-      // as the row left it.
+      // What the page saved comes as a download, written by the browser
+      // after the page handed it on; the rest of the folder is as the row
+      // left it.
+      const until = Date.now() + deadline;
+      while (this.downloadsEnded < await page.evaluate(() => window.__quarnel.downloads)) {
+        if (Date.now() > until) throw new Error("a download the page began never ended");
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
       const downloaded = path.join(this.downloads, path.basename(name));
       const file = fs.existsSync(downloaded) ? downloaded : path.join(this.work, name);
       if (!fs.existsSync(file)) return "<none>";
