@@ -58,6 +58,7 @@ class FakeInfo : public InfoView {
 
 class FakeDriver : public parity::ParityDriver {
  public:
+  std::string View() override { return "logic"; }
   FakeDriver() {
     LanguageCode = 1;
     CurrentWorkPace() = {0, 0};
@@ -231,6 +232,7 @@ class FakeDriver : public parity::ParityDriver {
 class ParityTable : public testing::TestWithParam<parity::Row> {};
 
 TEST_P(ParityTable, TheWindowWithoutAToolkitShowsWhatTheRowSays) {
+  if (const auto reason = parity::Unable(GetParam(), "logic")) GTEST_SKIP() << *reason;
   FakeDriver driver;
   for (const std::string& difference : parity::RunRow(driver, GetParam()))
     ADD_FAILURE() << difference;

@@ -1,6 +1,7 @@
 #include "parity.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace quarnel::parity {
 
@@ -21,6 +22,20 @@ std::string Portable(std::string text, const std::string& workFolder) {
   return text;
 }
 
+namespace {
+
+std::optional<std::string> Mark(const Pairs& marks, const std::string& view) {
+  for (const auto& [marked, reason] : marks)
+    if (marked == view) return reason;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Unable(const Row& row, const std::string& view) {
+  return Mark(row.unable, view);
+}
+
 std::vector<std::string> RunRow(ParityDriver& driver, const Row& row) {
   for (const auto& [name, bytes] : row.files) driver.PutFile(name, bytes);
   driver.StoreSettings(row.settings);
@@ -31,6 +46,14 @@ std::vector<std::string> RunRow(ParityDriver& driver, const Row& row) {
     const std::string seen = Portable(driver.Observe(key), driver.WorkFolder());
     if (seen != expected && seen != kNotApplicable)
       differences.push_back(key + ": seen <" + seen + ">, expected <" + expected + ">");
+  }
+  if (const auto failing = Mark(row.failing, driver.View())) {
+    if (differences.empty())
+      return {"the row holds now, though marked as failing here (" + *failing + ")"};
+    // The known difference, shown but not counted.
+    std::cerr << row.name << " fails as known on " << driver.View() << " (" << *failing << "):\n";
+    for (const std::string& difference : differences) std::cerr << "  " << difference << "\n";
+    return {};
   }
   return differences;
 }

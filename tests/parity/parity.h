@@ -49,6 +49,13 @@ struct Row {
   std::vector<Step> steps;
   // What must be seen afterwards (see Observe in ParityDriver).
   Pairs expect;
+  // The views that cannot do the row, by the name View() gives, each with
+  // the reason; such a view does not run it and says so.
+  Pairs unable = {};
+  // The views known to show other than the row says, each with the
+  // difference a user meets there: the row runs and must still fail, so
+  // that a view which comes right drops its mark.
+  Pairs failing = {};
 };
 
 const std::vector<Row>& Rows();
@@ -61,6 +68,9 @@ void PrintTo(const Row& row, std::ostream* out);
 class ParityDriver {
  public:
   virtual ~ParityDriver() = default;
+
+  // The view's name in a row's marks: "logic", "qt", "windows" or "page".
+  virtual std::string View() = 0;
 
   // The work folder as the program names it, ending in its separator.
   virtual std::string WorkFolder() = 0;
@@ -102,9 +112,14 @@ class ParityDriver {
 
 inline constexpr const char* kNotApplicable = "<not applicable>";
 
+// Why `view` cannot do `row`, when it is marked so.
+std::optional<std::string> Unable(const Row& row, const std::string& view);
+
 // Runs `row` through `driver`: the files, the settings, the start, the
 // steps. Returns every expectation that does not hold, as
-// "key: seen <...>, expected <...>".
+// "key: seen <...>, expected <...>". For a view the row marks as failing,
+// the differences are expected and none is returned; a row that then holds
+// returns that its mark is stale.
 std::vector<std::string> RunRow(ParityDriver& driver, const Row& row);
 
 // The text a view shows, with the work folder named "<work>/" and the

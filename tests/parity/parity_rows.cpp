@@ -87,6 +87,11 @@ const Pairs kEnglishInfo = {{"info Allgemeines", "General"},
                             {"info Label9", "Page-Memory:"},
                             {"info Label11", "Avail Page-Memory:"}};
 
+// Why the page cannot do a row: what a browser keeps from the page.
+const Pairs kNoFolder = {{"page",
+                          "the page saves through the browser's downloads, whose folder it cannot "
+                          "see: nothing stands at the name to ask about, no folder can be chosen"}};
+
 Pairs Join(Pairs a, const Pairs& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -208,12 +213,14 @@ std::vector<Row> MakeRows() {
           Join(kFiles, {{"VEROVEV.HEX", "old"}}),
           german,
           {Open("TEST.HEX"), kConvert, Tool("tbnSave", {"no"})},
-          {{"file VEROVEV.HEX", "old"}, {"dialogs", "open||filter=1\n" + kOverwrite}}},
+          {{"file VEROVEV.HEX", "old"}, {"dialogs", "open||filter=1\n" + kOverwrite}},
+          kNoFolder},
       Row{"save_over_a_file_close_box",
           Join(kFiles, {{"VEROVEV.HEX", "old"}}),
           german,
           {Open("TEST.HEX"), kConvert, Tool("tbnSave", {"closebox"})},
-          {{"file VEROVEV.HEX", "old"}}},
+          {{"file VEROVEV.HEX", "old"}},
+          kNoFolder},
       Row{"save_over_a_file_yes",
           Join(kFiles, {{"VEROVEV.HEX", "old"}}),
           german,
@@ -228,7 +235,8 @@ std::vector<Row> MakeRows() {
           {{"file VEROVEV.HEX", "<folder>"},
            {"dialogs",
             "open||filter=1\n" + kOverwrite +
-                "\nQuarnel|Datei <work>/VEROVEV.HEX kann nicht erstellt werden.|OK|+reason"}}},
+                "\nQuarnel|Datei <work>/VEROVEV.HEX kann nicht erstellt werden.|OK|+reason"}},
+          kNoFolder},
       Row{"save_as_elsewhere_then_save_there",
           kFiles,
           german,
@@ -239,7 +247,8 @@ std::vector<Row> MakeRows() {
            {"file VEROVEV.HEX", "<none>"},
            {"dialogs",
             "open||filter=1\nsave|VEROVEV.HEX|filter=1\nBestätigung|Wollen Sie OUT.HEX wirklich "
-            "überschreiben?|&Ja,&Nein"}}},
+            "überschreiben?|&Ja,&Nein"}},
+          kNoFolder},
       // Once forgotten by the Windows dialogs: each starts with the name and
       // filter choice of its last accepted showing (the save dialog with the
       // name the command proposes).
@@ -250,7 +259,10 @@ std::vector<Row> MakeRows() {
            Tool("tbnOpen", {"cancel"}), Tool("tbnSaveAs", {"cancel"})},
           {{"dialogs",
             "open||filter=1\nsave|VEROVEV.HEX|filter=1\nopen|TEST.HEX|filter=2\nsave|A.HEX|filter="
-            "2"}}},
+            "2"}},
+          {{"page",
+            "the browser's file chooser takes no name and no filter choice from the page, and "
+            "tells none back"}}},
       Row{"switch_open_listing_convert_save",
           kFiles,
           german,
@@ -396,7 +408,11 @@ std::vector<Row> MakeRows() {
            {"enabled", "0001"},
            {"dialogs",
             "open||filter=1\nQuarnel|Datei <work>/gone.hex kann nicht geöffnet "
-            "werden.|OK|+reason"}}},
+            "werden.|OK|+reason"}},
+          {{"page",
+            "the browser starts reading a chosen file at once, so the driver cannot remove it "
+            "between the choice and the read; and the page, handed a file without its folder, "
+            "could not name the folder in the message"}}},
   };
 }
 

@@ -37,6 +37,7 @@ const QString kKey = "HKEY_CURRENT_USER\\Software\\Velmor\\Quarnel\\1.0";
 
 class QtDriver : public parity::ParityDriver {
  public:
+  std::string View() override { return "qt"; }
   QtDriver() {
     settings_.Renew();
     LanguageCode = 1;
@@ -271,9 +272,10 @@ class ParityTest : public QObject {
 
   void rows() {
     QFETCH(int, row);
+    const parity::Row& tested = parity::Rows()[static_cast<std::size_t>(row)];
+    if (const auto reason = parity::Unable(tested, "qt")) QSKIP(reason->c_str());
     QtDriver driver;
-    const std::vector<std::string> differences =
-        parity::RunRow(driver, parity::Rows()[static_cast<std::size_t>(row)]);
+    const std::vector<std::string> differences = parity::RunRow(driver, tested);
     for (const std::string& difference : differences) qWarning("%s", difference.c_str());
     QVERIFY2(differences.empty(), "the window shows other than the row says");
   }

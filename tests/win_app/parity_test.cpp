@@ -57,6 +57,7 @@ std::string WindowText(HWND window) {
 
 class WinDriver : public parity::ParityDriver {
  public:
+  std::string View() override { return "windows"; }
   WinDriver() {
     static std::atomic<int> made{0};
     const std::string row = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++);
@@ -331,6 +332,7 @@ class ParityTable : public testing::TestWithParam<parity::Row> {};
 
 TEST_P(ParityTable, TheWindowsWindowShowsWhatTheRowSays) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  if (const auto reason = parity::Unable(GetParam(), "windows")) GTEST_SKIP() << *reason;
   WinDriver driver;
   for (const std::string& difference : parity::RunRow(driver, GetParam()))
     ADD_FAILURE() << difference;

@@ -13,6 +13,10 @@ function openDialog(request) {
     const input = document.createElement("input");
     input.type = "file";
     input.id = "OpenDialog1";
+    // What the dialog starts with, for a test to read: the browser's own
+    // chooser takes neither a name nor a filter choice.
+    input.dataset.fileName = request.fileName;
+    input.dataset.filterIndex = request.filterIndex;
     const filter = request.filters[request.filterIndex - 1];
     const accept = filter ? filter.patterns.filter((p) => p !== "*.*" && p !== "*").map((p) => p.replace(/^\*/, "")) : [];
     if (accept.length) input.accept = accept.join(",");

@@ -38,6 +38,7 @@ const pageInterface = {
   // For tests that look at the page as a user does.
   isRunning: () => running,
   paneCount: (page) => M._quarnel_pane_count(page),
+  paneLine: (page, index) => lineText(page, index, 0, Infinity),
   setWorkPace: (quietMs, updateMs) => M._quarnel_set_work_pace(quietMs, updateMs),
   memoryInUse: () => ({
     module: M.HEAPU8.length,
