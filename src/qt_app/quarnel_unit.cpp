@@ -186,11 +186,8 @@ void TfrmConverter::changeEvent(QEvent* event) {
 }
 
 void TfrmConverter::closeEvent(QCloseEvent* event) {
-  // A close asked for while long work runs (the window manager's close
-  // button) waits until the work is done.
-  if (LongWork::Running()) {
+  if (!ConverterLogic::MayClose()) {
     event->ignore();
-    closeWaiting_ = true;
     return;
   }
   // Closing ends the program even when storing the settings failed: the
@@ -207,9 +204,8 @@ void TfrmConverter::OpenFile(const QString& fullName) {
 void TfrmConverter::OpenFile(const std::string& fullPath) { logic_.OpenFile(fullPath); }
 
 void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
-  // No file is taken while long work runs.
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls.first().isLocalFile() && !LongWork::Running()) {
+  if (urls.size() == 1 && urls.first().isLocalFile() && ConverterLogic::TakesDrop()) {
     event->acceptProposedAction();
   }
 }
@@ -217,7 +213,7 @@ void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
 void TfrmConverter::dropEvent(QDropEvent* event) {
   // A file dropped onto the window opens as if chosen in the open dialog.
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile() || LongWork::Running()) return;
+  if (urls.size() != 1 || !urls.first().isLocalFile() || !ConverterLogic::TakesDrop()) return;
   event->acceptProposedAction();
   // The path is taken from the address's own bytes, since a name that is
   // not UTF-8 comes percent-encoded and would not survive a trip through
@@ -342,13 +338,12 @@ void TfrmConverter::SetBusy(bool busy) {
     KeepResponsive();
   } else {
     QApplication::restoreOverrideCursor();
-    // A close that came meanwhile comes again once the work has ended.
-    if (closeWaiting_) {
-      closeWaiting_ = false;
-      QMetaObject::invokeMethod(
-          this, [this] { close(); }, Qt::QueuedConnection);
-    }
   }
+}
+
+void TfrmConverter::CloseAgain() {
+  QMetaObject::invokeMethod(
+      this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TfrmConverter::ShowStatus(const std::string& text) {
