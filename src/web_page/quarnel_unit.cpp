@@ -69,15 +69,31 @@ void TfrmConverter::Guarded(Work&& work) {
 void TfrmConverter::RunHandler(const std::string& handler) {
   if (ended_) return;
   Guarded([&] { logic_.RunHandler(handler); });
+  CloseIfAskedAgain();
 }
 
 void TfrmConverter::OpenDropped(const std::string& name) {
-  if (ended_ || LongWork::Running()) return;
+  if (ended_ || !ConverterLogic::TakesDrop()) return;
   Guarded([&] { logic_.OpenFile(name); });
+  CloseIfAskedAgain();
+}
+
+void TfrmConverter::HoldHandler(const std::string& handler) {
+  if (!ended_) logic_.HoldHandler(handler);
+}
+
+void TfrmConverter::HoldClose() {
+  if (!ended_) ConverterLogic::HoldClose();
+}
+
+void TfrmConverter::CloseIfAskedAgain() {
+  if (!closeAgain_) return;
+  closeAgain_ = false;
+  Close();
 }
 
 void TfrmConverter::Close() {
-  if (ended_) return;
+  if (ended_ || !ConverterLogic::MayClose()) return;
   // Closing ends the program even when storing the settings failed: the
   // error box has told the user.
   Guarded([this] { logic_.Closing(); });
@@ -244,6 +260,8 @@ void TfrmConverter::SetBusy(bool busy) {
 void TfrmConverter::ShowStatus(const std::string& text) { page::ShowStatus(text); }
 
 void TfrmConverter::KeepResponsive() { page::Yield(); }
+
+void TfrmConverter::CloseAgain() { closeAgain_ = true; }
 
 // The frame.
 

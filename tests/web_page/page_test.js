@@ -271,6 +271,53 @@ describe("big files", () => {
   });
 });
 
+describe("long work", () => {
+  // Starts Convert and holds it at its first pause, where the page takes
+  // the user's events, until the test lets it go on.
+  async function startConvert(page) {
+    await page.openFile(workFile("long-work.hex", ":0400100001020304E2\r\n:00000001FF\r\n"));
+    await page.page.evaluate(() => {
+      const goOn = QuarnelPage.yieldToPage;
+      const held = new Promise((release) => { window.__releaseWork = release; });
+      let first = true;
+      QuarnelPage.yieldToPage = async () => {
+        if (first) { first = false; window.__workHeld = true; await held; }
+        return goOn();
+      };
+    });
+    await page.page.click("#tbnConvert");
+    await page.page.waitForFunction(() => window.__workHeld);
+  }
+  async function endWork(page) {
+    await page.page.evaluate(() => window.__releaseWork());
+    await page.idle();
+  }
+
+  it("holds a choice made in a menu list while it converts and runs it once the work has ended", async () => {
+    const page = await browser.open(pagePath);
+    await startConvert(page);
+    await page.page.click("#MenuBar1 .menu-button:nth-child(2)");
+    await page.page.waitForSelector("#mnuLanguage:not([hidden])");
+    await page.page.click("#mnuEnglish");
+    assert.deepEqual(await page.menuBar(), ["&Datei", "&Sprache", "&Hilfe"]);
+    await endWork(page);
+    assert.deepEqual(await page.menuBar(), ["&File", "&Language", "&Help"]);
+    assert.equal(await page.checked("mnuEnglish"), true);
+    assert.equal(await page.paneLines(1), 1);
+    await page.close();
+  });
+
+  it("closes once the work has ended when the close box is clicked meanwhile", async () => {
+    const page = await browser.open(pagePath);
+    await startConvert(page);
+    await page.page.click("#frmConverter .title-button.close");
+    assert.equal(await page.page.$eval("#ended", (ended) => ended.hidden), true);
+    await endWork(page);
+    assert.equal(await page.page.$eval("#ended", (ended) => ended.hidden), false);
+    await page.close();
+  });
+});
+
 describe("long lines", () => {
   // A line of `size` characters after its ":", in pieces of 16 that each
   // begin with "#" and the column they begin at, so that what the pane
