@@ -136,14 +136,12 @@ void TfrmConverter::BindComponents() {
   mnuInfo = FindComponent<TMenuItem>(this, "mnuInfo");
   ImageList1 = FindComponent<TImageList>(this, "ImageList1");
 
-  // A button that shows only a picture is named by the command it runs; the
-  // Quit button's hint is the Close button's once the language has been
-  // applied, so the hint cannot name it.
-  const QPair<TToolButton*, TMenuItem*> commands[] = {
-      {tbnOpen, mnuOpen},   {tbnSave, mnuSave},     {tbnSaveAs, mnuSaveAs},
-      {tbnClose, mnuClose}, {tbnSwitch, mnuSwitch}, {tbnConvert, mnuConvert},
-      {tbnQuit, mnuQuit}};
-  for (const auto& [button, entry] : commands) button->NameAfter(entry);
+  // A button that shows only a picture is named after the menu entry of its
+  // command (see NamingEntry).
+  for (TToolButton* button : findChildren<TToolButton*>()) {
+    const std::string entry(NamingEntry(button->objectName().toStdString()));
+    if (!entry.empty()) button->NameAfter(FindComponent<TMenuItem>(this, entry.c_str()));
+  }
 }
 
 void TfrmConverter::CreateShortcuts() {

@@ -38,6 +38,8 @@ TfrmConverter::~TfrmConverter() = default;
 
 void TfrmConverter::Create() {
   page::BuildForms(LayoutJson(layout_), LayoutJson(ParseFormLayout(kInfoLayout)));
+  for (const LayoutEntry& entry : layout_)
+    if (entry.className == "TMenuItem") NameToolButton(entry.name, entry.Get("caption"));
   // The keys of the shortcuts the lists show, for the entries they run.
   std::string shortcuts = "[";
   for (const LayoutEntry& entry : layout_) {
@@ -186,6 +188,12 @@ void TfrmConverter::SetCaption(std::string_view menuEntry, const std::string& ca
   if (const auto entry = captions_.find(menuEntry); entry != captions_.end())
     entry->second = caption;
   page::SetText(menuEntry, caption);
+  NameToolButton(menuEntry, caption);
+}
+
+void TfrmConverter::NameToolButton(std::string_view menuEntry, const std::string& caption) {
+  const std::string_view button = NamedButton(menuEntry);
+  if (!button.empty()) page::SetName(button, SpokenCaption(caption));
 }
 
 void TfrmConverter::SetHint(std::string_view toolButton, const std::string& hint) {

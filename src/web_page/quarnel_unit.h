@@ -53,6 +53,8 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   // A close that waited for long work, once the command that ran it has
   // returned.
   void CloseIfAskedAgain();
+  // Screen readers name a tool button after its command's menu entry.
+  void NameToolButton(std::string_view menuEntry, const std::string& caption);
   WebPane& PaneOf(Page page) { return page == Page::Source ? source_ : target_; }
   void PlaceWanted();
   void Want(StoredValue which, int value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "fake_converter_view.h"
@@ -529,6 +530,30 @@ TEST(ConverterLogic, AChoiceHeldOutsideLongWorkIsDropped) {
   EXPECT_EQ(w.view.panes[Page::Target], "");
   ConverterLogic::HoldClose();
   EXPECT_FALSE(LongWork::CloseWaiting());
+}
+
+// Screen readers name each tool button after the menu entry that runs the
+// same command, whatever its hint says after the walk.
+TEST(ConverterLogic, EachToolButtonIsNamedAfterTheEntryOfItsCommand) {
+  const std::vector<LayoutEntry> layout = ParseFormLayout(ReadResource("forms/frmConverter.form"));
+  std::map<std::string, std::string> handlers;
+  for (const LayoutEntry& line : layout) handlers[line.name] = line.Get("onclick");
+  int named = 0;
+  for (const LayoutEntry& line : layout) {
+    if (line.className != "TToolButton") continue;
+    const std::string_view entry = NamingEntry(line.name);
+    ASSERT_FALSE(entry.empty()) << line.name;
+    EXPECT_EQ(HandlerAction(handlers.at(std::string(entry))), HandlerAction(line.Get("onclick")))
+        << line.name;
+    EXPECT_EQ(NamedButton(entry), line.name);
+    ++named;
+  }
+  EXPECT_EQ(named, 7);
+  EXPECT_EQ(NamingEntry("tbnQuit"), "mnuQuit");
+  EXPECT_EQ(NamedButton("mnuInfo"), "");
+  EXPECT_EQ(SpokenCaption("S&chließen"), "Schließen");
+  EXPECT_EQ(SpokenCaption("E&xit"), "Exit");
+  EXPECT_EQ(SpokenCaption("Save && Go&"), "Save & Go&");
 }
 
 }  // namespace

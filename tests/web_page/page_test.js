@@ -161,6 +161,22 @@ describe("language", () => {
     await page.close();
   });
 
+  it("names each tool button after its menu entry for screen readers, whatever its hint says", async () => {
+    const page = await browser.open(pagePath);
+    const spoken = (name) => page.page.$eval("#" + name, (button) => button.getAttribute("aria-label"));
+    assert.equal(await spoken("tbnQuit"), "Beenden");
+    await page.menu("mnuLanguage", "mnuEnglish");
+    assert.equal(await page.hint("tbnQuit"), "Close");
+    assert.equal(await spoken("tbnQuit"), "Exit");
+    assert.equal(await spoken("tbnClose"), "Close");
+    assert.equal(await spoken("tbnSaveAs"), "Save As...");
+    await page.menu("mnuLanguage", "mnuDeutsch");
+    assert.equal(await page.hint("tbnQuit"), "Schließen");
+    assert.equal(await spoken("tbnQuit"), "Beenden");
+    assert.equal(await spoken("tbnOpen"), "Öffnen");
+    await page.close();
+  });
+
   it("keeps the window's place and size, and brings one off the page back", async () => {
     const page = await browser.open(pagePath);
     await page.setStorage({ Sprache: "dword:00000001", WindowTop: "dword:00000028",
