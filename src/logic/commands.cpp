@@ -40,4 +40,40 @@ bool ShortcutRunsEntry(std::string_view shortcutText) {
   return !shortcutText.empty() && shortcutText != "Strg+C";
 }
 
+namespace {
+
+struct Naming {
+  std::string_view toolButton;
+  std::string_view menuEntry;
+};
+constexpr Naming kNamings[] = {
+    {"tbnOpen", "mnuOpen"},   {"tbnSave", "mnuSave"},     {"tbnSaveAs", "mnuSaveAs"},
+    {"tbnClose", "mnuClose"}, {"tbnSwitch", "mnuSwitch"}, {"tbnConvert", "mnuConvert"},
+    {"tbnQuit", "mnuQuit"},
+};
+
+}  // namespace
+
+std::string_view NamingEntry(std::string_view toolButton) {
+  for (const Naming& naming : kNamings)
+    if (naming.toolButton == toolButton) return naming.menuEntry;
+  return {};
+}
+
+std::string_view NamedButton(std::string_view menuEntry) {
+  for (const Naming& naming : kNamings)
+    if (naming.menuEntry == menuEntry) return naming.toolButton;
+  return {};
+}
+
+std::string SpokenCaption(std::string_view caption) {
+  std::string spoken;
+  spoken.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    spoken += caption[i];
+  }
+  return spoken;
+}
+
 }  // namespace quarnel

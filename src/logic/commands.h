@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quarnel {
@@ -31,5 +32,15 @@ CommandControls ControlsOf(Command command);
 // nothing elsewhere: Close would empty both panes where the user meant to
 // copy.
 bool ShortcutRunsEntry(std::string_view shortcutText);
+
+// A tool button shows only its picture; screen readers name it after the
+// menu entry that runs the same command, not after its hint: after the
+// language walk the Quit button's hint is the Close button's. NamingEntry
+// gives a button's entry, NamedButton an entry's button; empty: none.
+std::string_view NamingEntry(std::string_view toolButton);
+std::string_view NamedButton(std::string_view menuEntry);
+// A caption as a screen reader says it: its access-key marks taken out, a
+// doubled one standing for itself.
+std::string SpokenCaption(std::string_view caption);
 
 }  // namespace quarnel

@@ -102,6 +102,33 @@ void ConverterLogic::Activated() {
 
 void ConverterLogic::Closing() { SaveSettings(); }
 
+void ConverterLogic::RunHandler(std::string_view handler) {
+  const auto action = HandlerAction(handler);
+  if (!action) return;
+  if (LongWork::Running()) {
+    if (!LongWork::CloseWaiting()) held_.push_back(*action);
+    return;
+  }
+  try {
+    Run(*action);
+    while (!held_.empty() && !LongWork::Running()) {
+      if (LongWork::CloseWaiting()) break;
+      const Action next = held_.front();
+      held_.pop_front();
+      Run(next);
+    }
+  } catch (...) {
+    // A failed command's error box ends what was chosen behind it.
+    held_.clear();
+    throw;
+  }
+  if (LongWork::CloseWaiting()) held_.clear();
+}
+
+void ConverterLogic::HoldHandler(std::string_view handler) {
+  if (LongWork::Running()) RunHandler(handler);
+}
+
 void ConverterLogic::Run(Action action) {
   switch (action) {
     case Action::Open:

@@ -5,11 +5,13 @@
 // actions they run and implements ConverterView.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "logic/commands.h"
 #include "logic/converter_view.h"
 #include "logic/file_dialogs.h"
+#include "logic/long_work.h"
 
 namespace quarnel {
 
@@ -53,9 +55,26 @@ class ConverterLogic {
   // nothing. RunHandler runs what the handler the layout names runs.
   void Run(Action action);
   static bool KnowsHandler(std::string_view handler) { return HandlerAction(handler).has_value(); }
-  void RunHandler(std::string_view handler) {
-    if (const auto action = HandlerAction(handler)) Run(*action);
+  // A command chosen while long work runs (a menu entry, a tool button, a
+  // shortcut) is held and runs once the work has ended, in the order
+  // chosen, as a desktop window's held input does; a close that waited for
+  // the work drops what was held, since the window closes.
+  void RunHandler(std::string_view handler);
+  // A command chosen while the window is held by one of its own: held while
+  // long work runs, nothing while a dialog of the program's waits for the
+  // user.
+  void HoldHandler(std::string_view handler);
+
+  // A close asked for: true when the window closes now; see LongWork.
+  static bool MayClose() { return LongWork::MayClose(); }
+  // A close asked for while the window is held by one of its own commands:
+  // while long work runs it waits for the work's end; while a dialog of the
+  // program's waits for the user it does nothing.
+  static void HoldClose() {
+    if (LongWork::Running()) LongWork::MayClose();
   }
+  // A file dropped onto the window is taken only while no long work runs.
+  static bool TakesDrop() { return !LongWork::Running(); }
   bool Enabled(Command command) const { return enabled_[static_cast<int>(command)]; }
 
   // The commands.
@@ -85,6 +104,7 @@ class ConverterLogic {
   DocumentState state_;
   // Save, Save As, Switch and Convert, as the layout makes them.
   bool enabled_[4] = {false, false, true, false};
+  std::deque<Action> held_;  // commands chosen during long work
   FileDialogMemory openDialog_;
   FileDialogMemory saveDialog_;
 };

@@ -53,7 +53,6 @@ class InfoLogic {
   // The dialog stands at the centre of the screen, wherever the main window
   // is (see CentredOn), and has no cancel button: Escape does not close it,
   // only OK and the close box do.
-  static constexpr bool kEscapeCloses = false;
 
   // What the layout's handlers run: the system tool's button and the links.
   static bool KnowsHandler(std::string_view handler);

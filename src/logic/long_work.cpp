@@ -8,6 +8,7 @@ namespace quarnel {
 namespace {
 
 int running = 0;
+bool closeWaiting = false;
 
 std::chrono::steady_clock::time_point Now() {
   const WorkClock& clock = CurrentWorkClock();
@@ -45,9 +46,17 @@ LongWork::~LongWork() {
   --running;
   if (shownAt_ >= 0) view_.ShowStatus({});
   view_.SetBusy(false);
+  if (running == 0 && closeWaiting) view_.CloseAgain();
 }
 
 bool LongWork::Running() { return running > 0; }
+
+bool LongWork::MayClose() {
+  closeWaiting = Running();
+  return !closeWaiting;
+}
+
+bool LongWork::CloseWaiting() { return closeWaiting; }
 
 void LongWork::Report(std::int64_t done, std::int64_t total) {
   const WorkPace& pace = CurrentWorkPace();

@@ -33,8 +33,9 @@ class StatusView {
   // Paints what waits to be painted and answers the window system, keys
   // and clicks held back.
   virtual void KeepResponsive() = 0;
-  // True once a close has come during the work and waits for its end.
-  virtual bool CloseWaiting() { return false; }
+  // Asks for the window's close again once the command under way has
+  // returned: a close that came during long work waited for its end.
+  virtual void CloseAgain() = 0;
 };
 
 // The pace of every long work: quiet for `quietMs`, then a report at most
@@ -71,11 +72,18 @@ class LongWork final : public Progress {
   LongWork& operator=(const LongWork&) = delete;
 
   void Report(std::int64_t done, std::int64_t total) override;
-  bool GoOn() override { return !view_.CloseWaiting(); }
+  bool GoOn() override { return !CloseWaiting(); }
 
   // True while any long work is under way: the window takes no file and no
   // close meanwhile.
   static bool Running();
+  // A close asked for (the close box, the window manager): true when the
+  // window closes now. While long work runs the close waits instead: the
+  // work stops where it can, and once it has ended the view is asked to
+  // close again.
+  static bool MayClose();
+  // True from a close that had to wait until the window closes.
+  static bool CloseWaiting();
 
  private:
   StatusView& view_;

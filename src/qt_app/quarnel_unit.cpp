@@ -136,14 +136,12 @@ void TfrmConverter::BindComponents() {
   mnuInfo = FindComponent<TMenuItem>(this, "mnuInfo");
   ImageList1 = FindComponent<TImageList>(this, "ImageList1");
 
-  // A button that shows only a picture is named by the command it runs; the
-  // Quit button's hint is the Close button's once the language has been
-  // applied, so the hint cannot name it.
-  const QPair<TToolButton*, TMenuItem*> commands[] = {
-      {tbnOpen, mnuOpen},   {tbnSave, mnuSave},     {tbnSaveAs, mnuSaveAs},
-      {tbnClose, mnuClose}, {tbnSwitch, mnuSwitch}, {tbnConvert, mnuConvert},
-      {tbnQuit, mnuQuit}};
-  for (const auto& [button, entry] : commands) button->NameAfter(entry);
+  // A button that shows only a picture is named after the menu entry of its
+  // command (see NamingEntry).
+  for (TToolButton* button : findChildren<TToolButton*>()) {
+    const std::string entry(NamingEntry(button->objectName().toStdString()));
+    if (!entry.empty()) button->NameAfter(FindComponent<TMenuItem>(this, entry.c_str()));
+  }
 }
 
 void TfrmConverter::CreateShortcuts() {
@@ -186,11 +184,8 @@ void TfrmConverter::changeEvent(QEvent* event) {
 }
 
 void TfrmConverter::closeEvent(QCloseEvent* event) {
-  // A close asked for while long work runs (the window manager's close
-  // button) waits until the work is done.
-  if (LongWork::Running()) {
+  if (!ConverterLogic::MayClose()) {
     event->ignore();
-    closeWaiting_ = true;
     return;
   }
   // Closing ends the program even when storing the settings failed: the
@@ -207,9 +202,8 @@ void TfrmConverter::OpenFile(const QString& fullName) {
 void TfrmConverter::OpenFile(const std::string& fullPath) { logic_.OpenFile(fullPath); }
 
 void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
-  // No file is taken while long work runs.
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls.first().isLocalFile() && !LongWork::Running()) {
+  if (urls.size() == 1 && urls.first().isLocalFile() && ConverterLogic::TakesDrop()) {
     event->acceptProposedAction();
   }
 }
@@ -217,7 +211,7 @@ void TfrmConverter::dragEnterEvent(QDragEnterEvent* event) {
 void TfrmConverter::dropEvent(QDropEvent* event) {
   // A file dropped onto the window opens as if chosen in the open dialog.
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile() || LongWork::Running()) return;
+  if (urls.size() != 1 || !urls.first().isLocalFile() || !ConverterLogic::TakesDrop()) return;
   event->acceptProposedAction();
   // The path is taken from the address's own bytes, since a name that is
   // not UTF-8 comes percent-encoded and would not survive a trip through
@@ -342,13 +336,12 @@ void TfrmConverter::SetBusy(bool busy) {
     KeepResponsive();
   } else {
     QApplication::restoreOverrideCursor();
-    // A close that came meanwhile comes again once the work has ended.
-    if (closeWaiting_) {
-      closeWaiting_ = false;
-      QMetaObject::invokeMethod(
-          this, [this] { close(); }, Qt::QueuedConnection);
-    }
   }
+}
+
+void TfrmConverter::CloseAgain() {
+  QMetaObject::invokeMethod(
+      this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TfrmConverter::ShowStatus(const std::string& text) {

@@ -144,7 +144,7 @@ class TfrmConverter : public QWidget, public HandlerTarget, private ConverterVie
   void SetBusy(bool busy) override;
   void ShowStatus(const std::string& text) override;
   void KeepResponsive() override;
-  bool CloseWaiting() override { return closeWaiting_; }
+  void CloseAgain() override;
   void CloseWindow() override;
   OuterRect WindowBounds() override;
   WindowState State() override;
@@ -159,7 +159,6 @@ class TfrmConverter : public QWidget, public HandlerTarget, private ConverterVie
   ConverterLogic logic_{*this};
   std::unique_ptr<SettingsKeys> settings_;
   WindowPlacement placement_;
-  bool closeWaiting_ = false;  // a close came during long work
 };
 
 }  // namespace quarnel

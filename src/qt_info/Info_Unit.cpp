@@ -195,7 +195,7 @@ void TfrmInfo::KeepTextsReadable() {
 
 void TfrmInfo::keyPressEvent(QKeyEvent* event) {
   // Escape does not close the dialog: it has no cancel button.
-  if (event->key() == Qt::Key_Escape && !InfoLogic::kEscapeCloses) return;
+  if (event->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(event);
 }
 

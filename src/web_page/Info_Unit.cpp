@@ -40,9 +40,8 @@ void TfrmInfo::ShowModal() {
   // here until it closes.
   for (;;) {
     const std::string event = page::InfoNextEvent(place);
-    // The dialog has no cancel button: Escape closes it only where the
-    // logic says so.
-    if (event == "close" || (event == "escape" && InfoLogic::kEscapeCloses)) break;
+    // The dialog has no cancel button: Escape does not close it.
+    if (event == "close") break;
     try {
       if (event == "activate") {
         logic_.Activated();

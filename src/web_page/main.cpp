@@ -39,6 +39,15 @@ EMSCRIPTEN_KEEPALIVE void quarnel_close() {
   if (frmConverter) frmConverter->Close();
 }
 
+// What the page hands over while a call above still runs: these never wait.
+EMSCRIPTEN_KEEPALIVE void quarnel_hold(const char* handler) {
+  if (frmConverter) frmConverter->HoldHandler(handler);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarnel_hold_close() {
+  if (frmConverter) frmConverter->HoldClose();
+}
+
 EMSCRIPTEN_KEEPALIVE void quarnel_activated() {
   if (frmConverter) frmConverter->Activated();
 }

@@ -20,6 +20,8 @@ EM_JS(void, page_set_text, (const char* name, int length, const char* text),
       { QuarnelPage.setText(UTF8ToString(name, length), UTF8ToString(text)); });
 EM_JS(void, page_set_hint, (const char* name, int length, const char* text),
       { QuarnelPage.setHint(UTF8ToString(name, length), UTF8ToString(text)); });
+EM_JS(void, page_set_name, (const char* name, int length, const char* text),
+      { QuarnelPage.setName(UTF8ToString(name, length), UTF8ToString(text)); });
 EM_JS(void, page_set_menu_bar, (const char* captions),
       { QuarnelPage.setMenuBar(JSON.parse(UTF8ToString(captions))); });
 EM_JS(void, page_set_shortcuts, (const char* shortcuts),
@@ -122,6 +124,9 @@ void SetText(std::string_view name, const std::string& text) {
 }
 void SetHint(std::string_view name, const std::string& hint) {
   page_set_hint(name.data(), Length(name), hint.c_str());
+}
+void SetName(std::string_view name, const std::string& spoken) {
+  page_set_name(name.data(), Length(name), spoken.c_str());
 }
 void SetMenuBar(const std::string& captionsJson) { page_set_menu_bar(captionsJson.c_str()); }
 void SetShortcuts(const std::string& shortcutsJson) { page_set_shortcuts(shortcutsJson.c_str()); }

@@ -24,6 +24,8 @@ void SetChecked(std::string_view name, bool checked);
 void SetText(std::string_view name, const std::string& text);
 // A tool button's or a link's hint.
 void SetHint(std::string_view name, const std::string& hint);
+// What screen readers call a control.
+void SetName(std::string_view name, const std::string& spoken);
 // The menu bar's buttons, made from these captions; none: no buttons.
 void SetMenuBar(const std::string& captionsJson);
 // The keys that run menu entries: [{"key":"O","entry":"mnuOpen"}, ...].

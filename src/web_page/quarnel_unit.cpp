@@ -38,6 +38,8 @@ TfrmConverter::~TfrmConverter() = default;
 
 void TfrmConverter::Create() {
   page::BuildForms(LayoutJson(layout_), LayoutJson(ParseFormLayout(kInfoLayout)));
+  for (const LayoutEntry& entry : layout_)
+    if (entry.className == "TMenuItem") NameToolButton(entry.name, entry.Get("caption"));
   // The keys of the shortcuts the lists show, for the entries they run.
   std::string shortcuts = "[";
   for (const LayoutEntry& entry : layout_) {
@@ -69,15 +71,31 @@ void TfrmConverter::Guarded(Work&& work) {
 void TfrmConverter::RunHandler(const std::string& handler) {
   if (ended_) return;
   Guarded([&] { logic_.RunHandler(handler); });
+  CloseIfAskedAgain();
 }
 
 void TfrmConverter::OpenDropped(const std::string& name) {
-  if (ended_ || LongWork::Running()) return;
+  if (ended_ || !ConverterLogic::TakesDrop()) return;
   Guarded([&] { logic_.OpenFile(name); });
+  CloseIfAskedAgain();
+}
+
+void TfrmConverter::HoldHandler(const std::string& handler) {
+  if (!ended_) logic_.HoldHandler(handler);
+}
+
+void TfrmConverter::HoldClose() {
+  if (!ended_) ConverterLogic::HoldClose();
+}
+
+void TfrmConverter::CloseIfAskedAgain() {
+  if (!closeAgain_) return;
+  closeAgain_ = false;
+  Close();
 }
 
 void TfrmConverter::Close() {
-  if (ended_) return;
+  if (ended_ || !ConverterLogic::MayClose()) return;
   // Closing ends the program even when storing the settings failed: the
   // error box has told the user.
   Guarded([this] { logic_.Closing(); });
@@ -170,6 +188,12 @@ void TfrmConverter::SetCaption(std::string_view menuEntry, const std::string& ca
   if (const auto entry = captions_.find(menuEntry); entry != captions_.end())
     entry->second = caption;
   page::SetText(menuEntry, caption);
+  NameToolButton(menuEntry, caption);
+}
+
+void TfrmConverter::NameToolButton(std::string_view menuEntry, const std::string& caption) {
+  const std::string_view button = NamedButton(menuEntry);
+  if (!button.empty()) page::SetName(button, SpokenCaption(caption));
 }
 
 void TfrmConverter::SetHint(std::string_view toolButton, const std::string& hint) {
@@ -244,6 +268,8 @@ void TfrmConverter::SetBusy(bool busy) {
 void TfrmConverter::ShowStatus(const std::string& text) { page::ShowStatus(text); }
 
 void TfrmConverter::KeepResponsive() { page::Yield(); }
+
+void TfrmConverter::CloseAgain() { closeAgain_ = true; }
 
 // The frame.
 

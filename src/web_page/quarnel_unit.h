@@ -35,6 +35,10 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   void RunHandler(const std::string& handler);
   void OpenDropped(const std::string& name);
   void Close();
+  // What the page's controls ask for while one of the window's own
+  // commands holds it (long work, a dialog); these return at once.
+  void HoldHandler(const std::string& handler);
+  void HoldClose();
   void Activated();
   // Whether the window has closed: the program has ended.
   bool Ended() const { return ended_; }
@@ -46,6 +50,11 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   // in the error box, and the page goes on.
   template <typename Work>
   void Guarded(Work&& work);
+  // A close that waited for long work, once the command that ran it has
+  // returned.
+  void CloseIfAskedAgain();
+  // Screen readers name a tool button after its command's menu entry.
+  void NameToolButton(std::string_view menuEntry, const std::string& caption);
   WebPane& PaneOf(Page page) { return page == Page::Source ? source_ : target_; }
   void PlaceWanted();
   void Want(StoredValue which, int value);
@@ -77,6 +86,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   void SetBusy(bool busy) override;
   void ShowStatus(const std::string& text) override;
   void KeepResponsive() override;
+  void CloseAgain() override;
   void CloseWindow() override;
   OuterRect WindowBounds() override;
   WindowState State() override;
@@ -104,6 +114,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   std::optional<StoredBounds> wanted_;
   std::unique_ptr<TfrmInfo> info_;
   bool ended_ = false;
+  bool closeAgain_ = false;  // the close that waited comes once the command returns
   ConverterLogic logic_;
   std::unique_ptr<FormRegistration> registration_;
 };

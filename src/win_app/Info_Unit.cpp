@@ -103,11 +103,8 @@ INT_PTR TfrmInfo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         EndDialog(dialog_, id);
         return TRUE;
       }
-      // Escape: the dialog has no cancel button.
-      if (id == IDCANCEL) {
-        if (InfoLogic::kEscapeCloses) EndDialog(dialog_, id);
-        return TRUE;
-      }
+      // Escape does nothing: the dialog has no cancel button.
+      if (id == IDCANCEL) return TRUE;
       if (id >= kFirstControlId &&
           (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == BN_CLICKED)) {
         const LayoutEntry* entry = controls_[static_cast<std::size_t>(id - kFirstControlId)].entry;

@@ -191,11 +191,7 @@ LRESULT TfrmConverter::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE:
-      // A close that comes while long work runs waits until it is done.
-      if (LongWork::Running()) {
-        closeWaiting_ = true;
-        return 0;
-      }
+      if (!ConverterLogic::MayClose()) return 0;
       try {
         logic_.Closing();
       } catch (...) {
@@ -374,13 +370,10 @@ void TfrmConverter::SetBusy(bool busy) {
   } else {
     pages_.ResumePainting();
     SetCursor(cursorBefore_ != nullptr ? cursorBefore_ : LoadCursorW(nullptr, IDC_ARROW));
-    // A close that came meanwhile comes again once the work has ended.
-    if (closeWaiting_) {
-      closeWaiting_ = false;
-      PostMessageW(window_, WM_CLOSE, 0, 0);
-    }
   }
 }
+
+void TfrmConverter::CloseAgain() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 
 void TfrmConverter::ShowStatus(const std::string& text) { statusBar_.Show(text); }
 

@@ -94,7 +94,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   void SetBusy(bool busy) override;
   void ShowStatus(const std::string& text) override;
   void KeepResponsive() override;
-  bool CloseWaiting() override { return closeWaiting_; }
+  void CloseAgain() override;
   void CloseWindow() override;
   OuterRect WindowBounds() override;
   WindowState State() override;
@@ -123,7 +123,6 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   HWND lastFocus_ = nullptr;
   HCURSOR cursorBefore_ = nullptr;
   bool activated_ = false;
-  bool closeWaiting_ = false;  // a close came during long work
   // The bounds the settings gave, kept as given; the window shows them where
   // it can be reached.
   std::optional<StoredBounds> wanted_;

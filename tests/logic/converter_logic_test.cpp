@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "fake_converter_view.h"
 #include "logic/sprache.h"
@@ -436,6 +438,123 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseTable,
                          [](const testing::TestParamInfo<CloseCase>& tested) {
                            return std::string(tested.param.name);
                          });
+
+// What the user does while Open's load runs, and what the window shows once
+// the work has ended.
+struct DuringWorkCase {
+  const char* name;
+  std::function<void(Window&)> during;
+  std::string target;  // the target pane afterwards
+  std::vector<std::string> log;
+  int closesAgain;
+  friend void PrintTo(const DuringWorkCase& tested, std::ostream* out) { *out << tested.name; }
+};
+
+class DuringWorkTable : public testing::TestWithParam<DuringWorkCase> {
+ protected:
+  // Every step reports, so that the window answers the user at once.
+  DuringWorkTable() : saved_(CurrentWorkPace()) { CurrentWorkPace() = {0, 0, 0}; }
+  ~DuringWorkTable() override { CurrentWorkPace() = saved_; }
+
+ private:
+  WorkPace saved_;
+};
+
+TEST_P(DuringWorkTable, HoldsChoicesAndClosesAfterTheWork) {
+  const DuringWorkCase& tested = GetParam();
+  Window w;
+  // The user acts once, the first time the load lets the window answer.
+  w.view.onResponsive = [&w, &tested] {
+    const auto hook = std::exchange(w.view.onResponsive, nullptr);
+    ASSERT_TRUE(LongWork::Running());
+    tested.during(w);
+  };
+  w.view.fileAnswers.push_back(FileDialogChoice{"/data/a.hex", 1});
+  w.logic.RunHandler("mnuOpenClick");
+  EXPECT_FALSE(LongWork::Running());
+  EXPECT_EQ(w.view.panes[Page::Target], tested.target);
+  EXPECT_EQ(w.view.log, tested.log);
+  EXPECT_EQ(w.view.closesAgain, tested.closesAgain);
+  EXPECT_EQ(w.view.infoShown, 0);
+  // The close that comes again is let through.
+  EXPECT_TRUE(ConverterLogic::MayClose());
+  EXPECT_TRUE(ConverterLogic::TakesDrop());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DuringWorkTable,
+    testing::Values(DuringWorkCase{"ConvertRunsOnceTheLoadHasEnded",
+                                   [](Window& w) { w.logic.RunHandler("tbnConvertClick"); },
+                                   kListing,
+                                   {},
+                                   0},
+                    // Save before Convert would find nothing to save.
+                    DuringWorkCase{"ChoicesRunInTheOrderChosen",
+                                   [](Window& w) {
+                                     w.logic.RunHandler("mnuConvertClick");
+                                     w.logic.RunHandler("tbnSaveClick");
+                                   },
+                                   kListing,
+                                   {"Save /data/VEROVEV.HEX"},
+                                   0},
+                    // A close waits for the work's end, stops what can stop, and drops
+                    // what was chosen before and after it: the window closes.
+                    DuringWorkCase{"ACloseWaitsAndDropsTheChoices",
+                                   [](Window& w) {
+                                     w.logic.RunHandler("tbnConvertClick");
+                                     EXPECT_FALSE(ConverterLogic::MayClose());
+                                     EXPECT_TRUE(LongWork::CloseWaiting());
+                                     w.logic.RunHandler("mnuInfoClick");
+                                   },
+                                   "",
+                                   {},
+                                   1},
+                    DuringWorkCase{"ADroppedFileIsRefused",
+                                   [](Window& w) {
+                                     EXPECT_FALSE(ConverterLogic::TakesDrop());
+                                     w.logic.HoldHandler("mnuConvertClick");
+                                   },
+                                   kListing,
+                                   {},
+                                   0}),
+    [](const testing::TestParamInfo<DuringWorkCase>& tested) {
+      return std::string(tested.param.name);
+    });
+
+// Outside long work a choice handed over while a dialog of the program's
+// holds the window does nothing: nothing else starts meanwhile.
+TEST(ConverterLogic, AChoiceHeldOutsideLongWorkIsDropped) {
+  Window w;
+  Open("/data/a.hex")(w);
+  w.logic.HoldHandler("mnuConvertClick");
+  EXPECT_EQ(w.view.panes[Page::Target], "");
+  ConverterLogic::HoldClose();
+  EXPECT_FALSE(LongWork::CloseWaiting());
+}
+
+// Screen readers name each tool button after the menu entry that runs the
+// same command, whatever its hint says after the walk.
+TEST(ConverterLogic, EachToolButtonIsNamedAfterTheEntryOfItsCommand) {
+  const std::vector<LayoutEntry> layout = ParseFormLayout(ReadResource("forms/frmConverter.form"));
+  std::map<std::string, std::string> handlers;
+  for (const LayoutEntry& line : layout) handlers[line.name] = line.Get("onclick");
+  int named = 0;
+  for (const LayoutEntry& line : layout) {
+    if (line.className != "TToolButton") continue;
+    const std::string_view entry = NamingEntry(line.name);
+    ASSERT_FALSE(entry.empty()) << line.name;
+    EXPECT_EQ(HandlerAction(handlers.at(std::string(entry))), HandlerAction(line.Get("onclick")))
+        << line.name;
+    EXPECT_EQ(NamedButton(entry), line.name);
+    ++named;
+  }
+  EXPECT_EQ(named, 7);
+  EXPECT_EQ(NamingEntry("tbnQuit"), "mnuQuit");
+  EXPECT_EQ(NamedButton("mnuInfo"), "");
+  EXPECT_EQ(SpokenCaption("S&chließen"), "Schließen");
+  EXPECT_EQ(SpokenCaption("E&xit"), "Exit");
+  EXPECT_EQ(SpokenCaption("Save && Go&"), "Save & Go&");
+}
 
 }  // namespace
 }  // namespace quarnel

@@ -157,6 +157,9 @@ class FakeConverterView : public ConverterView {
   std::function<Answer(const MessageDescription&)> onMessage;
   std::function<void(const FileDialogRequest&)> onFile;
   std::function<void()> onInfo;
+  // What the user does while long work lets the window answer.
+  std::function<void()> onResponsive;
+  int closesAgain = 0;  // how often the logic asked for the close again
 
   FakeSettings settings;
   std::vector<std::string> log;
@@ -249,7 +252,10 @@ class FakeConverterView : public ConverterView {
     status = text;
     if (!text.empty()) statusSeen.push_back(text);
   }
-  void KeepResponsive() override {}
+  void KeepResponsive() override {
+    if (onResponsive) onResponsive();
+  }
+  void CloseAgain() override { ++closesAgain; }
 
   void CloseWindow() override { closed = true; }
   OuterRect WindowBounds() override { return bounds; }

@@ -15,6 +15,7 @@ class FakeStatus : public StatusView {
   void SetBusy(bool busy) override { log.push_back(busy ? "busy" : "idle"); }
   void ShowStatus(const std::string& text) override { log.push_back("status " + text); }
   void KeepResponsive() override { log.push_back("paint"); }
+  void CloseAgain() override { log.push_back("close again"); }
 };
 
 const StringTable kRows =
@@ -120,6 +121,28 @@ TEST(LongWork, SpeaksTheLanguageTheFormsShow) {
   ApplyLanguage(LanguageOffset(LanguageCode));
   EXPECT_EQ(WorkText(kOpeningText, 5), "Opening … 5 %");
   LanguageCode = 1;
+}
+
+// A close during work waits: the work is told to stop, and the close is
+// asked for again once the outermost work has ended, not before.
+TEST(LongWork, ACloseDuringTheWorkComesAgainAtItsEnd) {
+  FakeStatus status;
+  EXPECT_TRUE(LongWork::MayClose());
+  {
+    LongWork outer(status, kOpeningText);
+    EXPECT_TRUE(outer.GoOn());
+    {
+      LongWork inner(status, kConvertingText);
+      EXPECT_FALSE(LongWork::MayClose());
+      EXPECT_FALSE(inner.GoOn());
+    }
+    EXPECT_FALSE(outer.GoOn());
+    EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "busy", "idle"}));
+  }
+  EXPECT_EQ(status.log, (std::vector<std::string>{"busy", "busy", "idle", "idle", "close again"}));
+  EXPECT_TRUE(LongWork::CloseWaiting());
+  EXPECT_TRUE(LongWork::MayClose());
+  EXPECT_FALSE(LongWork::CloseWaiting());
 }
 
 }  // namespace

@@ -161,6 +161,22 @@ describe("language", () => {
     await page.close();
   });
 
+  it("names each tool button after its menu entry for screen readers, whatever its hint says", async () => {
+    const page = await browser.open(pagePath);
+    const spoken = (name) => page.page.$eval("#" + name, (button) => button.getAttribute("aria-label"));
+    assert.equal(await spoken("tbnQuit"), "Beenden");
+    await page.menu("mnuLanguage", "mnuEnglish");
+    assert.equal(await page.hint("tbnQuit"), "Close");
+    assert.equal(await spoken("tbnQuit"), "Exit");
+    assert.equal(await spoken("tbnClose"), "Close");
+    assert.equal(await spoken("tbnSaveAs"), "Save As...");
+    await page.menu("mnuLanguage", "mnuDeutsch");
+    assert.equal(await page.hint("tbnQuit"), "Schließen");
+    assert.equal(await spoken("tbnQuit"), "Beenden");
+    assert.equal(await spoken("tbnOpen"), "Öffnen");
+    await page.close();
+  });
+
   it("keeps the window's place and size, and brings one off the page back", async () => {
     const page = await browser.open(pagePath);
     await page.setStorage({ Sprache: "dword:00000001", WindowTop: "dword:00000028",
@@ -267,6 +283,53 @@ describe("big files", () => {
     await page.screenshot(path.join(shots, "page-converted.png"));
     const file = await page.download(() => page.tool("tbnSave"), 120000);
     assert.deepEqual(fs.readFileSync(file), commandOutput(big, "verovev"));
+    await page.close();
+  });
+});
+
+describe("long work", () => {
+  // Starts Convert and holds it at its first pause, where the page takes
+  // the user's events, until the test lets it go on.
+  async function startConvert(page) {
+    await page.openFile(workFile("long-work.hex", ":0400100001020304E2\r\n:00000001FF\r\n"));
+    await page.page.evaluate(() => {
+      const goOn = QuarnelPage.yieldToPage;
+      const held = new Promise((release) => { window.__releaseWork = release; });
+      let first = true;
+      QuarnelPage.yieldToPage = async () => {
+        if (first) { first = false; window.__workHeld = true; await held; }
+        return goOn();
+      };
+    });
+    await page.page.click("#tbnConvert");
+    await page.page.waitForFunction(() => window.__workHeld);
+  }
+  async function endWork(page) {
+    await page.page.evaluate(() => window.__releaseWork());
+    await page.idle();
+  }
+
+  it("holds a choice made in a menu list while it converts and runs it once the work has ended", async () => {
+    const page = await browser.open(pagePath);
+    await startConvert(page);
+    await page.page.click("#MenuBar1 .menu-button:nth-child(2)");
+    await page.page.waitForSelector("#mnuLanguage:not([hidden])");
+    await page.page.click("#mnuEnglish");
+    assert.deepEqual(await page.menuBar(), ["&Datei", "&Sprache", "&Hilfe"]);
+    await endWork(page);
+    assert.deepEqual(await page.menuBar(), ["&File", "&Language", "&Help"]);
+    assert.equal(await page.checked("mnuEnglish"), true);
+    assert.equal(await page.paneLines(1), 1);
+    await page.close();
+  });
+
+  it("closes once the work has ended when the close box is clicked meanwhile", async () => {
+    const page = await browser.open(pagePath);
+    await startConvert(page);
+    await page.page.click("#frmConverter .title-button.close");
+    assert.equal(await page.page.$eval("#ended", (ended) => ended.hidden), true);
+    await endWork(page);
+    assert.equal(await page.page.$eval("#ended", (ended) => ended.hidden), false);
     await page.close();
   });
 });

@@ -53,8 +53,10 @@ function setHint(name, hint) {
   const element = elements[name];
   if (!element) return;
   element.title = hint;
-  // A button that shows only a picture is named by its hint.
-  if (controls[name] && controls[name].className === "TToolButton") element.setAttribute("aria-label", hint);
+}
+
+function setName(name, spoken) {
+  if (elements[name]) elements[name].setAttribute("aria-label", spoken);
 }
 
 function setTitle(title) {

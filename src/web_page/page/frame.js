@@ -27,7 +27,11 @@ function placeFrame(left, top, width, height) {
   }
 }
 function frameButton(kind) {
-  if (running) return;
+  if (running) {
+    // A close during long work waits for its end, as the logic says.
+    if (kind === "close" && M) M._quarnel_hold_close();
+    return;
+  }
   const frame = elements.frmConverter;
   if (kind === "close") { call("quarnel_close"); return; }
   if (kind === "minimise") {

@@ -87,7 +87,21 @@ async function call(name, ...args) {
     running = false;
   }
 }
-function run(handler) { if (handler) call("quarnel_run", handler); }
+// A choice made while a call runs goes to the logic at once, which holds it
+// while long work runs, as the desktop windows do. It is called directly:
+// ccall would wait for the call under way, and take that call's answer.
+// Its text goes into memory of its own, since the call under way holds the
+// module's stack.
+function run(handler) {
+  if (!handler) return;
+  if (!running) { call("quarnel_run", handler); return; }
+  if (!M) return;
+  const bytes = new TextEncoder().encode(handler + "\0");
+  const text = M._malloc(bytes.length);
+  M.HEAPU8.set(bytes, text);
+  M._quarnel_hold(text);
+  M._free(text);
+}
 
 function placeIn(element, entry, sized = true) {
   element.style.left = int(entry, "left") + "px";

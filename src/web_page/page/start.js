@@ -28,7 +28,7 @@ async function start(module, pictures) {
 }
 
 const pageInterface = {
-  start, buildForms, setEnabled, setChecked, setText, setHint, setMenuBar,
+  start, buildForms, setEnabled, setChecked, setText, setHint, setName, setMenuBar,
   setShortcuts: (list) => { shortcuts = list; },
   setTitle, showPage, shownPage, paneChanged, paneToStart, focusPane, setBusy, showStatus,
   yieldToPage, frameBounds, frameState: () => frameState, placeFrame, endProgram, message,
