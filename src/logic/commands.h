@@ -32,4 +32,9 @@ CommandControls ControlsOf(Command command);
 // copy.
 bool ShortcutRunsEntry(std::string_view shortcutText);
 
+// The key a shortcut text stands for, where that key runs its entry: the
+// upper-case letter or digit that goes with Ctrl ("Strg+O": 'O'). Nothing
+// for a text that names no such key, or whose key runs nothing.
+std::optional<char> ShortcutLetter(std::string_view shortcutText);
+
 }  // namespace quarnel
