@@ -1,6 +1,7 @@
 #include "win_app/quarnel_unit.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "failure/failure.h"
@@ -212,19 +213,49 @@ LRESULT TfrmConverter::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+namespace {
+
+// A key message as the window's keys take it; nothing for other messages.
+std::optional<KeyEvent> KeyEventOf(const MSG& message) {
+  const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+  if (!down && !up) return std::nullopt;
+  KeyEvent event;
+  event.key = message.wParam == VK_MENU  ? Key::Alt
+              : message.wParam == VK_F10 ? Key::F10
+              : message.wParam == VK_TAB ? Key::Tab
+                                         : Key::Other;
+  event.down = down;
+  event.repeat = down && (message.lParam & (1 << 30)) != 0;
+  event.shift = GetKeyState(VK_SHIFT) < 0;
+  event.ctrl = GetKeyState(VK_CONTROL) < 0;
+  return event;
+}
+
+}  // namespace
+
 bool TfrmConverter::TakeKey(MSG& message) {
   if (window_ == nullptr) return false;
-  if (menuBar_.TakeKey(message)) return true;
-  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    if (GetKeyState(VK_CONTROL) < 0) {
-      // Ctrl+Tab turns the page, as in every window with pages.
-      ShowPage(ShownPage() == Page::Source ? Page::Target : Page::Source);
-      FocusPane(ShownPage());
-    } else {
-      // Tab moves the focus on, from a pane too, instead of typing a tab.
-      if (HWND next = GetNextDlgTabItem(window_, GetFocus(), shift)) SetFocus(next);
+  if (const std::optional<KeyEvent> key = KeyEventOf(message)) {
+    switch (keys_.Take(*key)) {
+      case KeyMeaning::ToggleMenuBar:
+        menuBar_.ToggleHighlight();
+        return true;
+      case KeyMeaning::NextPage:
+      case KeyMeaning::PreviousPage:
+        // Of two pages the next and the one before are the same.
+        ShowPage(ShownPage() == Page::Source ? Page::Target : Page::Source);
+        FocusPane(ShownPage());
+        return true;
+      case KeyMeaning::None:
+        break;
     }
+  }
+  if (menuBar_.TakeKey(message)) return true;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+    // Tab moves the focus on, from a pane too, instead of typing a tab.
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = GetNextDlgTabItem(window_, GetFocus(), shift)) SetFocus(next);
     return true;
   }
   return TranslateAcceleratorW(window_, menuBar_.Shortcuts(), &message) != 0;

@@ -374,6 +374,79 @@ TEST(BlockedRead, ACloseEndsTheOpening) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+// A letter typed in an open list: the English File list marks Open and
+// Convert with the same letter, so from Open it moves to Convert and waits
+// for Enter, as Windows' own menus do; a letter no other entry has runs its
+// entry at once.
+TEST(MenuKeys, ARepeatedLetterInAListMovesOnAndWaits) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuEnglish")),
+               0);
+  HMENU list = window.Menus().List("mnuDatei");
+  ASSERT_NE(list, nullptr);
+  // The list opens with its first entry, Open, highlighted.
+  MENUITEMINFOW first{};
+  first.cbSize = sizeof(first);
+  first.fMask = MIIM_STATE;
+  GetMenuItemInfoW(list, 0, TRUE, &first);
+  first.fState |= MFS_HILITE;
+  SetMenuItemInfoW(list, 0, TRUE, &first);
+  const LRESULT repeated = window.Menus().MenuChar(L'o', list);
+  EXPECT_EQ(HIWORD(repeated), MNC_SELECT);
+  EXPECT_EQ(LOWORD(repeated), 6) << "Convert, after Switch and a separator";
+  const LRESULT unique = window.Menus().MenuChar(L'x', list);
+  EXPECT_EQ(HIWORD(unique), MNC_EXECUTE);
+  EXPECT_EQ(LOWORD(unique), 8);
+  EXPECT_EQ(HIWORD(window.Menus().MenuChar(L'q', list)), MNC_IGNORE);
+}
+
+// The window's keys as a user presses them: Alt alone and F10 highlight the
+// menu bar's first button and end the highlight again, Ctrl+Tab and
+// Ctrl+Shift+Tab turn the page.
+TEST(MenuKeys, AltF10AndCtrlTab) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  const auto press = [&](UINT message, WPARAM key) {
+    MSG sent{window.Handle(), message, key, 0, 0, {}};
+    return window.TakeKey(sent);
+  };
+  const auto hot = [&] {
+    return static_cast<int>(SendMessageW(window.Menus().Bar(), TB_GETHOTITEM, 0, 0));
+  };
+  BYTE state[256] = {};
+  SetKeyboardState(state);
+  press(WM_SYSKEYDOWN, VK_MENU);
+  press(WM_SYSKEYUP, VK_MENU);
+  EXPECT_EQ(hot(), 0) << "Alt alone";
+  press(WM_SYSKEYDOWN, VK_MENU);
+  press(WM_SYSKEYUP, VK_MENU);
+  EXPECT_EQ(hot(), -1) << "Alt alone again";
+  EXPECT_TRUE(press(WM_SYSKEYDOWN, VK_F10));
+  press(WM_SYSKEYUP, VK_F10);
+  EXPECT_EQ(hot(), 0) << "F10";
+  EXPECT_TRUE(press(WM_SYSKEYDOWN, VK_F10));
+  press(WM_SYSKEYUP, VK_F10);
+  EXPECT_EQ(hot(), -1) << "F10 again";
+
+  state[VK_CONTROL] = 0x80;
+  SetKeyboardState(state);
+  EXPECT_EQ(window.ShownPageIndex(), 0);
+  EXPECT_TRUE(press(WM_KEYDOWN, VK_TAB));
+  EXPECT_EQ(window.ShownPageIndex(), 1) << "Ctrl+Tab";
+  state[VK_SHIFT] = 0x80;
+  SetKeyboardState(state);
+  EXPECT_TRUE(press(WM_KEYDOWN, VK_TAB));
+  EXPECT_EQ(window.ShownPageIndex(), 0) << "Ctrl+Shift+Tab";
+  state[VK_CONTROL] = state[VK_SHIFT] = 0;
+  SetKeyboardState(state);
+  EXPECT_EQ(driver.Observe("dialogs"), "");
+}
+
 // A pane in view takes a big text piece by piece, at Open and at a second
 // Convert: its scroll bars are set once, when the work ends, not for every
 // piece, which under Wine draws them anew at once each time and cost the
