@@ -39,6 +39,22 @@ SIZE TextSize(HDC dc, const std::wstring& text) {
 
 }  // namespace
 
+std::optional<KeyEvent> KeyEventOf(const MSG& message) {
+  const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+  if (!down && !up) return std::nullopt;
+  KeyEvent event;
+  event.key = message.wParam == VK_MENU  ? Key::Alt
+              : message.wParam == VK_F10 ? Key::F10
+              : message.wParam == VK_TAB ? Key::Tab
+                                         : Key::Other;
+  event.down = down;
+  event.repeat = down && (message.lParam & (1 << 30)) != 0;
+  event.shift = GetKeyState(VK_SHIFT) < 0;
+  event.ctrl = GetKeyState(VK_CONTROL) < 0;
+  return event;
+}
+
 MenuBar::MenuBar(const std::vector<LayoutEntry>& layout,
                  std::function<void(const std::string&)> choose)
     : choose_(std::move(choose)) {

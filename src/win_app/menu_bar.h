@@ -11,13 +11,19 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "logic/menu_keys.h"
 #include "resources/form_layout.h"
 
 namespace quarnel {
+
+// A key message as the logic's window keys take it (the state of Shift and
+// Ctrl as the thread's keyboard has it); nothing for other messages.
+std::optional<KeyEvent> KeyEventOf(const MSG& message);
 
 class MenuBar {
  public:

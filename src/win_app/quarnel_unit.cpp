@@ -213,27 +213,6 @@ LRESULT TfrmConverter::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-namespace {
-
-// A key message as the window's keys take it; nothing for other messages.
-std::optional<KeyEvent> KeyEventOf(const MSG& message) {
-  const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-  const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
-  if (!down && !up) return std::nullopt;
-  KeyEvent event;
-  event.key = message.wParam == VK_MENU  ? Key::Alt
-              : message.wParam == VK_F10 ? Key::F10
-              : message.wParam == VK_TAB ? Key::Tab
-                                         : Key::Other;
-  event.down = down;
-  event.repeat = down && (message.lParam & (1 << 30)) != 0;
-  event.shift = GetKeyState(VK_SHIFT) < 0;
-  event.ctrl = GetKeyState(VK_CONTROL) < 0;
-  return event;
-}
-
-}  // namespace
-
 bool TfrmConverter::TakeKey(MSG& message) {
   if (window_ == nullptr) return false;
   if (const std::optional<KeyEvent> key = KeyEventOf(message)) {

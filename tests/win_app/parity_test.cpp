@@ -8,6 +8,7 @@
 #include <commdlg.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -445,6 +446,43 @@ TEST(MenuKeys, AltF10AndCtrlTab) {
   state[VK_CONTROL] = state[VK_SHIFT] = 0;
   SetKeyboardState(state);
   EXPECT_EQ(driver.Observe("dialogs"), "");
+}
+
+// The information dialog's pages by keyboard: Ctrl+Tab and Ctrl+Shift+Tab
+// turn the page wherever the keyboard is, and the tab control, which then
+// has it, turns the page with Left and Right. The keys go the way the
+// dialog's own loop takes them.
+TEST(MenuKeys, TheInformationDialogsPagesTurnByKeys) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  std::vector<std::string> seen;
+  const auto observer = CurrentWindowSeams().dialogObserver;
+  CurrentWindowSeams().dialogObserver = [&](HWND dialog) {
+    TfrmInfo& info = *window.Info();
+    BYTE state[256] = {};
+    const auto key = [&](WPARAM which, bool ctrl, bool shift) {
+      state[VK_CONTROL] = ctrl ? 0x80 : 0;
+      state[VK_SHIFT] = shift ? 0x80 : 0;
+      SetKeyboardState(state);
+      MSG message{KeyTarget(dialog), WM_KEYDOWN, which, 0, 0, {}};
+      if (!CallMsgFilterW(&message, MSGF_DIALOGBOX)) IsDialogMessageW(dialog, &message);
+      wchar_t name[64] = L"";
+      GetClassNameW(GetFocus(), name, 63);
+      seen.push_back(std::to_string(info.ShownPage()) + " " + Narrow(name));
+    };
+    key(VK_TAB, true, false);
+    key(VK_TAB, true, true);
+    key(VK_RIGHT, false, false);
+    key(VK_LEFT, false, false);
+    SetKeyboardState(std::array<BYTE, 256>{}.data());
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+  SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuInfo")), 0);
+  CurrentWindowSeams().dialogObserver = observer;
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 SysTabControl32", "0 SysTabControl32",
+                                            "1 SysTabControl32", "0 SysTabControl32"}));
 }
 
 // A pane in view takes a big text piece by piece, at Open and at a second
