@@ -76,4 +76,16 @@ std::string SpokenCaption(std::string_view caption) {
   return spoken;
 }
 
+std::optional<char> ShortcutLetter(std::string_view shortcutText) {
+  constexpr std::string_view kCtrl = "Strg+";
+  if (!ShortcutRunsEntry(shortcutText) || !shortcutText.starts_with(kCtrl)) return std::nullopt;
+  if (shortcutText.size() != kCtrl.size() + 1) return std::nullopt;
+  char key = shortcutText.back();
+  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  const bool letter = key >= 'A' && key <= 'Z';
+  const bool digit = key >= '0' && key <= '9';
+  if (!letter && !digit) return std::nullopt;
+  return key;
+}
+
 }  // namespace quarnel

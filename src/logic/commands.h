@@ -43,4 +43,9 @@ std::string_view NamedButton(std::string_view menuEntry);
 // doubled one standing for itself.
 std::string SpokenCaption(std::string_view caption);
 
+// The key a shortcut text stands for, where that key runs its entry: the
+// upper-case letter or digit that goes with Ctrl ("Strg+O": 'O'). Nothing
+// for a text that names no such key, or whose key runs nothing.
+std::optional<char> ShortcutLetter(std::string_view shortcutText);
+
 }  // namespace quarnel

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "failure/failure.h"
 #include "files/file_access.h"
@@ -81,6 +82,12 @@ TfrmConverter::TfrmConverter(QWidget* parent)
   const std::vector<LayoutEntry> entries = ParseFormLayout(layout.readAll().toStdString());
   logic_.UseFileDialogs(LayoutLine(entries, "OpenDialog1"), LayoutLine(entries, "SaveDialog1"));
   CreateShortcuts();
+  connect(MenuBar1, &TMenuBar::PageKey, this, [this] {
+    // Of two pages the next and the one before are the same.
+    const Page other = ShownPage() == Page::Source ? Page::Target : Page::Source;
+    ShowPage(other);
+    FocusPane(other);
+  });
   setAcceptDrops(true);
   // The panes would take a dropped file's name as text; the window opens it.
   RichEdit1->setAcceptDrops(false);
@@ -148,9 +155,9 @@ void TfrmConverter::CreateShortcuts() {
   // The window has no menu of its own, so the keys of the shortcuts the
   // lists show are made here, for the entries whose keys run them.
   for (TMenuItem* entry : findChildren<TMenuItem*>()) {
-    const QString text = entry->ShortCutText();
-    if (!ShortcutRunsEntry(text.toStdString())) continue;
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(text.back().unicode())), this);
+    const std::optional<char> key = ShortcutLetter(entry->ShortCutText().toStdString());
+    if (!key) continue;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(*key)), this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, entry, &TMenuItem::Click);
   }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 
 #include "qt_desktop/launcher.h"
 #include "qt_desktop/window_frame.h"
@@ -196,6 +197,21 @@ void TfrmInfo::KeepTextsReadable() {
 void TfrmInfo::keyPressEvent(QKeyEvent* event) {
   // Escape does not close the dialog: it has no cancel button.
   if (event->key() == Qt::Key_Escape) return;
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the page wherever the keyboard is in
+  // the dialog, as in every window with pages; the page control takes them
+  // itself while it has the keyboard.
+  KeyEvent key;
+  key.key = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ? Key::Tab : Key::Other;
+  key.repeat = event->isAutoRepeat();
+  key.shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+  key.ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  const KeyMeaning meaning = keys_.Take(key);
+  if (meaning == KeyMeaning::NextPage || meaning == KeyMeaning::PreviousPage) {
+    // Of two pages the next and the one before are the same.
+    PageControl2->setCurrentIndex(1 - PageControl2->currentIndex());
+    PageControl2->tabBar()->setFocus(Qt::TabFocusReason);
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "logic/info_logic.h"
+#include "logic/menu_keys.h"
 #include "qt_desktop/system_facts.h"
 #include "qt_widgets/form_loader.h"
 
@@ -70,6 +71,8 @@ class TfrmInfo : public QDialog, public HandlerTarget, private InfoView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Ctrl+Tab on a control that does not take it itself turns the page.
+  WindowKeys keys_;
   // What the logic asks of the dialog.
   std::string ProgramVersion() override;
   OsVersionRecord OsVersion() override;

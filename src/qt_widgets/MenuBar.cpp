@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 namespace quarnel {
 namespace {
@@ -183,13 +185,14 @@ void TMenuBar::EndHighlight() {
 bool TMenuBar::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (auto* list = qobject_cast<QMenu*>(watched); list && type == QEvent::KeyPress) {
-    return MoveBetweenLists(list, static_cast<QKeyEvent*>(event));
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return MoveBetweenLists(list, key) || ChooseByLetter(list, key);
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window() || QApplication::activePopupWidget()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  if (ToggleOnAltAlone(key)) return true;
+  if (TakeWindowKey(key)) return true;
   if (type != QEvent::KeyPress || highlighted_ < 0) return false;
   return MoveAmongButtons(key) || OpenByAccessLetter(key);
 }
@@ -202,21 +205,74 @@ bool TMenuBar::MoveBetweenLists(QMenu* list, const QKeyEvent* key) {
   return true;
 }
 
-bool TMenuBar::ToggleOnAltAlone(const QKeyEvent* key) {
-  // Alt pressed and released alone highlights the first button, or ends the
-  // highlight.
-  if (key->type() == QEvent::KeyPress) {
-    altAlone_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+bool TMenuBar::ChooseByLetter(QMenu* list, const QKeyEvent* key) {
+  // A letter typed in the list highlights or runs the entry it marks, by
+  // the rule every window follows; running goes through Return, so that a
+  // disabled entry stays as Qt keeps it.
+  const QString text = key->text();
+  if (text.size() != 1 || !text[0].isLetterOrNumber() ||
+      (key->modifiers() & Qt::ControlModifier) != 0)
     return false;
+  QList<QAction*> entries;
+  std::vector<std::string> captions;
+  int highlighted = -1;
+  for (QAction* action : list->actions()) {
+    if (!action->isVisible()) continue;
+    if (action == list->activeAction()) highlighted = static_cast<int>(entries.size());
+    entries.append(action);
+    captions.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
   }
-  if (key->key() != Qt::Key_Alt || !altAlone_) return false;
-  altAlone_ = false;
-  if (highlighted_ >= 0) {
-    EndHighlight();
-  } else {
-    Highlight(0);
+  const ListLetter choice = LetterInList(captions, highlighted, text.toStdString());
+  if (choice.entry < 0) return false;
+  list->setActiveAction(entries[choice.entry]);
+  if (choice.run) {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
   }
   return true;
+}
+
+bool TMenuBar::TakeWindowKey(const QKeyEvent* key) {
+  // The window's keys as every window means them: Alt alone and F10 toggle
+  // the highlight of the first button, Ctrl+Tab turns the page.
+  KeyEvent event;
+  switch (key->key()) {
+    case Qt::Key_Alt:
+      event.key = Key::Alt;
+      break;
+    case Qt::Key_F10:
+      event.key = Key::F10;
+      break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      event.key = Key::Tab;
+      break;
+    default:
+      event.key = Key::Other;
+      break;
+  }
+  event.down = key->type() == QEvent::KeyPress;
+  event.repeat = key->isAutoRepeat();
+  event.shift = (key->modifiers() & Qt::ShiftModifier) != 0;
+  event.ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
+  switch (keys_.Take(event)) {
+    case KeyMeaning::ToggleMenuBar:
+      if (highlighted_ >= 0) {
+        EndHighlight();
+      } else {
+        Highlight(0);
+      }
+      return true;
+    case KeyMeaning::NextPage:
+      emit PageKey(true);
+      return true;
+    case KeyMeaning::PreviousPage:
+      emit PageKey(false);
+      return true;
+    case KeyMeaning::None:
+      return false;
+  }
+  return false;
 }
 
 bool TMenuBar::MoveAmongButtons(const QKeyEvent* key) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "logic/menu_keys.h"
 #include "qt_widgets/components.h"
 
 class QKeyEvent;
@@ -43,6 +44,11 @@ class TMenuBar : public TToolBar {
   // The width the buttons take side by side.
   int ContentWidth() const;
 
+ signals:
+  // Ctrl+Tab (`forward`) or Ctrl+Shift+Tab pressed in the window: the window
+  // turns its page.
+  void PageKey(bool forward);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -54,7 +60,8 @@ class TMenuBar : public TToolBar {
   static int ButtonWidth(const QToolButton* button);
   // The steps of the key handling; each says whether it took the key.
   bool MoveBetweenLists(QMenu* list, const QKeyEvent* key);
-  bool ToggleOnAltAlone(const QKeyEvent* key);
+  bool TakeWindowKey(const QKeyEvent* key);
+  bool ChooseByLetter(QMenu* list, const QKeyEvent* key);
   bool MoveAmongButtons(const QKeyEvent* key);
   bool OpenByAccessLetter(const QKeyEvent* key);
   void Highlight(int index);
@@ -68,7 +75,7 @@ class TMenuBar : public TToolBar {
   QList<Button> buttons_;
   int move_ = 0;          // -1 or +1 while a list closes to open a neighbour's
   int highlighted_ = -1;  // the button Alt alone highlighted
-  bool altAlone_ = false;
+  WindowKeys keys_;
   QPointer<QWidget> focusBefore_;
 };
 

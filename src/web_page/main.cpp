@@ -5,14 +5,19 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "logic/long_work.h"
+#include "logic/menu_keys.h"
 #include "web_page/quarnel_unit.h"
 
 namespace {
 
 std::unique_ptr<quarnel::TfrmConverter> frmConverter;
+// The page's key presses and releases, as every window takes them.
+quarnel::WindowKeys windowKeys;
 
 const quarnel::WebPane* PaneOf(int page) {
   return frmConverter ? &frmConverter->Pane(page == 1 ? 1 : 0) : nullptr;
@@ -88,6 +93,42 @@ EMSCRIPTEN_KEEPALIVE double quarnel_pane_size(int page) {
 EMSCRIPTEN_KEEPALIVE const char* quarnel_pane_text(int page) {
   const quarnel::WebPane* pane = PaneOf(page);
   return pane ? pane->Text().data() : nullptr;
+}
+
+// What a key press or release means to the window: `key` 0 Alt, 1 F10,
+// 2 Tab, 3 any other; the answer 0 nothing, 1 toggle the menu bar's
+// highlight, 2 the next page, 3 the page before.
+EMSCRIPTEN_KEEPALIVE int quarnel_window_key(int key, int down, int repeat, int shift, int ctrl) {
+  using quarnel::Key;
+  quarnel::KeyEvent event;
+  event.key = key == 0 ? Key::Alt : key == 1 ? Key::F10 : key == 2 ? Key::Tab : Key::Other;
+  event.down = down != 0;
+  event.repeat = repeat != 0;
+  event.shift = shift != 0;
+  event.ctrl = ctrl != 0;
+  switch (windowKeys.Take(event)) {
+    case quarnel::KeyMeaning::None:
+      return 0;
+    case quarnel::KeyMeaning::ToggleMenuBar:
+      return 1;
+    case quarnel::KeyMeaning::NextPage:
+      return 2;
+    case quarnel::KeyMeaning::PreviousPage:
+      return 3;
+  }
+  return 0;
+}
+
+// A letter typed in an open list, whose entries' captions come one a line
+// (an empty line for a separator): -1 when no entry has it, else twice the
+// entry's index, plus one when the entry runs at once (see LetterInList).
+EMSCRIPTEN_KEEPALIVE int quarnel_list_letter(const char* captions, int highlighted,
+                                             const char* letter) {
+  std::vector<std::string> lines;
+  std::istringstream text(captions);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  const quarnel::ListLetter choice = quarnel::LetterInList(lines, highlighted, letter);
+  return choice.entry < 0 ? -1 : choice.entry * 2 + (choice.run ? 1 : 0);
 }
 
 }  // extern "C"

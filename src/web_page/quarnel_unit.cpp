@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "failure/failure.h"
 #include "resources/message_description.h"
@@ -43,10 +44,10 @@ void TfrmConverter::Create() {
   // The keys of the shortcuts the lists show, for the entries they run.
   std::string shortcuts = "[";
   for (const LayoutEntry& entry : layout_) {
-    const std::string text = entry.Get("shortcut");
-    if (text.empty() || !ShortcutRunsEntry(text)) continue;
+    const std::optional<char> key = ShortcutLetter(entry.Get("shortcut"));
+    if (!key) continue;
     if (shortcuts.size() > 1) shortcuts += ',';
-    shortcuts += "{\"key\":" + JsonString(text.substr(text.size() - 1)) +
+    shortcuts += "{\"key\":" + JsonString(std::string(1, *key)) +
                  ",\"entry\":" + JsonString(entry.name) + '}';
   }
   page::SetShortcuts(shortcuts + ']');

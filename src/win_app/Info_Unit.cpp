@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "win_app/images.h"
 #include "win_app/info_controls.h"
+#include "win_app/menu_bar.h"
 #include "win_app/message_dialog.h"
 #include "win_app/screen.h"
 #include "win_app/test_seams.h"
@@ -25,6 +27,10 @@ COLORREF Colour(const std::string& hex) {
   const unsigned long value = std::stoul(hex.substr(1), nullptr, 16);
   return RGB((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
 }
+
+// The dialog whose keys DialogKeys takes while it shows.
+TfrmInfo* keysFor = nullptr;
+HHOOK keysHook = nullptr;
 
 }  // namespace
 
@@ -50,8 +56,37 @@ void TfrmInfo::Show(HWND owner) {
     WORD menu, windowClass, title;
   } dialogTemplate{};
   dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the page wherever the keyboard is in
+  // the dialog, as in every window with pages; the dialog's own loop would
+  // take them to move the focus. Its loop hands each message to the hook
+  // first.
+  TfrmInfo* keysBefore = keysFor;
+  HHOOK hookBefore = keysHook;
+  keysFor = this;
+  keysHook = SetWindowsHookExW(WH_MSGFILTER, &DialogKeys, nullptr, GetCurrentThreadId());
   DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, &DialogProc,
                           reinterpret_cast<LPARAM>(this));
+  UnhookWindowsHookEx(keysHook);
+  keysFor = keysBefore;
+  keysHook = hookBefore;
+}
+
+LRESULT CALLBACK TfrmInfo::DialogKeys(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const MSG*>(lParam);
+  TfrmInfo* self = keysFor;
+  if (code == MSGF_DIALOGBOX && self != nullptr && self->dialog_ != nullptr &&
+      (message->hwnd == self->dialog_ || IsChild(self->dialog_, message->hwnd))) {
+    if (const std::optional<KeyEvent> key = KeyEventOf(*message)) {
+      const KeyMeaning meaning = self->keys_.Take(*key);
+      if (meaning == KeyMeaning::NextPage || meaning == KeyMeaning::PreviousPage) {
+        // Of two pages the next and the one before are the same.
+        self->ShowSheet(1 - self->ShownPage());
+        SetFocus(self->tabs_);
+        return TRUE;
+      }
+    }
+  }
+  return CallNextHookEx(keysHook, code, wParam, lParam);
 }
 
 INT_PTR CALLBACK TfrmInfo::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "logic/info_logic.h"
+#include "logic/menu_keys.h"
 #include "logic/sprache.h"
 #include "resources/form_layout.h"
 
@@ -52,6 +53,7 @@ class TfrmInfo final : public InfoView, private TaggedControls {
   };
 
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK DialogKeys(int code, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void DrawOK(const DRAWITEMSTRUCT& item);
   // Makes the dialog's controls from the layout, each by the maker of its
@@ -97,6 +99,7 @@ class TfrmInfo final : public InfoView, private TaggedControls {
   std::vector<HFONT> fonts_;
   HWND dialog_ = nullptr;
   HWND tabs_ = nullptr;
+  WindowKeys keys_;
   HWND tips_ = nullptr;
   // The dialog takes part in the language walk while it shows.
   std::unique_ptr<FormRegistration> registration_;

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "logic/commands.h"
+#include "logic/menu_keys.h"
 #include "win_app/images.h"
 #include "win_app/screen.h"
 #include "win_platform/wide_text.h"
@@ -34,6 +38,22 @@ SIZE TextSize(HDC dc, const std::wstring& text) {
 }
 
 }  // namespace
+
+std::optional<KeyEvent> KeyEventOf(const MSG& message) {
+  const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+  if (!down && !up) return std::nullopt;
+  KeyEvent event;
+  event.key = message.wParam == VK_MENU  ? Key::Alt
+              : message.wParam == VK_F10 ? Key::F10
+              : message.wParam == VK_TAB ? Key::Tab
+                                         : Key::Other;
+  event.down = down;
+  event.repeat = down && (message.lParam & (1 << 30)) != 0;
+  event.shift = GetKeyState(VK_SHIFT) < 0;
+  event.ctrl = GetKeyState(VK_CONTROL) < 0;
+  return event;
+}
 
 MenuBar::MenuBar(const std::vector<LayoutEntry>& layout,
                  std::function<void(const std::string&)> choose)
@@ -103,9 +123,9 @@ void MenuBar::Create(HWND owner, int id) {
   // the key runs its entry.
   std::vector<ACCEL> keys;
   for (const Entry& entry : entries_) {
-    if (!ShortcutRunsEntry(entry.shortcut) || entry.shortcut.rfind("Strg+", 0) != 0) continue;
-    keys.push_back({FCONTROL | FVIRTKEY, static_cast<WORD>(entry.shortcut.back()),
-                    static_cast<WORD>(entry.id)});
+    const std::optional<char> key = ShortcutLetter(entry.shortcut);
+    if (!key) continue;
+    keys.push_back({FCONTROL | FVIRTKEY, static_cast<WORD>(*key), static_cast<WORD>(entry.id)});
   }
   shortcuts_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
@@ -314,30 +334,26 @@ void MenuBar::LeaveHighlight() {
   if (focusBefore_ != nullptr && IsWindow(focusBefore_)) SetFocus(focusBefore_);
 }
 
+HMENU MenuBar::List(std::string_view name) const {
+  const Entry* entry = Find(name);
+  return entry != nullptr ? entry->list : nullptr;
+}
+
+void MenuBar::ToggleHighlight() {
+  if (highlighted_) {
+    LeaveHighlight();
+  } else if (!TopEntries().empty()) {
+    Highlight(0);
+  }
+}
+
 bool MenuBar::TakeKey(const MSG& message) {
   const int count = static_cast<int>(TopEntries().size());
   const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-  if (keyDown && message.wParam == VK_MENU) {
-    // Alt alone highlights the first button once it is let go.
-    if (!(message.lParam & (1 << 30))) altAlone_ = true;
-    return true;
-  }
-  if (keyDown) altAlone_ = false;
-  if (message.message == WM_SYSKEYUP && message.wParam == VK_MENU) {
-    const bool alone = altAlone_;
-    altAlone_ = false;
-    if (!alone) return false;
-    if (highlighted_) {
-      LeaveHighlight();
-    } else {
-      Highlight(0);
-    }
-    return true;
-  }
-  if (keyDown && message.wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0) {
-    Highlight(0);
-    return true;
-  }
+  // Alt and F10 pressed are the bar's, so that the system does not start
+  // its own menu loop; what they mean the window's keys tell.
+  if (keyDown && message.wParam == VK_MENU) return true;
+  if (keyDown && message.wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0) return true;
   const auto mapped = [&](WPARAM letter) {
     UINT id = 0;
     return SendMessageW(bar_, TB_MAPACCELERATORW, letter, reinterpret_cast<LPARAM>(&id)) ? id : 0u;
@@ -380,22 +396,25 @@ bool MenuBar::TakeKey(const MSG& message) {
 }
 
 LRESULT MenuBar::MenuChar(wchar_t letter, HMENU list) const {
-  const wchar_t wanted = static_cast<wchar_t>(
-      reinterpret_cast<std::uintptr_t>(CharUpperW(reinterpret_cast<wchar_t*>(letter))));
   const int count = GetMenuItemCount(list);
+  std::vector<std::string> captions;
+  int highlighted = -1;
   for (int position = 0; position < count; ++position) {
     const UINT id = GetMenuItemID(list, position);
-    for (const Entry& entry : entries_) {
-      if (static_cast<UINT>(entry.id) != id || !entry.enabled) continue;
-      const std::wstring caption = Wide(entry.caption);
-      const std::size_t mark = caption.find(L'&');
-      if (mark == std::wstring::npos || mark + 1 >= caption.size()) continue;
-      const wchar_t marked = static_cast<wchar_t>(reinterpret_cast<std::uintptr_t>(
-          CharUpperW(reinterpret_cast<wchar_t*>(static_cast<std::uintptr_t>(caption[mark + 1])))));
-      if (marked == wanted) return MAKELRESULT(position, MNC_EXECUTE);
-    }
+    std::string caption;
+    for (const Entry& entry : entries_)
+      if (static_cast<UINT>(entry.id) == id && entry.owner == list) caption = entry.caption;
+    captions.push_back(caption);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STATE;
+    if (GetMenuItemInfoW(list, static_cast<UINT>(position), TRUE, &item) &&
+        (item.fState & MFS_HILITE) != 0)
+      highlighted = position;
   }
-  return MAKELRESULT(0, MNC_IGNORE);
+  const ListLetter choice = LetterInList(captions, highlighted, Narrow(std::wstring(1, letter)));
+  if (choice.entry < 0) return MAKELRESULT(0, MNC_IGNORE);
+  return MAKELRESULT(choice.entry, choice.run ? MNC_EXECUTE : MNC_SELECT);
 }
 
 bool MenuBar::Measure(MEASUREITEMSTRUCT& item) {

@@ -11,13 +11,19 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "logic/menu_keys.h"
 #include "resources/form_layout.h"
 
 namespace quarnel {
+
+// A key message as the logic's window keys take it (the state of Shift and
+// Ctrl as the thread's keyboard has it); nothing for other messages.
+std::optional<KeyEvent> KeyEventOf(const MSG& message);
 
 class MenuBar {
  public:
@@ -57,10 +63,15 @@ class MenuBar {
   // A command from the owner's WM_COMMAND: a button opens its list, an
   // enabled entry runs. True when the id was the bar's.
   bool Command(int id);
-  // Keys the bar takes before the control with the focus: Alt, F10, Alt
-  // with a letter, and while the bar is highlighted its arrows, Enter and
-  // Escape. True when the message was taken.
+  // Keys the bar takes before the control with the focus: Alt and F10
+  // (whose meaning the window's keys tell, see ToggleHighlight), Alt with a
+  // letter, and while the bar is highlighted its arrows, Enter and Escape.
+  // True when the message was taken.
   bool TakeKey(const MSG& message);
+  // Highlights the first button, or ends the highlight.
+  void ToggleHighlight();
+  // The list of a top entry, for tests that look at it.
+  HMENU List(std::string_view name) const;
   // The keys of the shortcuts the lists show whose keys run their entries.
   HACCEL Shortcuts() const { return shortcuts_; }
 
@@ -68,8 +79,8 @@ class MenuBar {
   // the item was the bar's.
   bool Measure(MEASUREITEMSTRUCT& item);
   bool Draw(const DRAWITEMSTRUCT& item);
-  // The owner's WM_MENUCHAR: a letter chooses the entry of the open list
-  // whose caption marks it, as the system does for lists it draws itself.
+  // The owner's WM_MENUCHAR: a letter typed in the open list highlights or
+  // runs the entry whose caption marks it (see LetterInList).
   LRESULT MenuChar(wchar_t letter, HMENU list) const;
 
  private:
@@ -101,7 +112,6 @@ class MenuBar {
   int tracked_ = -1;            // the button whose list is open
   int next_ = -1;               // the list to open once the tracked one closes
   HWND focusBefore_ = nullptr;  // where the focus was before Alt highlighted the bar
-  bool altAlone_ = false;       // Alt is down and no other key came with it
   bool highlighted_ = false;
 };
 

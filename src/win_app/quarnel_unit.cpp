@@ -1,6 +1,7 @@
 #include "win_app/quarnel_unit.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "failure/failure.h"
@@ -210,17 +211,26 @@ LRESULT TfrmConverter::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool TfrmConverter::TakeKey(MSG& message) {
   if (window_ == nullptr) return false;
-  if (menuBar_.TakeKey(message)) return true;
-  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    if (GetKeyState(VK_CONTROL) < 0) {
-      // Ctrl+Tab turns the page, as in every window with pages.
-      ShowPage(ShownPage() == Page::Source ? Page::Target : Page::Source);
-      FocusPane(ShownPage());
-    } else {
-      // Tab moves the focus on, from a pane too, instead of typing a tab.
-      if (HWND next = GetNextDlgTabItem(window_, GetFocus(), shift)) SetFocus(next);
+  if (const std::optional<KeyEvent> key = KeyEventOf(message)) {
+    switch (keys_.Take(*key)) {
+      case KeyMeaning::ToggleMenuBar:
+        menuBar_.ToggleHighlight();
+        return true;
+      case KeyMeaning::NextPage:
+      case KeyMeaning::PreviousPage:
+        // Of two pages the next and the one before are the same.
+        ShowPage(ShownPage() == Page::Source ? Page::Target : Page::Source);
+        FocusPane(ShownPage());
+        return true;
+      case KeyMeaning::None:
+        break;
     }
+  }
+  if (menuBar_.TakeKey(message)) return true;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+    // Tab moves the focus on, from a pane too, instead of typing a tab.
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = GetNextDlgTabItem(window_, GetFocus(), shift)) SetFocus(next);
     return true;
   }
   return TranslateAcceleratorW(window_, menuBar_.Shortcuts(), &message) != 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "logic/converter_logic.h"
+#include "logic/menu_keys.h"
 #include "logic/sprache.h"
 #include "pane/scintilla_text.h"
 #include "resources/form_layout.h"
@@ -114,6 +115,7 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   std::vector<LayoutEntry> layout_;
   MenuBar menuBar_;
   ToolBar toolBar_;
+  WindowKeys keys_;
 
   CoolBar coolBar_;
   PageControl pages_;

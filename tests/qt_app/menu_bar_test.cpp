@@ -144,6 +144,50 @@ class MenuBarTest : public QObject {
     QCOMPARE(window.MenuBar1->HighlightedIndex(), -1);
   }
 
+  // "&Open" and "C&onvert" share their letter: from any entry the letter
+  // moves to the next of the two and waits for Enter; a letter that marks
+  // one entry runs it.
+  void aRepeatedLetterInAListMovesOnAndWaits() {
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.mnuEnglish->Click();
+    window.mnuConvert->setEnabled(true);
+    QStringList highlighted;
+    OnPopup([&](QWidget* popup) {
+      auto* list = qobject_cast<QMenu*>(popup);
+      list->setActiveAction(window.mnuClose);
+      for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(list, Qt::Key_O);
+        highlighted.append(list->activeAction() ? list->activeAction()->objectName() : QString());
+      }
+      list->close();
+    });
+    window.MenuBar1->DropDown(0, true);
+    QCOMPARE(highlighted, (QStringList{"mnuConvert", "mnuOpen"}));
+    OnPopup([](QWidget* list) { QTest::keyClick(list, Qt::Key_E); });
+    window.MenuBar1->DropDown(1, true);
+    QVERIFY(window.mnuDeutsch->isChecked());
+  }
+
+  // F10 toggles the highlight as Alt alone does; Ctrl+Tab and
+  // Ctrl+Shift+Tab turn the page, wherever the keyboard is in the window.
+  void f10AndCtrlTab() {
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.RichEdit1, Qt::Key_F10);
+    QCOMPARE(window.MenuBar1->HighlightedIndex(), 0);
+    QTest::keyClick(window.RichEdit1, Qt::Key_F10);
+    QCOMPARE(window.MenuBar1->HighlightedIndex(), -1);
+    QTest::keyClick(window.RichEdit1, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(window.MenuBar1->HighlightedIndex(), -1);
+    QTest::keyClick(window.tbnOpen, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet2);
+    QTest::keyClick(window.RichEdit2, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet1);
+  }
+
   void choosingAnEntryClicksIt() {
     TfrmConverter window;
     window.show();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -216,6 +217,26 @@ class InfoTest : public QObject {
                           "http://www.intel.com", "http://www.verovev.example"}));
     // Escape does not close the dialog.
     QTest::keyClick(&info, Qt::Key_Escape);
+    QVERIFY(info.isVisible());
+  }
+
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the page from the OK button too, and
+  // the keyboard goes to the page control's tabs, where Left and Right turn
+  // the page.
+  void pagesTurnByKeys() {
+    TfrmInfo info;
+    info.show();
+    QVERIFY(QTest::qWaitForWindowActive(&info));
+    QTabBar* tabs = info.PageControl2->tabBar();
+    QCOMPARE(info.PageControl2->currentIndex(), 0);
+    QTest::keyClick(info.BitBtnOK, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(info.PageControl2->currentIndex(), 1);
+    QCOMPARE(info.focusWidget(), tabs);
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QCOMPARE(info.PageControl2->currentIndex(), 0);
+    info.BitBtnOK->setFocus();
+    QTest::keyClick(info.BitBtnOK, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(info.PageControl2->currentIndex(), 1);
     QVERIFY(info.isVisible());
   }
 

@@ -259,6 +259,78 @@ describe("keys", () => {
   });
 });
 
+describe("keys of lists and pages", () => {
+  it("moves to the next entry of a repeated letter and waits, and runs an entry of a unique one", async () => {
+    const page = await browser.open(pagePath);
+    // By keys alone: a list that opens under the mouse pointer would take
+    // the highlight from the keyboard.
+    await page.chord("Alt", "s");
+    await page.press("h");
+    assert.deepEqual(await page.menuBar(), ["&File", "&Language", "&Help"]);
+    // "&Open" and "C&onvert" share their letter.
+    await page.chord("Alt", "f");
+    assert.equal(await page.focused(), "mnuOpen");
+    await page.press("o");
+    assert.equal(await page.focused(), "mnuConvert");
+    await page.press("o");
+    assert.equal(await page.focused(), "mnuOpen");
+    await page.press("Escape");
+    await page.chord("Alt", "l");
+    await page.press("e");
+    assert.deepEqual(await page.menuBar(), ["&Datei", "&Sprache", "&Hilfe"]);
+    await page.close();
+  });
+
+  it("toggles the menu bar with F10, and turns the page with Ctrl+Tab and Ctrl+Shift+Tab", async () => {
+    const page = await browser.open(pagePath);
+    const shown = () => page.page.evaluate(() => (document.getElementById("TabSheet2").hidden ? 0 : 1));
+    await page.press("F10");
+    assert.equal(await page.focused(), "MenuBar1.0");
+    await page.press("F10");
+    assert.notEqual(await page.focused(), "MenuBar1.0");
+    await page.press("Alt");
+    assert.equal(await page.focused(), "MenuBar1.0");
+    await page.press("Alt");
+    assert.notEqual(await page.focused(), "MenuBar1.0");
+    await page.chord("Control", "Tab");
+    assert.equal(await shown(), 1);
+    await page.page.keyboard.down("Control");
+    await page.chord("Shift", "Tab");
+    await page.page.keyboard.up("Control");
+    assert.equal(await shown(), 0);
+    await page.close();
+  });
+
+  it("reaches the information dialog's pages by keyboard", async () => {
+    const page = await browser.open(pagePath);
+    await page.menu("mnuHelp", "mnuInfo");
+    await page.waitForInfo();
+    const author = () => page.page.evaluate(() => !document.getElementById("Autor").hidden);
+    // The shown page's tab is in the dialog's tab order.
+    const reached = [];
+    for (let step = 0; step < 8 && (await page.focused()) !== "Allgemeines.tab"; ++step) {
+      await page.press("Tab");
+      reached.push(await page.focused());
+    }
+    assert.equal(await page.focused(), "Allgemeines.tab", reached.join(", "));
+    await page.press("ArrowRight");
+    assert.equal(await page.focused(), "Autor.tab");
+    assert.equal(await author(), true);
+    await page.press("ArrowLeft");
+    assert.equal(await author(), false);
+    await page.clickElement("BitBtnOK");
+    await page.waitForInfoGone();
+    await page.menu("mnuHelp", "mnuInfo");
+    await page.waitForInfo();
+    await page.chord("Control", "Tab");
+    assert.equal(await author(), true);
+    assert.equal(await page.focused(), "Autor.tab");
+    await page.clickElement("BitBtnOK");
+    await page.waitForInfoGone();
+    await page.close();
+  });
+});
+
 describe("big files", () => {
   it("converts 50 MB with progress while the page goes on drawing", async () => {
     const record = ":10000000" + "00112233445566778899AABBCCDDEEFF" + "78\r\n";

@@ -8,6 +8,7 @@
 #include <commdlg.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -374,6 +375,116 @@ TEST(BlockedRead, ACloseEndsTheOpening) {
     }
   }
   EXPECT_FALSE(IsWindow(window));
+}
+
+// A letter typed in an open list: the English File list marks Open and
+// Convert with the same letter, so from Open it moves to Convert and waits
+// for Enter, as Windows' own menus do; a letter no other entry has runs its
+// entry at once.
+TEST(MenuKeys, ARepeatedLetterInAListMovesOnAndWaits) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuEnglish")),
+               0);
+  HMENU list = window.Menus().List("mnuDatei");
+  ASSERT_NE(list, nullptr);
+  // The list opens with its first entry, Open, highlighted.
+  MENUITEMINFOW first{};
+  first.cbSize = sizeof(first);
+  first.fMask = MIIM_STATE;
+  GetMenuItemInfoW(list, 0, TRUE, &first);
+  first.fState |= MFS_HILITE;
+  SetMenuItemInfoW(list, 0, TRUE, &first);
+  const LRESULT repeated = window.Menus().MenuChar(L'o', list);
+  EXPECT_EQ(HIWORD(repeated), MNC_SELECT);
+  EXPECT_EQ(LOWORD(repeated), 6) << "Convert, after Switch and a separator";
+  const LRESULT unique = window.Menus().MenuChar(L'x', list);
+  EXPECT_EQ(HIWORD(unique), MNC_EXECUTE);
+  EXPECT_EQ(LOWORD(unique), 8);
+  EXPECT_EQ(HIWORD(window.Menus().MenuChar(L'q', list)), MNC_IGNORE);
+}
+
+// The window's keys as a user presses them: Alt alone and F10 highlight the
+// menu bar's first button and end the highlight again, Ctrl+Tab and
+// Ctrl+Shift+Tab turn the page.
+TEST(MenuKeys, AltF10AndCtrlTab) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  const auto press = [&](UINT message, WPARAM key) {
+    MSG sent{window.Handle(), message, key, 0, 0, {}};
+    return window.TakeKey(sent);
+  };
+  const auto hot = [&] {
+    return static_cast<int>(SendMessageW(window.Menus().Bar(), TB_GETHOTITEM, 0, 0));
+  };
+  BYTE state[256] = {};
+  SetKeyboardState(state);
+  press(WM_SYSKEYDOWN, VK_MENU);
+  press(WM_SYSKEYUP, VK_MENU);
+  EXPECT_EQ(hot(), 0) << "Alt alone";
+  press(WM_SYSKEYDOWN, VK_MENU);
+  press(WM_SYSKEYUP, VK_MENU);
+  EXPECT_EQ(hot(), -1) << "Alt alone again";
+  EXPECT_TRUE(press(WM_SYSKEYDOWN, VK_F10));
+  press(WM_SYSKEYUP, VK_F10);
+  EXPECT_EQ(hot(), 0) << "F10";
+  EXPECT_TRUE(press(WM_SYSKEYDOWN, VK_F10));
+  press(WM_SYSKEYUP, VK_F10);
+  EXPECT_EQ(hot(), -1) << "F10 again";
+
+  state[VK_CONTROL] = 0x80;
+  SetKeyboardState(state);
+  EXPECT_EQ(window.ShownPageIndex(), 0);
+  EXPECT_TRUE(press(WM_KEYDOWN, VK_TAB));
+  EXPECT_EQ(window.ShownPageIndex(), 1) << "Ctrl+Tab";
+  state[VK_SHIFT] = 0x80;
+  SetKeyboardState(state);
+  EXPECT_TRUE(press(WM_KEYDOWN, VK_TAB));
+  EXPECT_EQ(window.ShownPageIndex(), 0) << "Ctrl+Shift+Tab";
+  state[VK_CONTROL] = state[VK_SHIFT] = 0;
+  SetKeyboardState(state);
+  EXPECT_EQ(driver.Observe("dialogs"), "");
+}
+
+// The information dialog's pages by keyboard: Ctrl+Tab and Ctrl+Shift+Tab
+// turn the page wherever the keyboard is, and the tab control, which then
+// has it, turns the page with Left and Right. The keys go the way the
+// dialog's own loop takes them.
+TEST(MenuKeys, TheInformationDialogsPagesTurnByKeys) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  std::vector<std::string> seen;
+  const auto observer = CurrentWindowSeams().dialogObserver;
+  CurrentWindowSeams().dialogObserver = [&](HWND dialog) {
+    TfrmInfo& info = *window.Info();
+    BYTE state[256] = {};
+    const auto key = [&](WPARAM which, bool ctrl, bool shift) {
+      state[VK_CONTROL] = ctrl ? 0x80 : 0;
+      state[VK_SHIFT] = shift ? 0x80 : 0;
+      SetKeyboardState(state);
+      MSG message{KeyTarget(dialog), WM_KEYDOWN, which, 0, 0, {}};
+      if (!CallMsgFilterW(&message, MSGF_DIALOGBOX)) IsDialogMessageW(dialog, &message);
+      wchar_t name[64] = L"";
+      GetClassNameW(GetFocus(), name, 63);
+      seen.push_back(std::to_string(info.ShownPage()) + " " + Narrow(name));
+    };
+    key(VK_TAB, true, false);
+    key(VK_TAB, true, true);
+    key(VK_RIGHT, false, false);
+    key(VK_LEFT, false, false);
+    SetKeyboardState(std::array<BYTE, 256>{}.data());
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+  SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuInfo")), 0);
+  CurrentWindowSeams().dialogObserver = observer;
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 SysTabControl32", "0 SysTabControl32",
+                                            "1 SysTabControl32", "0 SysTabControl32"}));
 }
 
 // A pane in view takes a big text piece by piece, at Open and at a second

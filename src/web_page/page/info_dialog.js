@@ -35,7 +35,8 @@ function buildInfo(layout) {
     buildInfoControl(entry, entry.settings.parent ? elements[entry.settings.parent] : client, form);
   }
   box.addEventListener("keydown", (event) => {
-    if (event.key === "Escape") { infoEvent("escape"); event.preventDefault(); }
+    if (windowKey(event, true) >= 2) { turnInfoPage(); event.preventDefault(); }
+    else if (event.key === "Escape") { infoEvent("escape"); event.preventDefault(); }
     else if (event.key === "Enter" && !event.target.classList.contains("link")) { infoEvent("close"); event.preventDefault(); }
     else if (event.altKey || event.key.length === 1) {
       const letter = event.key.toUpperCase();
@@ -76,8 +77,15 @@ function buildInfoControl(entry, parent, form) {
       const tab = make("div", "tab", elements[settings.parent + ".tabs"]);
       tab.id = entry.name + ".tab";
       tab.setAttribute("role", "tab");
-      tab.tabIndex = -1;
+      // The shown page's tab takes the focus in the tab order, and Left and
+      // Right turn the page from there, as a page control does.
+      tab.tabIndex = index === 0 ? 0 : -1;
       tab.addEventListener("click", () => showInfoPage(index));
+      tab.addEventListener("keydown", (event) => {
+        if (event.key !== "ArrowLeft" && event.key !== "ArrowRight") return;
+        turnInfoPage();
+        event.preventDefault();
+      });
       elements[entry.name + ".tab"] = tab;
       element = make("div", "sheet", parent);
       element.setAttribute("role", "tabpanel");
@@ -161,7 +169,16 @@ function showInfoPage(index) {
     elements[name].hidden = at !== index;
     elements[name + ".tab"].classList.toggle("active", at === index);
     elements[name + ".tab"].setAttribute("aria-selected", at === index ? "true" : "false");
+    elements[name + ".tab"].tabIndex = at === index ? 0 : -1;
   }
+}
+function shownInfoPage() { return elements.Allgemeines.hidden ? 1 : 0; }
+function turnInfoPage() {
+  // Of two pages the next and the one before are the same; the keyboard
+  // goes with the page to its tab.
+  const page = 1 - shownInfoPage();
+  showInfoPage(page);
+  elements[(page === 0 ? "Allgemeines" : "Autor") + ".tab"].focus();
 }
 
 function infoEvent(event) {

@@ -140,11 +140,16 @@ function listKey(event) {
       if (at >= 0) choose(items[at].id);
       break;
     default: {
-      // An entry's access letter chooses it.
-      const letter = event.key.length === 1 ? event.key.toUpperCase() : "";
-      const match = items.find((item) => accessLetter(currentCaption(item.id)) === letter);
-      if (!match) return;
-      choose(match.id);
+      // An entry's access letter highlights it, and runs it where no other
+      // entry of the list has that letter.
+      if (event.key.length !== 1 || event.ctrlKey) return;
+      const captions = items.map((item) => currentCaption(item.id)).join("\n");
+      const choice = M.ccall("quarnel_list_letter", "number", ["string", "number", "string"],
+        [captions, at, event.key]);
+      if (choice < 0) return;
+      const match = items[choice >> 1];
+      match.focus();
+      if (choice & 1) choose(match.id);
     }
   }
   event.preventDefault();
