@@ -18,6 +18,7 @@
 #include "pane/scintilla_text.h"
 #include "resources/settings_texts.h"
 #include "test_files.h"
+#include "win_app/command_line.h"
 #include "win_app/images.h"
 #include "win_app/message_dialog.h"
 #include "win_app/test_seams.h"
@@ -182,6 +183,119 @@ TEST(Resources, TheStringTableIsTheLinuxWindowsOwn) {
 }
 
 TEST(Resources, TheVersionIsTheProjectsOne) { EXPECT_EQ(OwnFileVersion(), QUARNEL_VERSION_TEXT); }
+
+// What a program said and how it ended; `ended` is false when it was still
+// running after the time it was given, and was stopped.
+struct ProgramRun {
+  bool ended = false;
+  DWORD status = 0;
+  std::string output;
+  std::string errors;
+};
+
+// Runs a program of the build with `arguments`, its output and error
+// output into pipes of their own.
+ProgramRun RunProgram(std::string program, const std::wstring& arguments) {
+  std::replace(program.begin(), program.end(), '/', '\\');
+  const std::wstring name = L"Z:" + std::wstring(program.begin(), program.end());
+  SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  CreatePipe(&outRead, &outWrite, &inherited, 1 << 16);
+  CreatePipe(&errRead, &errWrite, &inherited, 1 << 16);
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW start{};
+  start.cb = sizeof(start);
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  start.hStdOutput = outWrite;
+  start.hStdError = errWrite;
+  std::wstring line = L"\"" + name + L"\" " + arguments;
+  PROCESS_INFORMATION process{};
+  ProgramRun run;
+  const bool made = CreateProcessW(name.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   nullptr, &start, &process);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  if (made) {
+    run.ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+    if (!run.ended) {
+      TerminateProcess(process.hProcess, 99);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(process.hProcess, &run.status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (auto [pipe, text] : {std::pair{outRead, &run.output}, std::pair{errRead, &run.errors}}) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      text->append(buffer, got);
+    CloseHandle(pipe);
+  }
+  return run;
+}
+
+struct AnswerCase {
+  const char* name;
+  const wchar_t* arguments;
+  DWORD status;
+  std::string output;  // how the output starts
+  std::string errors;  // how the error output starts
+};
+
+class WindowAnswers : public testing::TestWithParam<AnswerCase> {};
+
+// The window program answers --help, --version and a wrong option on the
+// output it was given and ends, as the Linux window does, instead of
+// opening a window with a file of that name.
+TEST_P(WindowAnswers, WithoutAWindow) {
+  const AnswerCase& c = GetParam();
+  const ProgramRun run = RunProgram(QUARNEL_WINDOW_EXE, c.arguments);
+  ASSERT_TRUE(run.ended) << "the window program did not end";
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.output.substr(0, c.output.size()), c.output);
+  EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors);
+  EXPECT_EQ(run.output.empty(), c.output.empty());
+  EXPECT_EQ(run.errors.empty(), c.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WindowAnswers,
+    testing::Values(AnswerCase{"version", L"--version", 0,
+                               "quarnel " QUARNEL_VERSION_TEXT "\nCopyright (C) ", ""},
+                    AnswerCase{"help", L"--help", 0,
+                               "Usage: quarnel [FILE]\n       quarnel --help | --version\n", ""},
+                    AnswerCase{"version_after_a_file", L"a.hex --version", 0, "quarnel ", ""},
+                    AnswerCase{"unknown_option", L"--lenient", 2, "",
+                               "quarnel: unknown option '--lenient'\nUsage: quarnel [FILE]\n"}),
+    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+
+struct FileCase {
+  const char* name;
+  std::vector<std::wstring> arguments;
+  std::wstring file;
+};
+
+class WindowFiles : public testing::TestWithParam<FileCase> {};
+
+// What is no option is the file the window opens: after "--" a name that
+// looks like one too.
+TEST_P(WindowFiles, AreOpened) {
+  const FileCase& c = GetParam();
+  const CommandLine read = ReadCommandLine(c.arguments);
+  EXPECT_FALSE(read.answer);
+  EXPECT_EQ(read.file, c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowFiles,
+    testing::Values(FileCase{"none", {}, L""}, FileCase{"one", {L"C:\\a.hex"}, L"C:\\a.hex"},
+                    FileCase{"the_first_of_two", {L"a.hex", L"b.hex"}, L"a.hex"},
+                    FileCase{"a_dash", {L"-"}, L"-"},
+                    FileCase{"after_the_end_of_options", {L"--", L"--version"}, L"--version"}),
+    [](const testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
 
 TEST(SystemFacts, TheSystemTellsItsVersionAndMemory) {
   const OsVersionRecord os = QueryOsVersion();
