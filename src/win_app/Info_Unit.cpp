@@ -75,6 +75,7 @@ INT_PTR CALLBACK TfrmInfo::DialogProc(HWND dialog, UINT message, WPARAM wParam, 
 INT_PTR TfrmInfo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      GiveProgramIcon(dialog_);
       Build();
       registration_ = std::make_unique<FormRegistration>(static_cast<TaggedControls&>(*this));
       logic_.Activated();

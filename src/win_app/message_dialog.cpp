@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "failure/failure.h"
+#include "win_app/images.h"
 #include "win_app/screen.h"
 #include "win_app/test_seams.h"
 #include "win_platform/wide_text.h"
@@ -124,6 +125,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       const auto* state = reinterpret_cast<const DialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       SetWindowTextW(dialog, Wide(state->description->caption).c_str());
+      GiveProgramIcon(dialog);
       Layout(dialog, *state);
       return FALSE;  // the focus is set
     }

@@ -374,6 +374,36 @@ TEST(BlockedRead, ACloseEndsTheOpening) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+// The program's own dialogs, the message dialogs, the error box and the
+// information dialog, carry the program's icon in their frame, the one the
+// main window carries, not the system's default.
+TEST(OwnDialogs, CarryTheProgramsIcon) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  const HWND window = driver.Window().Handle();
+  const auto icons = [](HWND shown) {
+    return std::pair{SendMessageW(shown, WM_GETICON, ICON_BIG, 0),
+                     SendMessageW(shown, WM_GETICON, ICON_SMALL, 0)};
+  };
+  const auto own = icons(window);
+  ASSERT_NE(own.first, 0);
+  ASSERT_NE(own.second, 0);
+  std::vector<std::pair<LRESULT, LRESULT>> seen;
+  CurrentWindowSeams().dialogObserver = [&](HWND dialog) {
+    seen.push_back(icons(dialog));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+  ShowMessageDialog(window, DescribeMessage("Wollen Sie VEROVEV.HEX wirklich "
+                                            "\u00fcberschreiben?",
+                                            MessageKind::Confirmation, kButtonOK));
+  ShowMessageDialog(window, DescribeErrorBox("Datei C:\\a.hex kann nicht geöffnet werden",
+                                             "Das System kann die Datei nicht finden."));
+  SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(driver.Window().Menus().Id("mnuInfo")), 0);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const auto& dialog : seen) EXPECT_EQ(dialog, own);
+}
+
 // A pane in view takes a big text piece by piece, at Open and at a second
 // Convert: its scroll bars are set once, when the work ends, not for every
 // piece, which under Wine draws them anew at once each time and cost the
