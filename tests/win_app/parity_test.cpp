@@ -485,6 +485,58 @@ INSTANTIATE_TEST_SUITE_P(Texts, PiecesInView,
                            return std::string(row.param.name);
                          });
 
+// After a Convert the target page comes into view with its text, and a
+// text longer than the pane shows its vertical scroll bar at once, with the
+// range of all its lines, for a mouse to scroll it; at the first Convert
+// and at the next, for a short text and for one that goes in many pieces.
+struct ScrollCase {
+  const char* name;
+  std::size_t records;
+  int converts;
+};
+
+class ConvertedText : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ConvertedText, ShowsItsScrollBar) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  const ScrollCase& c = GetParam();
+  const std::string record = ":1000000082B70EEE7F1A5039BEF07EC2347F066E0E\r\n";
+  std::string file;
+  for (std::size_t i = 0; i < c.records; ++i) file += record;
+  file += ":00000001FF\r\n";
+  WinDriver driver;
+  driver.PutFile("in.hex", file);
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  window.OpenFromCommandLine(Wide(driver.WorkFolder() + "in.hex"));
+  for (int i = 0; i < c.converts; ++i) {
+    SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuConvert")),
+                 0);
+  }
+  ASSERT_EQ(driver.Observe("dialogs"), "");
+  ASSERT_EQ(driver.Observe("shown"), "1");
+  const HWND pane = window.PaneWindow(Page::Target);
+  ASSERT_TRUE(IsWindowVisible(pane));
+  // What waits to be painted is painted, as the message loop would.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof(bar);
+  ASSERT_TRUE(GetScrollBarInfo(pane, OBJID_VSCROLL, &bar));
+  EXPECT_EQ(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u) << "no vertical scroll bar";
+  EXPECT_NE(GetWindowLongPtrW(pane, GWL_STYLE) & WS_VSCROLL, 0);
+  SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(pane, SB_VERT, &info);
+  EXPECT_EQ(info.nMax, static_cast<int>(SendMessageW(pane, SCI_GETLINECOUNT, 0, 0)) - 1);
+  EXPECT_LT(static_cast<int>(info.nPage), info.nMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConvertedText,
+    testing::Values(ScrollCase{"hundred_lines", 99, 1}, ScrollCase{"hundred_lines_again", 99, 2},
+                    ScrollCase{"big", 48000, 1}, ScrollCase{"big_again", 48000, 2}),
+    [](const testing::TestParamInfo<ScrollCase>& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace quarnel
 
