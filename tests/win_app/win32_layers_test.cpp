@@ -453,6 +453,79 @@ TEST(MessageDialogs, ALongNameFitsTheScreen) {
   EXPECT_GE(shown.left, 0);
 }
 
+// How much ink `paint` puts on a picture of the dialogs' face colour: the
+// darkness of every pixel summed, so that a glyph cut short counts less
+// wherever the lines break.
+template <typename Paint>
+long long Ink(HDC reference, Paint paint) {
+  constexpr int kWidth = 2400, kHeight = 300;
+  HDC memory = CreateCompatibleDC(reference);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(memory, picture);
+  RECT all{0, 0, kWidth, kHeight};
+  FillRect(memory, &all, GetSysColorBrush(COLOR_BTNFACE));
+  paint(memory);
+  GdiFlush();
+  const long long face = GetGValue(GetSysColor(COLOR_BTNFACE));
+  long long ink = 0;
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int i = 0; i < kWidth * kHeight; ++i) ink += std::max(0LL, face - ((pixels[i] >> 8) & 0xFF));
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  return ink;
+}
+
+class MessageTexts : public testing::TestWithParam<std::string> {};
+
+// The text of a message dialog shows whole, its last character too: what
+// its control paints holds as much ink as the text drawn on one line,
+// unclipped, in the same font.
+TEST_P(MessageTexts, ShowWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  std::wstring shown;
+  long long painted = 0;
+  long long whole = 0;
+  CurrentWindowSeams().dialogObserver = [&](HWND dialog) {
+    const HWND text = GetDlgItem(dialog, 100);
+    wchar_t buffer[4096] = L"";
+    shown.assign(buffer, static_cast<std::size_t>(GetWindowTextW(text, buffer, 4096)));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(text);
+    painted = Ink(dc, [&](HDC memory) {
+      SendMessageW(text, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    });
+    whole = Ink(dc, [&](HDC memory) {
+      const HGDIOBJ old = SelectObject(memory, font);
+      SetBkMode(memory, TRANSPARENT);
+      SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+      RECT line{0, 0, 2400, 100};
+      DrawTextW(memory, shown.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+      SelectObject(memory, old);
+    });
+    ReleaseDC(text, dc);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
+  ShowMessageDialog(nullptr,
+                    DescribeErrorBox(GetParam(), "Das System kann die Datei nicht finden."));
+  CurrentWindowSeams() = {};
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(whole, 0);
+  EXPECT_EQ(painted, whole) << Narrow(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageTexts,
+    testing::Values("Datei Z:\\work\\wt\\a45-win\\build-windows\\tests\\win_app\\--version kann "
+                    "nicht ge\u00f6ffnet werden",
+                    "Datei C:\\Users\\Test\\www.intel.com\\wwwwwwww.hex kann nicht ge\u00f6ffnet "
+                    "werden",
+                    "Datei C:\\" + std::string(150, 'w') + " " + std::string(60, 'w') +
+                        ".hex kann nicht erstellt werden"));
+
 const std::vector<std::wstring> kYesNo = {L"&Ja", L"&Nein"};
 const std::vector<std::wstring> kOK = {L"OK"};
 
