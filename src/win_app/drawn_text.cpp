@@ -61,4 +61,19 @@ DrawnText MeasureDrawnText(HDC dc, const std::wstring& text, UINT flags, int wid
   return drawn;
 }
 
+void FitTipMargin(HWND tips, const std::wstring& text) {
+  HDC dc = GetDC(tips);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tips, WM_GETFONT, 0, 0)));
+  const DrawnText drawn = MeasureDrawnText(dc, text, DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(tips, dc);
+  RECT margin{};
+  SendMessageW(tips, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+  const LONG shortfall = drawn.size.cx - drawn.breakWidth;
+  if (shortfall <= margin.right) return;
+  margin.right = shortfall;
+  SendMessageW(tips, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+}
+
 }  // namespace quarnel

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <windows.h>
+// The tool tips' declarations need the system's base types first.
+#include <commctrl.h>
 
 #include <string>
 
@@ -28,5 +30,10 @@ DrawnText MeasureDrawnText(HDC dc, const std::wstring& text, UINT flags, int wid
 // in the font selected into `dc` with `flags` and not clipped, reach to the
 // right: 0 for a text that draws nothing.
 int DrawnRight(HDC dc, const std::wstring& text, UINT flags, int width, int height);
+
+// Widens the right margin of the tool tip control `tips` so that `text`,
+// one of its tips, shows whole: the control sizes a tip by DrawText's
+// measure. The margin stays as wide as the widest shortfall among its tips.
+void FitTipMargin(HWND tips, const std::wstring& text);
 
 }  // namespace quarnel

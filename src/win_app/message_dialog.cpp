@@ -93,6 +93,7 @@ void Layout(HWND dialog, DialogState& state) {
     tool.uId = reinterpret_cast<UINT_PTR>(text);
     tool.lpszText = const_cast<wchar_t*>(state.reason.c_str());
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    FitTipMargin(tip, state.reason);
   }
 
   int left = (clientWidth - buttonsWidth) / 2;
