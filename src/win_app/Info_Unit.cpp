@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "win_app/drawn_text.h"
 #include "win_app/images.h"
 #include "win_app/info_controls.h"
 #include "win_app/message_dialog.h"
@@ -121,6 +122,11 @@ INT_PTR TfrmInfo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
         ShowSheet(static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0)));
+        return TRUE;
+      }
+      if (header->hwndFrom == tips_ && header->code == NM_CUSTOMDRAW) {
+        SetWindowLongPtrW(dialog_, DWLP_MSGRESULT,
+                          UnclipTip(*reinterpret_cast<NMTTCUSTOMDRAW*>(lParam)));
         return TRUE;
       }
       break;

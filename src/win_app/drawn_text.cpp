@@ -76,4 +76,9 @@ void FitTipMargin(HWND tips, const std::wstring& text) {
   SendMessageW(tips, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
 }
 
+LRESULT UnclipTip(NMTTCUSTOMDRAW& draw) {
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) draw.uDrawFlags |= DT_NOCLIP;
+  return CDRF_DODEFAULT;
+}
+
 }  // namespace quarnel

@@ -32,8 +32,14 @@ DrawnText MeasureDrawnText(HDC dc, const std::wstring& text, UINT flags, int wid
 int DrawnRight(HDC dc, const std::wstring& text, UINT flags, int width, int height);
 
 // Widens the right margin of the tool tip control `tips` so that `text`,
-// one of its tips, shows whole: the control sizes a tip by DrawText's
-// measure. The margin stays as wide as the widest shortfall among its tips.
+// one of its tips, has room as drawn: the control sizes a tip by DrawText's
+// measure, and draws it clipped to that unless its owner answers the tip's
+// custom drawing with UnclipTip. The margin stays as wide as the widest
+// shortfall among its tips.
 void FitTipMargin(HWND tips, const std::wstring& text);
+
+// The answer to a tool tip's NM_CUSTOMDRAW: its text drawn unclipped, into
+// the margin FitTipMargin made.
+LRESULT UnclipTip(NMTTCUSTOMDRAW& draw);
 
 }  // namespace quarnel

@@ -148,6 +148,17 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SelectObject(item.hDC, old);
       return TRUE;
     }
+    case WM_NOTIFY: {
+      // The reason's tool tip, drawn whole.
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code != NM_CUSTOMDRAW || header->hwndFrom == GetDlgItem(dialog, kTextId)) break;
+      wchar_t kind[32] = L"";
+      GetClassNameW(header->hwndFrom, kind, 32);
+      if (lstrcmpiW(kind, TOOLTIPS_CLASSW) != 0) break;
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT,
+                        UnclipTip(*reinterpret_cast<NMTTCUSTOMDRAW*>(lParam)));
+      return TRUE;
+    }
     case WM_SHOWWINDOW:
       // The dialog shows once its loop has nothing else to do.
       if (wParam) PostMessageW(dialog, kDialogShown, 0, 0);

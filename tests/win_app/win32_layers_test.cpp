@@ -19,7 +19,9 @@
 #include "resources/settings_texts.h"
 #include "test_files.h"
 #include "win_app/command_line.h"
+#include "win_app/drawn_text.h"
 #include "win_app/images.h"
+#include "win_app/info_controls.h"
 #include "win_app/message_dialog.h"
 #include "win_app/test_seams.h"
 #include "win_platform/registry_keys.h"
@@ -457,7 +459,7 @@ TEST(MessageDialogs, ALongNameFitsTheScreen) {
 // darkness of every pixel summed, so that a glyph cut short counts less
 // wherever the lines break.
 template <typename Paint>
-long long Ink(HDC reference, Paint paint) {
+long long Ink(HDC reference, Paint paint, int ground = COLOR_BTNFACE) {
   constexpr int kWidth = 2400, kHeight = 300;
   HDC memory = CreateCompatibleDC(reference);
   BITMAPINFO info{};
@@ -466,10 +468,10 @@ long long Ink(HDC reference, Paint paint) {
   HBITMAP picture = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   const HGDIOBJ old = SelectObject(memory, picture);
   RECT all{0, 0, kWidth, kHeight};
-  FillRect(memory, &all, GetSysColorBrush(COLOR_BTNFACE));
+  FillRect(memory, &all, GetSysColorBrush(ground));
   paint(memory);
   GdiFlush();
-  const long long face = GetGValue(GetSysColor(COLOR_BTNFACE));
+  const long long face = GetGValue(GetSysColor(ground));
   long long ink = 0;
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
   for (int i = 0; i < kWidth * kHeight; ++i) ink += std::max(0LL, face - ((pixels[i] >> 8) & 0xFF));
@@ -525,6 +527,69 @@ INSTANTIATE_TEST_SUITE_P(
                     "werden",
                     "Datei C:\\" + std::string(150, 'w') + " " + std::string(60, 'w') +
                         ".hex kann nicht erstellt werden"));
+
+// A window that owns tool tips answers their custom drawing as the
+// program's dialogs do.
+LRESULT CALLBACK TipOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == NM_CUSTOMDRAW)
+    return UnclipTip(*reinterpret_cast<NMTTCUSTOMDRAW*>(lParam));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A hint shows whole in its tool tip: the tip, shown, paints at least as
+// much ink as its text drawn unclipped in the tip's font.
+TEST(ToolTips, ShowTheirTextWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = &TipOwner;
+  kind.hInstance = GetModuleHandleW(nullptr);
+  kind.lpszClassName = L"QuarnelTipOwner";
+  RegisterClassW(&kind);
+  for (const std::wstring& text :
+       {std::wstring(L"www.intel.com"), std::wstring(L"Das System kann die Datei nicht finden.")}) {
+    const HWND owner = CreateWindowExW(0, kind.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100,
+                                       300, 100, nullptr, nullptr, kind.hInstance, nullptr);
+    const HWND tips = MakeToolTips(owner);
+    // A tip that shows at once where it is told, with the margin every tip
+    // of the program's gets.
+    std::wstring shown = text;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = owner;
+    tool.uId = 1;
+    tool.lpszText = shown.data();
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    FitTipMargin(tips, text);
+    SendMessageW(tips, TTM_TRACKPOSITION, 0, MAKELPARAM(200, 200));
+    SendMessageW(tips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(tips, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(tips);
+    const long long painted = Ink(
+        dc,
+        [&](HDC memory) {
+          SendMessageW(tips, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+        },
+        COLOR_INFOBK);
+    const long long whole = Ink(
+        dc,
+        [&](HDC memory) {
+          const HGDIOBJ old = SelectObject(memory, font);
+          SetBkMode(memory, TRANSPARENT);
+          SetTextColor(memory, GetSysColor(COLOR_INFOTEXT));
+          RECT line{10, 2, 2400, 100};
+          DrawTextW(memory, text.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+          SelectObject(memory, old);
+        },
+        COLOR_INFOBK);
+    ReleaseDC(tips, dc);
+    EXPECT_GT(whole, 0);
+    // The tip's frame adds ink of its own.
+    EXPECT_GE(painted, whole) << Narrow(text);
+    DestroyWindow(tips);
+    DestroyWindow(owner);
+  }
+}
 
 const std::vector<std::wstring> kYesNo = {L"&Ja", L"&Nein"};
 const std::vector<std::wstring> kOK = {L"OK"};
