@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "win_app/drawn_text.h"
 #include "win_app/images.h"
 #include "win_app/info_controls.h"
 #include "win_app/menu_bar.h"
@@ -110,6 +111,7 @@ INT_PTR CALLBACK TfrmInfo::DialogProc(HWND dialog, UINT message, WPARAM wParam, 
 INT_PTR TfrmInfo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      GiveProgramIcon(dialog_);
       Build();
       registration_ = std::make_unique<FormRegistration>(static_cast<TaggedControls&>(*this));
       logic_.Activated();
@@ -152,6 +154,11 @@ INT_PTR TfrmInfo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
         ShowSheet(static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0)));
+        return TRUE;
+      }
+      if (header->hwndFrom == tips_ && header->code == NM_CUSTOMDRAW) {
+        SetWindowLongPtrW(dialog_, DWLP_MSGRESULT,
+                          UnclipTip(*reinterpret_cast<NMTTCUSTOMDRAW*>(lParam)));
         return TRUE;
       }
       break;

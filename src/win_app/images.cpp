@@ -110,6 +110,13 @@ HICON LoadIconResource(const wchar_t* name, int size) {
   return icon;
 }
 
+void GiveProgramIcon(HWND window) {
+  static const HICON large = LoadIconResource(L"IMG_ICON", GetSystemMetrics(SM_CXICON));
+  static const HICON little = LoadIconResource(L"IMG_ICON", GetSystemMetrics(SM_CXSMICON));
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little));
+}
+
 namespace {
 
 // A greyed copy of a picture: the same shape, half as opaque, in the grey of

@@ -17,6 +17,11 @@ HBITMAP LoadPictureResource(const wchar_t* name, int width = 0, int height = 0);
 // An icon `size` pixels square made from the picture resource `name`.
 HICON LoadIconResource(const wchar_t* name, int size);
 
+// Gives `window` the program's icon, in the sizes of its frame and of the
+// task bar, as the main window and each of the program's dialogs carry it.
+// The icons are made once and kept while the program runs.
+void GiveProgramIcon(HWND window);
+
 // The eight pictures the menus and the tool bar share, in the image list's
 // order, `size` pixels square: as they are, and greyed for a disabled
 // command (lighter, without colour).

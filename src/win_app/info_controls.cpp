@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "win_app/drawn_text.h"
 #include "win_app/screen.h"
 #include "win_platform/wide_text.h"
 
@@ -84,12 +85,11 @@ HWND MakeLabel(HWND dialog, const LayoutEntry& entry, ControlBox box, int id, HF
   if (link || right) {
     HDC dc = GetDC(dialog);
     const HGDIOBJ old = SelectObject(dc, font);
-    RECT needed{0, 0, 0, 0};
     const std::wstring widest = right ? L"999.999.999 KB" : caption;
-    DrawTextW(dc, widest.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    const SIZE needed = MeasureDrawnText(dc, widest, DT_SINGLELINE | DT_NOPREFIX).size;
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);
-    const int extra = std::max(0, static_cast<int>(needed.right) + Scaled(4) - box.width);
+    const int extra = std::max(0, static_cast<int>(needed.cx) + Scaled(4) - box.width);
     wide += extra;
     left -= right ? extra : extra / 2;
   }
@@ -114,6 +114,7 @@ void AddToolTip(HWND tips, HWND dialog, HWND control, const std::string& hint) {
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = text.data();
   SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  FitTipMargin(tips, text);
 }
 
 }  // namespace quarnel

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "failure/failure.h"
+#include "win_app/drawn_text.h"
+#include "win_app/images.h"
 #include "win_app/screen.h"
 #include "win_app/test_seams.h"
 #include "win_platform/wide_text.h"
@@ -16,15 +18,20 @@ struct DialogState {
   const MessageDescription* description;
   std::wstring text;
   std::wstring reason;
+  int breakWidth = 0;  // where the text's lines break
 };
 
 constexpr int kTextId = 100;
+// The text breaks as the system's text control breaks it; the dialog draws
+// it itself, at the width it breaks at, unclipped in a control as wide as
+// its glyphs reach.
+constexpr UINT kTextFlags = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
 
 int ButtonId(Answer answer) {
   return answer == Answer::Yes ? IDYES : answer == Answer::No ? IDNO : IDOK;
 }
 
-void Layout(HWND dialog, const DialogState& state) {
+void Layout(HWND dialog, DialogState& state) {
   const MessageDescription& description = *state.description;
   const HFONT font = MessageFont();
   const int margin = Scaled(11);
@@ -32,38 +39,35 @@ void Layout(HWND dialog, const DialogState& state) {
   const int buttonHeight = Scaled(23);
   const int gap = Scaled(6);
 
-  // The text is measured as the control paints it: words wrap, and a word
-  // wider than the line breaks anywhere, at most half the screen wide.
+  // The text is measured as the control draws it, in its font with its
+  // flags: words wrap, and a word wider than the line breaks anywhere, at
+  // first at half the screen's width.
   HDC dc = GetDC(dialog);
   const HGDIOBJ old = SelectObject(dc, font);
   const OuterRect screen = ScreenOf(GetParent(dialog));
-  RECT measured{0, 0, std::max(Scaled(200), screen.width / MessageDescription::kWidestPerScreen),
-                0};
-  DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &measured,
-            DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+  const DrawnText drawn =
+      MeasureDrawnText(dc, state.text, kTextFlags,
+                       std::max(Scaled(200), screen.width / MessageDescription::kWidestPerScreen));
+  const SIZE measured = drawn.size;
+  state.breakWidth = drawn.breakWidth;
   // Each button at least as wide as the widest caption of the set.
   int buttonWidth = Scaled(75);
   for (const MessageButton& button : description.buttons) {
-    RECT caption{0, 0, 0, 0};
-    const std::wstring text = Wide(button.caption);
-    DrawTextW(dc, text.c_str(), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
-    buttonWidth = std::max(buttonWidth, static_cast<int>(caption.right) + Scaled(16));
+    const SIZE caption = MeasureDrawnText(dc, Wide(button.caption), DT_SINGLELINE).size;
+    buttonWidth = std::max(buttonWidth, static_cast<int>(caption.cx) + Scaled(16));
   }
   // Never narrower than the caption needs beside the close box.
-  RECT title{0, 0, 0, 0};
-  const std::wstring caption = Wide(description.caption);
-  DrawTextW(dc, caption.c_str(), -1, &title, DT_CALCRECT | DT_SINGLELINE);
+  const SIZE title = MeasureDrawnText(dc, Wide(description.caption), DT_SINGLELINE).size;
   SelectObject(dc, old);
   ReleaseDC(dialog, dc);
 
   const int shown = static_cast<int>(description.buttons.size());
   const int buttonsWidth = shown * buttonWidth + (shown - 1) * gap;
   const int textLeft = margin + icon + margin;
-  const int textWidth = static_cast<int>(measured.right);
-  const int clientWidth =
-      std::max({textLeft + textWidth + margin, buttonsWidth + 2 * margin,
-                static_cast<int>(title.right) + GetSystemMetrics(SM_CXSIZE) * 3});
-  const int textHeight = std::max(static_cast<int>(measured.bottom), icon);
+  const int textWidth = static_cast<int>(measured.cx);
+  const int clientWidth = std::max({textLeft + textWidth + margin, buttonsWidth + 2 * margin,
+                                    static_cast<int>(title.cx) + GetSystemMetrics(SM_CXSIZE) * 3});
+  const int textHeight = std::max(static_cast<int>(measured.cy), icon);
   const int buttonsTop = margin + textHeight + margin;
   const int clientHeight = buttonsTop + buttonHeight + margin;
 
@@ -73,11 +77,10 @@ void Layout(HWND dialog, const DialogState& state) {
   HWND image = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
                                margin, icon, icon, dialog, nullptr, nullptr, nullptr);
   SendMessageW(image, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
-  HWND text =
-      CreateWindowExW(0, L"STATIC", state.text.c_str(),
-                      WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY,
-                      textLeft, margin, textWidth, static_cast<int>(measured.bottom), dialog,
-                      reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
+  HWND text = CreateWindowExW(0, L"STATIC", state.text.c_str(),
+                              WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, textLeft, margin,
+                              textWidth, static_cast<int>(measured.cy), dialog,
+                              reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
   SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (!state.reason.empty()) {
     // The system's reason, beside the text as it stands.
@@ -90,6 +93,7 @@ void Layout(HWND dialog, const DialogState& state) {
     tool.uId = reinterpret_cast<UINT_PTR>(text);
     tool.lpszText = const_cast<wchar_t*>(state.reason.c_str());
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    FitTipMargin(tip, state.reason);
   }
 
   int left = (clientWidth - buttonsWidth) / 2;
@@ -121,11 +125,39 @@ void Layout(HWND dialog, const DialogState& state) {
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const auto* state = reinterpret_cast<const DialogState*>(lParam);
+      auto* state = reinterpret_cast<DialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       SetWindowTextW(dialog, Wide(state->description->caption).c_str());
+      GiveProgramIcon(dialog);
       Layout(dialog, *state);
       return FALSE;  // the focus is set
+    }
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item.CtlID != kTextId) break;
+      const auto* state =
+          reinterpret_cast<const DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+      FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+      const HGDIOBJ old = SelectObject(item.hDC, MessageFont());
+      SetBkMode(item.hDC, TRANSPARENT);
+      SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+      RECT area{item.rcItem.left, item.rcItem.top, item.rcItem.left + state->breakWidth,
+                item.rcItem.bottom};
+      DrawTextW(item.hDC, state->text.c_str(), static_cast<int>(state->text.size()), &area,
+                kTextFlags | DT_NOCLIP);
+      SelectObject(item.hDC, old);
+      return TRUE;
+    }
+    case WM_NOTIFY: {
+      // The reason's tool tip, drawn whole.
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code != NM_CUSTOMDRAW || header->hwndFrom == GetDlgItem(dialog, kTextId)) break;
+      wchar_t kind[32] = L"";
+      GetClassNameW(header->hwndFrom, kind, 32);
+      if (lstrcmpiW(kind, TOOLTIPS_CLASSW) != 0) break;
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT,
+                        UnclipTip(*reinterpret_cast<NMTTCUSTOMDRAW*>(lParam)));
+      return TRUE;
     }
     case WM_SHOWWINDOW:
       // The dialog shows once its loop has nothing else to do.

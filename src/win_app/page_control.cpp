@@ -109,6 +109,9 @@ void PageControl::ShowPane(Page page) {
   const bool focused = GetFocus() == hidden;
   ShowWindow(shown, SW_SHOW);
   ShowWindow(hidden, SW_HIDE);
+  // A pane that took its text while hidden (the target page at a first
+  // Convert) still shows the scroll bars of the text it had before.
+  SetScrollBars(shown);
   if (focused) SetFocus(shown);
 }
 
@@ -136,10 +139,21 @@ void PageControl::HoldPainting(Page page) {
 void PageControl::ResumePainting() {
   if (held_ == nullptr) return;
   const HWND pane = std::exchange(held_, nullptr);
-  // Scintilla sets its scroll bars as it takes the redraw back; the lines in
-  // view may have changed meanwhile, so all of them are painted anew.
+  // The lines in view may have changed meanwhile, so all of them are
+  // painted anew, with the scroll bars set for the text as it now stands.
   SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
+  SetScrollBars(pane);
   InvalidateRect(pane, nullptr, FALSE);
+}
+
+void PageControl::SetScrollBars(HWND pane) {
+  // Scintilla sets its scroll bars for its text as it is told its size; a
+  // text that changed while the pane was hidden or held leaves them as they
+  // were, so that a long text cannot be scrolled with the mouse until the
+  // window is resized.
+  RECT client{};
+  GetClientRect(pane, &client);
+  SendMessageW(pane, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
 }
 
 void PageControl::SetCaption(Page page, const std::string& caption) {

@@ -51,6 +51,8 @@ class PageControl {
   HWND MakePane(HWND owner, const LayoutEntry& layout);
   // Shows the pane of the page the tabs have selected.
   void ShowPane(Page page);
+  // Sets the pane's scroll bars for the text it holds now.
+  static void SetScrollBars(HWND pane);
 
   HWND tabs_ = nullptr;
   HWND sourcePane_ = nullptr;

@@ -68,10 +68,7 @@ void TfrmConverter::Create(int show) {
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                             windowClass.hInstance, this);
   if (window_ == nullptr) throw std::runtime_error("the window could not be made");
-  for (const auto& [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
-    SendMessageW(window_, WM_SETICON, static_cast<WPARAM>(kind),
-                 reinterpret_cast<LPARAM>(LoadIconResource(L"IMG_ICON", GetSystemMetrics(metric))));
-  }
+  GiveProgramIcon(window_);
   CreateControls();
   try {
     logic_.Start();

@@ -485,6 +485,35 @@ TEST(MenuKeys, TheInformationDialogsPagesTurnByKeys) {
   CurrentWindowSeams().dialogObserver = observer;
   EXPECT_EQ(seen, (std::vector<std::string>{"1 SysTabControl32", "0 SysTabControl32",
                                             "1 SysTabControl32", "0 SysTabControl32"}));
+
+// The program's own dialogs, the message dialogs, the error box and the
+// information dialog, carry the program's icon in their frame, the one the
+// main window carries, not the system's default.
+TEST(OwnDialogs, CarryTheProgramsIcon) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.Start();
+  const HWND window = driver.Window().Handle();
+  const auto icons = [](HWND shown) {
+    return std::pair{SendMessageW(shown, WM_GETICON, ICON_BIG, 0),
+                     SendMessageW(shown, WM_GETICON, ICON_SMALL, 0)};
+  };
+  const auto own = icons(window);
+  ASSERT_NE(own.first, 0);
+  ASSERT_NE(own.second, 0);
+  std::vector<std::pair<LRESULT, LRESULT>> seen;
+  CurrentWindowSeams().dialogObserver = [&](HWND dialog) {
+    seen.push_back(icons(dialog));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+  ShowMessageDialog(window, DescribeMessage("Wollen Sie VEROVEV.HEX wirklich "
+                                            "\u00fcberschreiben?",
+                                            MessageKind::Confirmation, kButtonOK));
+  ShowMessageDialog(window, DescribeErrorBox("Datei C:\\a.hex kann nicht geöffnet werden",
+                                             "Das System kann die Datei nicht finden."));
+  SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(driver.Window().Menus().Id("mnuInfo")), 0);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const auto& dialog : seen) EXPECT_EQ(dialog, own);
 }
 
 // A pane in view takes a big text piece by piece, at Open and at a second
@@ -567,6 +596,58 @@ INSTANTIATE_TEST_SUITE_P(Texts, PiecesInView,
                          [](const testing::TestParamInfo<InViewCase>& row) {
                            return std::string(row.param.name);
                          });
+
+// After a Convert the target page comes into view with its text, and a
+// text longer than the pane shows its vertical scroll bar at once, with the
+// range of all its lines, for a mouse to scroll it; at the first Convert
+// and at the next, for a short text and for one that goes in many pieces.
+struct ScrollCase {
+  const char* name;
+  std::size_t records;
+  int converts;
+};
+
+class ConvertedText : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ConvertedText, ShowsItsScrollBar) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  const ScrollCase& c = GetParam();
+  const std::string record = ":1000000082B70EEE7F1A5039BEF07EC2347F066E0E\r\n";
+  std::string file;
+  for (std::size_t i = 0; i < c.records; ++i) file += record;
+  file += ":00000001FF\r\n";
+  WinDriver driver;
+  driver.PutFile("in.hex", file);
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  window.OpenFromCommandLine(Wide(driver.WorkFolder() + "in.hex"));
+  for (int i = 0; i < c.converts; ++i) {
+    SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuConvert")),
+                 0);
+  }
+  ASSERT_EQ(driver.Observe("dialogs"), "");
+  ASSERT_EQ(driver.Observe("shown"), "1");
+  const HWND pane = window.PaneWindow(Page::Target);
+  ASSERT_TRUE(IsWindowVisible(pane));
+  // What waits to be painted is painted, as the message loop would.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof(bar);
+  ASSERT_TRUE(GetScrollBarInfo(pane, OBJID_VSCROLL, &bar));
+  EXPECT_EQ(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u) << "no vertical scroll bar";
+  EXPECT_NE(GetWindowLongPtrW(pane, GWL_STYLE) & WS_VSCROLL, 0);
+  SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(pane, SB_VERT, &info);
+  EXPECT_EQ(info.nMax, static_cast<int>(SendMessageW(pane, SCI_GETLINECOUNT, 0, 0)) - 1);
+  EXPECT_LT(static_cast<int>(info.nPage), info.nMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConvertedText,
+    testing::Values(ScrollCase{"hundred_lines", 99, 1}, ScrollCase{"hundred_lines_again", 99, 2},
+                    ScrollCase{"big", 48000, 1}, ScrollCase{"big_again", 48000, 2}),
+    [](const testing::TestParamInfo<ScrollCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace quarnel

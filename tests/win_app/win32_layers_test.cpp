@@ -18,7 +18,10 @@
 #include "pane/scintilla_text.h"
 #include "resources/settings_texts.h"
 #include "test_files.h"
+#include "win_app/command_line.h"
+#include "win_app/drawn_text.h"
 #include "win_app/images.h"
+#include "win_app/info_controls.h"
 #include "win_app/message_dialog.h"
 #include "win_app/test_seams.h"
 #include "win_platform/registry_keys.h"
@@ -183,6 +186,119 @@ TEST(Resources, TheStringTableIsTheLinuxWindowsOwn) {
 
 TEST(Resources, TheVersionIsTheProjectsOne) { EXPECT_EQ(OwnFileVersion(), QUARNEL_VERSION_TEXT); }
 
+// What a program said and how it ended; `ended` is false when it was still
+// running after the time it was given, and was stopped.
+struct ProgramRun {
+  bool ended = false;
+  DWORD status = 0;
+  std::string output;
+  std::string errors;
+};
+
+// Runs a program of the build with `arguments`, its output and error
+// output into pipes of their own.
+ProgramRun RunProgram(std::string program, const std::wstring& arguments) {
+  std::replace(program.begin(), program.end(), '/', '\\');
+  const std::wstring name = L"Z:" + std::wstring(program.begin(), program.end());
+  SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  CreatePipe(&outRead, &outWrite, &inherited, 1 << 16);
+  CreatePipe(&errRead, &errWrite, &inherited, 1 << 16);
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW start{};
+  start.cb = sizeof(start);
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  start.hStdOutput = outWrite;
+  start.hStdError = errWrite;
+  std::wstring line = L"\"" + name + L"\" " + arguments;
+  PROCESS_INFORMATION process{};
+  ProgramRun run;
+  const bool made = CreateProcessW(name.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   nullptr, &start, &process);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  if (made) {
+    run.ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+    if (!run.ended) {
+      TerminateProcess(process.hProcess, 99);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(process.hProcess, &run.status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (auto [pipe, text] : {std::pair{outRead, &run.output}, std::pair{errRead, &run.errors}}) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      text->append(buffer, got);
+    CloseHandle(pipe);
+  }
+  return run;
+}
+
+struct AnswerCase {
+  const char* name;
+  const wchar_t* arguments;
+  DWORD status;
+  std::string output;  // how the output starts
+  std::string errors;  // how the error output starts
+};
+
+class WindowAnswers : public testing::TestWithParam<AnswerCase> {};
+
+// The window program answers --help, --version and a wrong option on the
+// output it was given and ends, as the Linux window does, instead of
+// opening a window with a file of that name.
+TEST_P(WindowAnswers, WithoutAWindow) {
+  const AnswerCase& c = GetParam();
+  const ProgramRun run = RunProgram(QUARNEL_WINDOW_EXE, c.arguments);
+  ASSERT_TRUE(run.ended) << "the window program did not end";
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.output.substr(0, c.output.size()), c.output);
+  EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors);
+  EXPECT_EQ(run.output.empty(), c.output.empty());
+  EXPECT_EQ(run.errors.empty(), c.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WindowAnswers,
+    testing::Values(AnswerCase{"version", L"--version", 0,
+                               "quarnel " QUARNEL_VERSION_TEXT "\nCopyright (C) ", ""},
+                    AnswerCase{"help", L"--help", 0,
+                               "Usage: quarnel [FILE]\n       quarnel --help | --version\n", ""},
+                    AnswerCase{"version_after_a_file", L"a.hex --version", 0, "quarnel ", ""},
+                    AnswerCase{"unknown_option", L"--lenient", 2, "",
+                               "quarnel: unknown option '--lenient'\nUsage: quarnel [FILE]\n"}),
+    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+
+struct FileCase {
+  const char* name;
+  std::vector<std::wstring> arguments;
+  std::wstring file;
+};
+
+class WindowFiles : public testing::TestWithParam<FileCase> {};
+
+// What is no option is the file the window opens: after "--" a name that
+// looks like one too.
+TEST_P(WindowFiles, AreOpened) {
+  const FileCase& c = GetParam();
+  const CommandLine read = ReadCommandLine(c.arguments);
+  EXPECT_FALSE(read.answer);
+  EXPECT_EQ(read.file, c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowFiles,
+    testing::Values(FileCase{"none", {}, L""}, FileCase{"one", {L"C:\\a.hex"}, L"C:\\a.hex"},
+                    FileCase{"the_first_of_two", {L"a.hex", L"b.hex"}, L"a.hex"},
+                    FileCase{"a_dash", {L"-"}, L"-"},
+                    FileCase{"after_the_end_of_options", {L"--", L"--version"}, L"--version"}),
+    [](const testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
+
 TEST(SystemFacts, TheSystemTellsItsVersionAndMemory) {
   const OsVersionRecord os = QueryOsVersion();
   EXPECT_EQ(os.platformId, 2u);  // the NT family
@@ -337,6 +453,142 @@ TEST(MessageDialogs, ALongNameFitsTheScreen) {
   EXPECT_EQ(caption, L"Quarnel");
   EXPECT_LE(shown.right - shown.left, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
   EXPECT_GE(shown.left, 0);
+}
+
+// How much ink `paint` puts on a picture of the dialogs' face colour: the
+// darkness of every pixel summed, so that a glyph cut short counts less
+// wherever the lines break.
+template <typename Paint>
+long long Ink(HDC reference, Paint paint, int ground = COLOR_BTNFACE) {
+  constexpr int kWidth = 2400, kHeight = 300;
+  HDC memory = CreateCompatibleDC(reference);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(memory, picture);
+  RECT all{0, 0, kWidth, kHeight};
+  FillRect(memory, &all, GetSysColorBrush(ground));
+  paint(memory);
+  GdiFlush();
+  const long long face = GetGValue(GetSysColor(ground));
+  long long ink = 0;
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int i = 0; i < kWidth * kHeight; ++i) ink += std::max(0LL, face - ((pixels[i] >> 8) & 0xFF));
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  return ink;
+}
+
+class MessageTexts : public testing::TestWithParam<std::string> {};
+
+// The text of a message dialog shows whole, its last character too: what
+// its control paints holds as much ink as the text drawn on one line,
+// unclipped, in the same font.
+TEST_P(MessageTexts, ShowWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  std::wstring shown;
+  long long painted = 0;
+  long long whole = 0;
+  CurrentWindowSeams().dialogObserver = [&](HWND dialog) {
+    const HWND text = GetDlgItem(dialog, 100);
+    wchar_t buffer[4096] = L"";
+    shown.assign(buffer, static_cast<std::size_t>(GetWindowTextW(text, buffer, 4096)));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(text);
+    painted = Ink(dc, [&](HDC memory) {
+      SendMessageW(text, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    });
+    whole = Ink(dc, [&](HDC memory) {
+      const HGDIOBJ old = SelectObject(memory, font);
+      SetBkMode(memory, TRANSPARENT);
+      SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+      RECT line{0, 0, 2400, 100};
+      DrawTextW(memory, shown.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+      SelectObject(memory, old);
+    });
+    ReleaseDC(text, dc);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
+  ShowMessageDialog(nullptr,
+                    DescribeErrorBox(GetParam(), "Das System kann die Datei nicht finden."));
+  CurrentWindowSeams() = {};
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(whole, 0);
+  EXPECT_EQ(painted, whole) << Narrow(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageTexts,
+    testing::Values("Datei Z:\\work\\wt\\a45-win\\build-windows\\tests\\win_app\\--version kann "
+                    "nicht ge\u00f6ffnet werden",
+                    "Datei C:\\Users\\Test\\www.intel.com\\wwwwwwww.hex kann nicht ge\u00f6ffnet "
+                    "werden",
+                    "Datei C:\\" + std::string(150, 'w') + " " + std::string(60, 'w') +
+                        ".hex kann nicht erstellt werden"));
+
+// A window that owns tool tips answers their custom drawing as the
+// program's dialogs do.
+LRESULT CALLBACK TipOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == NM_CUSTOMDRAW)
+    return UnclipTip(*reinterpret_cast<NMTTCUSTOMDRAW*>(lParam));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A hint shows whole in its tool tip: the tip, shown, paints at least as
+// much ink as its text drawn unclipped in the tip's font.
+TEST(ToolTips, ShowTheirTextWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = &TipOwner;
+  kind.hInstance = GetModuleHandleW(nullptr);
+  kind.lpszClassName = L"QuarnelTipOwner";
+  RegisterClassW(&kind);
+  for (const std::wstring& text :
+       {std::wstring(L"www.intel.com"), std::wstring(L"Das System kann die Datei nicht finden.")}) {
+    const HWND owner = CreateWindowExW(0, kind.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100,
+                                       300, 100, nullptr, nullptr, kind.hInstance, nullptr);
+    const HWND tips = MakeToolTips(owner);
+    // A tip that shows at once where it is told, with the margin every tip
+    // of the program's gets.
+    std::wstring shown = text;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = owner;
+    tool.uId = 1;
+    tool.lpszText = shown.data();
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    FitTipMargin(tips, text);
+    SendMessageW(tips, TTM_TRACKPOSITION, 0, MAKELPARAM(200, 200));
+    SendMessageW(tips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(tips, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(tips);
+    const long long painted = Ink(
+        dc,
+        [&](HDC memory) {
+          SendMessageW(tips, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+        },
+        COLOR_INFOBK);
+    const long long whole = Ink(
+        dc,
+        [&](HDC memory) {
+          const HGDIOBJ old = SelectObject(memory, font);
+          SetBkMode(memory, TRANSPARENT);
+          SetTextColor(memory, GetSysColor(COLOR_INFOTEXT));
+          RECT line{10, 2, 2400, 100};
+          DrawTextW(memory, text.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+          SelectObject(memory, old);
+        },
+        COLOR_INFOBK);
+    ReleaseDC(tips, dc);
+    EXPECT_GT(whole, 0);
+    // The tip's frame adds ink of its own.
+    EXPECT_GE(painted, whole) << Narrow(text);
+    DestroyWindow(tips);
+    DestroyWindow(owner);
+  }
 }
 
 const std::vector<std::wstring> kYesNo = {L"&Ja", L"&Nein"};
