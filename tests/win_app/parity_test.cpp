@@ -485,6 +485,7 @@ TEST(MenuKeys, TheInformationDialogsPagesTurnByKeys) {
   CurrentWindowSeams().dialogObserver = observer;
   EXPECT_EQ(seen, (std::vector<std::string>{"1 SysTabControl32", "0 SysTabControl32",
                                             "1 SysTabControl32", "0 SysTabControl32"}));
+}
 
 // The program's own dialogs, the message dialogs, the error box and the
 // information dialog, carry the program's icon in their frame, the one the
