@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "logic/text_colours.h"
 #include "qt_desktop/launcher.h"
 #include "qt_desktop/window_frame.h"
 #include "qt_info/jpeg_decoder.h"
@@ -101,10 +102,16 @@ void TfrmInfo::changeEvent(QEvent* event) {
 
 namespace {
 
-// The contrast a link's colour must reach on its background, and a text's
-// over the picture on the picture's mean colour under it.
+// The contrast a link's colour must reach on its background.
 constexpr double kLinkContrast = 7.0;
-constexpr double kOverPictureContrast = 5.0;
+
+QColor OverPictureColour(const QColor& beneath) {
+  const QColor rgb = beneath.toRgb();
+  const Rgb text =
+      TextOverPicture({static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+                       static_cast<std::uint8_t>(rgb.blue())});
+  return QColor(text.red, text.green, text.blue);
+}
 
 }  // namespace
 
@@ -174,12 +181,11 @@ void TfrmInfo::KeepTextsReadable() {
           design.isValid() ? design.value<QColor>() : palette().color(QPalette::WindowText);
       // A link's thin glyphs are drawn lighter than their colour at their
       // edges: it is asked for more, so that it reads as well as the rest.
-      // One over the picture, which varies under it and is drawn smoothed at
-      // every scale, is given some room too.
-      const double minimum = qobject_cast<TSpeedButton*>(text) ? kLinkContrast
-                             : OverPicture(text)               ? kOverPictureContrast
-                                                               : 4.5;
-      const QColor readable = ReadableOn(wanted, BackgroundBehind(text, pages), minimum);
+      const double minimum = qobject_cast<TSpeedButton*>(text) ? kLinkContrast : 4.5;
+      const QColor behind = BackgroundBehind(text, pages);
+      // A text over the picture takes the colour every view gives it there.
+      const QColor readable =
+          OverPicture(text) ? OverPictureColour(behind) : ReadableOn(wanted, behind, minimum);
       QPalette colours = text->palette();
       colours.setColor(QPalette::WindowText, readable);
       colours.setColor(QPalette::ButtonText, readable);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "logic/long_work.h"
+#include "logic/text_colours.h"
 #include "web_page/quarnel_unit.h"
 
 namespace {
@@ -47,6 +48,15 @@ EMSCRIPTEN_KEEPALIVE void quarnel_activated() {
 EMSCRIPTEN_KEEPALIVE void quarnel_set_work_pace(double quietMs, double updateMs) {
   quarnel::CurrentWorkPace().quietMs = static_cast<std::int64_t>(quietMs);
   quarnel::CurrentWorkPace().updateMs = static_cast<std::int64_t>(updateMs);
+}
+
+// The colour of a text over the information picture, 0xRRGGBB, from the
+// mean colour the page measured beneath it.
+EMSCRIPTEN_KEEPALIVE int quarnel_text_over_picture(int red, int green, int blue) {
+  const quarnel::Rgb text =
+      quarnel::TextOverPicture({static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                                static_cast<std::uint8_t>(blue)});
+  return text.red << 16 | text.green << 8 | text.blue;
 }
 
 EMSCRIPTEN_KEEPALIVE int quarnel_ended() { return frmConverter && frmConverter->Ended() ? 1 : 0; }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <map>
 
 #include "dark_palette.h"
 #include "fresh_settings.h"
@@ -260,6 +261,30 @@ class DesktopFitTest : public QObject {
       QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest)));
     }
     QApplication::setPalette(before);
+  }
+
+  // The texts over the information picture take their colour from the
+  // picture alone, as every view does: black or white, whichever stands out
+  // more, the same on a light desktop and a dark one.
+  void textsOverThePictureFollowThePicture() {
+    const QPalette light = QApplication::palette();
+    std::map<QString, QColor> seen[2];
+    for (const bool dark : {false, true}) {
+      QApplication::setPalette(dark ? DarkPalette() : light);
+      TfrmConverter window;
+      TfrmInfo info(&window);
+      info.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&info));
+      for (const char* name : {"Label14", "Label15", "Label16"}) {
+        const QColor colour = info.findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
+        QVERIFY2(colour == QColor(Qt::black) || colour == QColor(Qt::white),
+                 qPrintable(QString("%1: %2").arg(name, colour.name())));
+        seen[dark][name] = colour;
+      }
+      info.hide();
+    }
+    QApplication::setPalette(light);
+    QVERIFY(seen[0] == seen[1]);
   }
 
   // Every text of the information dialog reads at a contrast of 4.5:1 or
