@@ -69,4 +69,11 @@ StoredBounds WithStoredValue(const std::optional<StoredBounds>& wanted, const Ou
   return bounds;
 }
 
+OuterSize SmallestOuterSize(ClientExtent menuBarEnd, ClientExtent pageTabsEnd, int below,
+                            const FrameMargins& frame) {
+  const int width = std::max({0, menuBarEnd.right, pageTabsEnd.right});
+  const int height = std::max({0, menuBarEnd.bottom, pageTabsEnd.bottom}) + std::max(0, below);
+  return {width + frame.left + frame.right, height + frame.top + frame.bottom};
+}
+
 }  // namespace quarnel

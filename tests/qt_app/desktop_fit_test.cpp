@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <map>
 
 #include "dark_palette.h"
@@ -16,6 +17,7 @@
 #include "qt_app/quarnel_unit.h"
 #include "qt_info/Info_Unit.h"
 #include "qt_test_main.h"
+#include "qt_widgets/MenuBar.h"
 #include "qt_widgets/components.h"
 #include "qt_widgets/form_language.h"
 #include "qt_widgets/readable_colour.h"
@@ -261,6 +263,42 @@ class DesktopFitTest : public QObject {
       QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest)));
     }
     QApplication::setPalette(before);
+  }
+
+  // Shrunk as far as it goes, the window still shows every menu bar button
+  // and every page tab whole, with the status bar below them; a long page
+  // caption widens what it keeps.
+  void shrunkWindowKeepsMenuBarAndTabs_data() {
+    QTest::addColumn<QString>("targetCaption");
+    QTest::newRow("designed captions") << QString();
+    QTest::newRow("long target caption") << QString("VEROVEV - a_rather_long_file_name.lst");
+  }
+
+  void shrunkWindowKeepsMenuBarAndTabs() {
+    QFETCH(QString, targetCaption);
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!targetCaption.isEmpty()) {
+      window.TabSheet2->SetCaption(targetCaption);
+      window.KeepContentsWhole();
+    }
+    window.resize(1, 1);
+    const QRect client = window.rect();
+    for (QToolButton* button : window.MenuBar1->Buttons()) {
+      if (!button->isVisibleTo(&window)) continue;
+      const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
+      QVERIFY2(client.contains(shown), qPrintable(button->text()));
+    }
+    QTabBar* tabs = window.PageControl1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect tab = tabs->tabRect(i).translated(tabs->mapTo(&window, QPoint(0, 0)));
+      QVERIFY2(client.contains(tab), qPrintable(tabs->tabText(i)));
+    }
+    // Not one of them cut short or scrolled away.
+    QVERIFY(tabs->width() >= tabs->sizeHint().width());
+    const QRect tabRow(tabs->mapTo(&window, QPoint(0, 0)), tabs->size());
+    QVERIFY(tabRow.bottom() + window.StatusBar1->height() <= client.bottom() + 1);
   }
 
   // The texts over the information picture take their colour from the
