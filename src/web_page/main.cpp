@@ -4,11 +4,13 @@
 // user (they are called as asynchronous calls), the panes' are immediate.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "logic/long_work.h"
 #include "logic/text_colours.h"
+#include "web_page/page_bridge.h"
 #include "web_page/quarnel_unit.h"
 
 namespace {
@@ -48,6 +50,13 @@ EMSCRIPTEN_KEEPALIVE void quarnel_activated() {
 EMSCRIPTEN_KEEPALIVE void quarnel_set_work_pace(double quietMs, double updateMs) {
   quarnel::CurrentWorkPace().quietMs = static_cast<std::int64_t>(quietMs);
   quarnel::CurrentWorkPace().updateMs = static_cast<std::int64_t>(updateMs);
+}
+
+// The smallest frame, its width in the upper 16 bits and its height in the
+// lower: what the user may shrink the window to.
+EMSCRIPTEN_KEEPALIVE int quarnel_smallest_frame() {
+  const quarnel::OuterSize smallest = quarnel::page::SmallestFrame();
+  return std::min(smallest.width, 0x7fff) << 16 | std::min(smallest.height, 0xffff);
 }
 
 // The colour of a text over the information picture, 0xRRGGBB, from the
