@@ -204,6 +204,9 @@ describe("language", () => {
     await page.page.mouse.move(1, 1, { steps: 4 });
     await page.page.mouse.up();
     assert.deepEqual(await whole(), []);
+    // No more is kept than that: the frame is far narrower than designed.
+    const bounds = await page.frameBounds();
+    assert.ok(bounds.width < 300 && bounds.height < 200, JSON.stringify(bounds));
     await page.close();
   });
 

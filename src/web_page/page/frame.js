@@ -81,9 +81,14 @@ function startMove(event) {
 // bar's height, and the frame's width and height around the client area.
 function mustShow() {
   const client = elements.client.getBoundingClientRect();
+  // The bars stretch with the window: where their last item ends counts,
+  // each item at its own width.
   const end = (element) => {
     const box = element.getBoundingClientRect();
-    return [Math.ceil(box.left - client.left + element.scrollWidth), Math.ceil(box.bottom - client.top)];
+    let right = box.left;
+    for (const item of element.querySelectorAll(":scope > .menu-button, :scope > .tab"))
+      right = Math.max(right, item.getBoundingClientRect().right);
+    return [Math.ceil(right - client.left), Math.ceil(box.bottom - client.top)];
   };
   const frame = elements.frmConverter;
   return [...end(elements.MenuBar1), ...end(elements["PageControl1.tabs"]), elements.StatusBar1.offsetHeight,
