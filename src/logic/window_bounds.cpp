@@ -45,8 +45,8 @@ OuterRect BoundsToStore(WindowState state, const OuterRect& current, const Outer
 }
 
 OuterRect CentredOn(int width, int height, const OuterRect& screen) {
-  return {screen.left + (screen.width - width) / 2, screen.top + (screen.height - height) / 2,
-          width, height};
+  return {screen.left + std::max(0, (screen.width - width) / 2),
+          screen.top + std::max(0, (screen.height - height) / 2), width, height};
 }
 
 StoredBounds WithStoredValue(const std::optional<StoredBounds>& wanted, const OuterRect& now,

@@ -83,7 +83,9 @@ enum class WindowState { Normal, Maximized, Minimized };
 // it comes back to (the system parks it far off the screen meanwhile).
 OuterRect BoundsToStore(WindowState state, const OuterRect& current, const OuterRect& restored);
 
-// A window of `width` x `height` centred on `screen`, frame included.
+// A window of `width` x `height` centred on `screen`, frame included; one
+// wider or taller than the screen starts at its left or top edge, so that
+// its title bar stays in reach.
 OuterRect CentredOn(int width, int height, const OuterRect& screen);
 
 // The rectangle the settings give, as they give it: one value at a time.

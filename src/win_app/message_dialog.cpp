@@ -42,13 +42,14 @@ void Layout(HWND dialog, const DialogState& state) {
   DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &measured,
             DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
   // Each button at least as wide as the widest caption of the set.
-  int buttonWidth = Scaled(75);
+  int widestCaption = 0;
   for (const MessageButton& button : description.buttons) {
     RECT caption{0, 0, 0, 0};
     const std::wstring text = Wide(button.caption);
     DrawTextW(dc, text.c_str(), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
-    buttonWidth = std::max(buttonWidth, static_cast<int>(caption.right) + Scaled(16));
+    widestCaption = std::max(widestCaption, static_cast<int>(caption.right));
   }
+  const int buttonWidth = MessageButtonWidth(widestCaption, Scaled(96) / 96.0);
   // Never narrower than the caption needs beside the close box.
   RECT title{0, 0, 0, 0};
   const std::wstring caption = Wide(description.caption);

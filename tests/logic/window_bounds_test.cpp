@@ -80,6 +80,9 @@ TEST(WindowBounds, StoredValuesComeOneAtATime) {
 TEST(WindowBounds, CentredOnTheScreen) {
   EXPECT_EQ(CentredOn(471, 465, {0, 0, 1280, 1024}), (OuterRect{404, 279, 471, 465}));
   EXPECT_EQ(CentredOn(300, 200, {1280, 200, 1920, 1200}), (OuterRect{2090, 700, 300, 200}));
+  // Bigger than the screen: the title bar stays on it.
+  EXPECT_EQ(CentredOn(1400, 1100, {1280, 200, 1280, 1024}), (OuterRect{1280, 200, 1400, 1100}));
+  EXPECT_EQ(CentredOn(1400, 500, {0, 0, 1280, 1024}), (OuterRect{0, 262, 1400, 500}));
 }
 
 struct SmallestCase {
