@@ -50,6 +50,11 @@ class ERegistryException : public Failure {
   using Failure::Failure;
 };
 
+// What a pane's insertion that did not land whole raises, and so what a
+// conversion that runs out of memory while filling the target says: its
+// only step that can fail is adding lines to that pane.
+inline constexpr const char* kInsertFailedText = "Fehler bei Einfügen von RichEdit-Zeile";
+
 // What the error box says of running out of memory, and a pane of a text
 // bigger than it can hold.
 inline constexpr const char* kOutOfMemoryText = "Zu wenig Arbeitsspeicher";

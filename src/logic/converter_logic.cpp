@@ -1,7 +1,10 @@
 #include "logic/converter_logic.h"
 
+#include <new>
+
 #include "convert/piece_pass.h"
 #include "convert/quarnel_funct_unit.h"
+#include "failure/failure.h"
 #include "logic/sprache.h"
 
 namespace quarnel {
@@ -224,12 +227,21 @@ void ConverterLogic::Convert() {
   {
     LongWork work(view_, kConvertingText);
     const std::string_view source = view_.SourceText();
-    view_.ReserveTarget(ConvertedSizeBound(direction, source.size()));
-    outcome = ConvertInBlocks(source, direction, [&](std::string_view converted, std::size_t done) {
-      view_.AppendTarget(converted);
-      work.Report(static_cast<std::int64_t>(done), static_cast<std::int64_t>(source.size()));
-      return true;
-    });
+    // Memory runs out while the target fills, wherever the allocation that
+    // fails happens to stand (in the pane, its index, the pass's buffers):
+    // the user is told that the lines could not be added, in every window
+    // alike, and what was added stays.
+    try {
+      view_.ReserveTarget(ConvertedSizeBound(direction, source.size()));
+      outcome =
+          ConvertInBlocks(source, direction, [&](std::string_view converted, std::size_t done) {
+            view_.AppendTarget(converted);
+            work.Report(static_cast<std::int64_t>(done), static_cast<std::int64_t>(source.size()));
+            return true;
+          });
+    } catch (const std::bad_alloc&) {
+      throw EOutOfResources(kInsertFailedText);
+    }
   }
 
   if (outcome.completed) {

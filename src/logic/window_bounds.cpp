@@ -45,8 +45,8 @@ OuterRect BoundsToStore(WindowState state, const OuterRect& current, const Outer
 }
 
 OuterRect CentredOn(int width, int height, const OuterRect& screen) {
-  return {screen.left + (screen.width - width) / 2, screen.top + (screen.height - height) / 2,
-          width, height};
+  return {screen.left + std::max(0, (screen.width - width) / 2),
+          screen.top + std::max(0, (screen.height - height) / 2), width, height};
 }
 
 StoredBounds WithStoredValue(const std::optional<StoredBounds>& wanted, const OuterRect& now,
@@ -67,6 +67,13 @@ StoredBounds WithStoredValue(const std::optional<StoredBounds>& wanted, const Ou
       break;
   }
   return bounds;
+}
+
+OuterSize SmallestOuterSize(ClientExtent menuBarEnd, ClientExtent pageTabsEnd, int below,
+                            const FrameMargins& frame) {
+  const int width = std::max({0, menuBarEnd.right, pageTabsEnd.right});
+  const int height = std::max({0, menuBarEnd.bottom, pageTabsEnd.bottom}) + std::max(0, below);
+  return {width + frame.left + frame.right, height + frame.top + frame.bottom};
 }
 
 }  // namespace quarnel

@@ -43,6 +43,37 @@ struct Desktop {
 OuterRect UsableBounds(const StoredBounds& stored, int minimumWidth, int minimumHeight,
                        const Desktop& desktop);
 
+// A window's outer size, its frame included, in screen pixels.
+struct OuterSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const OuterSize&, const OuterSize&) = default;
+};
+
+// How far a point of the client area lies from its top left corner.
+struct ClientExtent {
+  int right = 0;
+  int bottom = 0;
+};
+
+// The thickness of a window's frame on each side, title bar included.
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// The smallest outer size of the main window, the same in every view: the
+// client area reaches where the menu bar's buttons end and where the page
+// tabs end, so that both stay whole, and holds below them the bars docked
+// at the bottom (`below` high: the status bar); the frame is added. Each
+// view measures these at its own scale and font and passes them in; the
+// user cannot make the window smaller, and a stored smaller size becomes
+// this one at the next start (UsableBounds).
+OuterSize SmallestOuterSize(ClientExtent menuBarEnd, ClientExtent pageTabsEnd, int below,
+                            const FrameMargins& frame);
+
 // The state of the main window as a close finds it.
 enum class WindowState { Normal, Maximized, Minimized };
 
@@ -52,7 +83,9 @@ enum class WindowState { Normal, Maximized, Minimized };
 // it comes back to (the system parks it far off the screen meanwhile).
 OuterRect BoundsToStore(WindowState state, const OuterRect& current, const OuterRect& restored);
 
-// A window of `width` x `height` centred on `screen`, frame included.
+// A window of `width` x `height` centred on `screen`, frame included; one
+// wider or taller than the screen starts at its left or top edge, so that
+// its title bar stays in reach.
 OuterRect CentredOn(int width, int height, const OuterRect& screen);
 
 // The rectangle the settings give, as they give it: one value at a time.

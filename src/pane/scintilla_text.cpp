@@ -23,7 +23,7 @@ namespace {
 
 std::uintptr_t U(std::int64_t value) { return static_cast<std::uintptr_t>(value); }
 
-EOutOfResources NotStored() { return EOutOfResources("Fehler bei Einfügen von RichEdit-Zeile"); }
+EOutOfResources NotStored() { return EOutOfResources(kInsertFailedText); }
 
 EOutOfResources TooBig() { return EOutOfResources(kOutOfMemoryText); }
 

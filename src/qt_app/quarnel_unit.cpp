@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -70,7 +71,14 @@ class SettingsFileKeys : public SettingsKeys {
 
 TfrmConverter::TfrmConverter(QWidget* parent)
     : QWidget(parent), placement_(this, [this] {
-        return MenuBar1->mapTo(this, QPoint(MenuBar1->ContentWidth(), MenuBar1->height()));
+        const QPoint menuBar =
+            MenuBar1->mapTo(this, QPoint(MenuBar1->ContentWidth(), MenuBar1->height()));
+        const QTabBar* tabs = PageControl1->tabBar();
+        const QPoint pageTabs =
+            tabs->mapTo(this, QPoint(tabs->sizeHint().width(), tabs->sizeHint().height()));
+        return MustShow{{menuBar.x(), menuBar.y()},
+                        {pageTabs.x(), pageTabs.y()},
+                        StatusBar1->isVisibleTo(this) ? StatusBar1->height() : 0};
       }) {
   RegisterAppComponents();
   const QList<QObject*> components = LoadFormLayout(this, ":/forms/frmConverter.form");
@@ -176,7 +184,10 @@ QRect TfrmConverter::OuterBounds() const { return placement_.OuterBounds(); }
 
 QSize TfrmConverter::MinimumOuterSize() const { return placement_.MinimumOuterSize(); }
 
+void TfrmConverter::KeepContentsWhole() { setMinimumSize(placement_.MinimumClientSize()); }
+
 void TfrmConverter::showEvent(QShowEvent* event) {
+  KeepContentsWhole();
   placement_.Showing(event->spontaneous());
   QWidget::showEvent(event);
 }
@@ -278,6 +289,7 @@ Page TfrmConverter::ShownPage() {
 
 void TfrmConverter::SetPageCaption(Page page, const std::string& caption) {
   Sheet(page)->SetCaption(FromUtf8(caption));
+  KeepContentsWhole();
 }
 
 void TfrmConverter::SetEnabled(std::string_view control, bool enabled) {
@@ -302,7 +314,10 @@ void TfrmConverter::SetHint(std::string_view toolButton, const std::string& hint
 
 void TfrmConverter::DropMenuBar() { MenuBar1->SetMenu(nullptr); }
 
-void TfrmConverter::RebuildMenuBar() { MenuBar1->SetMenu(MainMenu1); }
+void TfrmConverter::RebuildMenuBar() {
+  MenuBar1->SetMenu(MainMenu1);
+  KeepContentsWhole();
+}
 
 void TfrmConverter::SetTitle(const std::string& title) { setWindowTitle(FromUtf8(title)); }
 

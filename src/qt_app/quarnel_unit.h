@@ -85,6 +85,9 @@ class TfrmConverter : public QWidget, public HandlerTarget, private ConverterVie
   // the smallest outer size the settings may give it (see WindowPlacement).
   QRect OuterBounds() const;
   QSize MinimumOuterSize() const;
+  // The user cannot shrink the window past what keeps the menu bar and the
+  // page tabs whole; told again whenever their captions change.
+  void KeepContentsWhole();
   // True once the window stands as its frame lets it (see WindowPlacement).
   bool PlacementSettled() const { return placement_.Settled(); }
 

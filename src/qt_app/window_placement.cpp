@@ -37,7 +37,7 @@ Desktop CurrentDesktop() {
 
 }  // namespace
 
-WindowPlacement::WindowPlacement(QWidget* window, std::function<QPoint()> mustShow)
+WindowPlacement::WindowPlacement(QWidget* window, std::function<MustShow()> mustShow)
     : window_(window), mustShow_(std::move(mustShow)) {}
 
 QMargins WindowPlacement::FrameMargins() const {
@@ -75,11 +75,19 @@ QRect WindowPlacement::OuterBounds() const {
 }
 
 QSize WindowPlacement::MinimumOuterSize() const {
-  constexpr int kTitleBarButtons = 120;
   const QMargins frame = FrameMargins();
-  const QPoint end = mustShow_();
-  return QSize(std::max(kTitleBarButtons, end.x()) + frame.left() + frame.right(),
-               end.y() + frame.top() + frame.bottom());
+  const MustShow shown = mustShow_();
+  const OuterSize smallest =
+      SmallestOuterSize(shown.menuBarEnd, shown.pageTabsEnd, shown.below,
+                        {frame.left(), frame.top(), frame.right(), frame.bottom()});
+  return QSize(smallest.width, smallest.height);
+}
+
+QSize WindowPlacement::MinimumClientSize() const {
+  const MustShow shown = mustShow_();
+  const OuterSize smallest =
+      SmallestOuterSize(shown.menuBarEnd, shown.pageTabsEnd, shown.below, {});
+  return QSize(smallest.width, smallest.height);
 }
 
 std::optional<QPoint> WindowPlacement::UntoldPosition() const {

@@ -19,11 +19,17 @@ class QWidget;
 
 namespace quarnel {
 
+// What of the window's client area must stay in view, as measured now.
+struct MustShow {
+  ClientExtent menuBarEnd;   // where the menu bar's buttons end
+  ClientExtent pageTabsEnd;  // where the page tabs, all of them whole, end
+  int below = 0;             // the height of the bars docked at the bottom
+};
+
 class WindowPlacement {
  public:
-  // `mustShow` tells the point of the window's client area up to which its
-  // contents must stay in view (the end of the menu bar).
-  WindowPlacement(QWidget* window, std::function<QPoint()> mustShow);
+  // `mustShow` tells what of the window's contents must stay in view.
+  WindowPlacement(QWidget* window, std::function<MustShow()> mustShow);
 
   // The outer bounds. Before the window manager has framed the window, the
   // frame of the design is assumed.
@@ -33,9 +39,11 @@ class WindowPlacement {
   void SetHeight(int height);
   void SetWidth(int width);
 
-  // The smallest outer size that keeps the title bar with its buttons and
-  // the whole menu bar in view; stored sizes below it are raised to it.
+  // The smallest outer size, which keeps the menu bar and the page tabs
+  // whole (SmallestOuterSize); stored sizes below it are raised to it.
   QSize MinimumOuterSize() const;
+  // The smallest client size the user may shrink the window to.
+  QSize MinimumClientSize() const;
 
   // Where the platform cannot tell where a window is (Wayland), the place
   // the window was given before it showed, to be stored instead of a place
@@ -55,7 +63,7 @@ class WindowPlacement {
   void FitToFrame();
 
   QWidget* window_;
-  std::function<QPoint()> mustShow_;
+  std::function<MustShow()> mustShow_;
   // The outer bounds to keep once the frame is known, as they were set.
   std::optional<StoredBounds> wanted_;
   // The frame the window manager said it would draw, before the window

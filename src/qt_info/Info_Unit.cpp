@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTabBar>
 
+#include "logic/text_colours.h"
 #include "qt_desktop/launcher.h"
 #include "qt_desktop/window_frame.h"
 #include "qt_info/jpeg_decoder.h"
@@ -102,10 +103,16 @@ void TfrmInfo::changeEvent(QEvent* event) {
 
 namespace {
 
-// The contrast a link's colour must reach on its background, and a text's
-// over the picture on the picture's mean colour under it.
+// The contrast a link's colour must reach on its background.
 constexpr double kLinkContrast = 7.0;
-constexpr double kOverPictureContrast = 5.0;
+
+QColor OverPictureColour(const QColor& beneath) {
+  const QColor rgb = beneath.toRgb();
+  const Rgb text =
+      TextOverPicture({static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+                       static_cast<std::uint8_t>(rgb.blue())});
+  return QColor(text.red, text.green, text.blue);
+}
 
 }  // namespace
 
@@ -175,14 +182,12 @@ void TfrmInfo::KeepTextsReadable() {
           design.isValid() ? design.value<QColor>() : palette().color(QPalette::WindowText);
       // A link's thin glyphs are drawn lighter than their colour at their
       // edges: it is asked for more, so that it reads as well as the rest.
-      // One over the picture, which varies under it and is drawn smoothed at
-      // every scale, is given some room too.
-      const double minimum = qobject_cast<TSpeedButton*>(text) ? kLinkContrast
-                             : OverPicture(text)               ? kOverPictureContrast
-                                                               : 4.5;
+      const double minimum = qobject_cast<TSpeedButton*>(text) ? kLinkContrast : 4.5;
       const QColor behind = BackgroundBehind(text, pages);
-      // A link also stays a colour that looks like one.
-      const QColor readable = qobject_cast<TSpeedButton*>(text)
+      // A text over the picture takes the colour every view gives it there;
+      // a link also stays a colour that looks like one.
+      const QColor readable = OverPicture(text) ? OverPictureColour(behind)
+                              : qobject_cast<TSpeedButton*>(text)
                                   ? ReadableLinkOn(wanted, behind, minimum)
                                   : ReadableOn(wanted, behind, minimum);
       QPalette colours = text->palette();

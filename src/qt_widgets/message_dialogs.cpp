@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "logic/window_bounds.h"
 #include "qt_desktop/seams.h"
 #include "qt_desktop/window_frame.h"
 
@@ -187,12 +188,13 @@ class TMessageForm : public QDialog {
 
   // The buttons, all as wide as the widest, centred in a row.
   QHBoxLayout* MakeButtonRow() {
-    int widest = 75;
+    int widestCaption = 0;
     for (const MessageButton& button : description_.buttons) {
-      widest = std::max(
-          widest,
-          fontMetrics().horizontalAdvance(QString::fromStdString(button.caption).remove('&')) + 16);
+      widestCaption = std::max(
+          widestCaption,
+          fontMetrics().horizontalAdvance(QString::fromStdString(button.caption).remove('&')));
     }
+    const int widest = MessageButtonWidth(widestCaption);
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (const MessageButton& shown : description_.buttons) {
@@ -348,8 +350,11 @@ void CentreByFrame(QWidget& window) {
     const FrameExtents told = RequestFrameExtents(&window);
     frame = told.kind == FrameExtents::Kind::Known ? told.margins : KnownFrame(window);
   }
-  QRect outer = window.geometry().marginsAdded(frame);
-  outer.moveCenter(screen->geometry().center());
+  const QRect area = screen->geometry();
+  const QRect framed = window.geometry().marginsAdded(frame);
+  const OuterRect placed = CentredOn(framed.width(), framed.height(),
+                                     {area.left(), area.top(), area.width(), area.height()});
+  const QRect outer(placed.left, placed.top, placed.width, placed.height);
   // The client area, placed inside the frame: a move would place the frame
   // itself once Qt knows it, and count it twice.
   window.setGeometry(outer.marginsRemoved(frame));

@@ -1,5 +1,8 @@
 #include "resources/message_description.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quarnel {
 
 MessageDescription DescribeMessage(const std::string& text, MessageKind kind, int buttons) {
@@ -48,6 +51,11 @@ MessageDescription DescribeLaunchWarning(const std::string& text) {
   description.purpose = MessagePurpose::LaunchWarning;
   description.caption = "Fataler Dateifehler !";
   return description;
+}
+
+int MessageButtonWidth(int widestCaption, double scale) {
+  const auto scaled = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+  return std::max(scaled(75), widestCaption + scaled(16));
 }
 
 }  // namespace quarnel

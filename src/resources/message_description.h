@@ -46,6 +46,12 @@ struct MessageDescription {
   static constexpr int kWidestPerScreen = 2;
 };
 
+// How wide each button of a message dialog is, in the view's pixels: as
+// wide as the widest caption of the set (`widestCaption`, measured by the
+// view) with 8 pixels on either side, and never narrower than 75; `scale`
+// is the view's pixels per pixel at 96 dots per inch.
+int MessageButtonWidth(int widestCaption, double scale = 1.0);
+
 // The application's title, the error box's caption; no language changes it.
 inline constexpr const char* kApplicationTitle = "Quarnel";
 

@@ -4,6 +4,7 @@
 // user (they are called as asynchronous calls), the panes' are immediate.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "logic/long_work.h"
 #include "logic/menu_keys.h"
+#include "logic/text_colours.h"
+#include "web_page/page_bridge.h"
 #include "web_page/quarnel_unit.h"
 
 namespace {
@@ -61,6 +64,22 @@ EMSCRIPTEN_KEEPALIVE void quarnel_activated() {
 EMSCRIPTEN_KEEPALIVE void quarnel_set_work_pace(double quietMs, double updateMs) {
   quarnel::CurrentWorkPace().quietMs = static_cast<std::int64_t>(quietMs);
   quarnel::CurrentWorkPace().updateMs = static_cast<std::int64_t>(updateMs);
+}
+
+// The smallest frame, its width in the upper 16 bits and its height in the
+// lower: what the user may shrink the window to.
+EMSCRIPTEN_KEEPALIVE int quarnel_smallest_frame() {
+  const quarnel::OuterSize smallest = quarnel::page::SmallestFrame();
+  return std::min(smallest.width, 0x7fff) << 16 | std::min(smallest.height, 0xffff);
+}
+
+// The colour of a text over the information picture, 0xRRGGBB, from the
+// mean colour the page measured beneath it.
+EMSCRIPTEN_KEEPALIVE int quarnel_text_over_picture(int red, int green, int blue) {
+  const quarnel::Rgb text =
+      quarnel::TextOverPicture({static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                                static_cast<std::uint8_t>(blue)});
+  return text.red << 16 | text.green << 8 | text.blue;
 }
 
 EMSCRIPTEN_KEEPALIVE int quarnel_ended() { return frmConverter && frmConverter->Ended() ? 1 : 0; }

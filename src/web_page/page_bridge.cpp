@@ -43,6 +43,10 @@ EM_JS(void, page_frame_bounds, (int which, int* out), {
   HEAP32[(out >> 2) + 3] = r.height;
 });
 EM_JS(int, page_frame_state, (), { return QuarnelPage.frameState(); });
+EM_JS(void, page_must_show, (int* out), {
+  const measured = QuarnelPage.mustShow();
+  for (let i = 0; i < 7; ++i) HEAP32[(out >> 2) + i] = measured[i];
+});
 EM_JS(void, page_place_frame, (int left, int top, int width, int height),
       { QuarnelPage.placeFrame(left, top, width, height); });
 EM_JS(void, page_end_program, (), { QuarnelPage.endProgram(); });
@@ -145,6 +149,14 @@ OuterRect Viewport() { return Bounds(2); }
 int FrameState() { return page_frame_state(); }
 void PlaceFrame(const OuterRect& bounds) {
   page_place_frame(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+OuterSize SmallestFrame() {
+  // Where the menu bar and the tabs end, the status bar's height and the
+  // frame's width and height around the client area.
+  int measured[7] = {};
+  page_must_show(measured);
+  return SmallestOuterSize({measured[0], measured[1]}, {measured[2], measured[3]}, measured[4],
+                           {measured[5], measured[6], 0, 0});
 }
 void EndProgram() { page_end_program(); }
 int Message(const std::string& messageJson) { return page_message(messageJson.c_str()); }

@@ -52,6 +52,9 @@ OuterRect Viewport();
 // 0 normal, 1 maximised, 2 minimised.
 int FrameState();
 void PlaceFrame(const OuterRect& bounds);
+// The smallest frame that keeps the menu bar and the page tabs whole, as
+// the page lays them out now (SmallestOuterSize).
+OuterSize SmallestFrame();
 // The window has closed: the program has ended.
 void EndProgram();
 

@@ -173,6 +173,18 @@ Page TfrmConverter::ShownPage() { return page::ShownPage() == 1 ? Page::Target :
 
 void TfrmConverter::SetPageCaption(Page page, const std::string& caption) {
   page::SetText(page == Page::Source ? "TabSheet1" : "TabSheet2", caption);
+  KeepContentsWhole();
+}
+
+void TfrmConverter::KeepContentsWhole() {
+  // A caption that grew widens a frame that would cut it.
+  if (page::FrameState() != 0) return;
+  const OuterRect bounds = page::FrameBounds();
+  if (bounds.width <= 0 || bounds.height <= 0) return;  // not laid out yet
+  const OuterSize smallest = page::SmallestFrame();
+  if (bounds.width < smallest.width || bounds.height < smallest.height)
+    page::PlaceFrame({bounds.left, bounds.top, std::max(bounds.width, smallest.width),
+                      std::max(bounds.height, smallest.height)});
 }
 
 // The commands' controls.
@@ -214,6 +226,7 @@ void TfrmConverter::RebuildMenuBar() {
             ",\"caption\":" + JsonString(captions_[entry.name]) + '}';
   }
   page::SetMenuBar(json + ']');
+  KeepContentsWhole();
 }
 
 void TfrmConverter::SetTitle(const std::string& title) { page::SetTitle(title); }
@@ -295,8 +308,10 @@ std::optional<std::pair<int, int>> TfrmConverter::UntoldPosition() { return std:
 
 void TfrmConverter::PlaceWanted() {
   // The numbers stay as the settings gave them; the window stands where it
-  // can be reached in the page.
-  page::PlaceFrame(UsableBounds(*wanted_, 240, 120, PageDesktop()));
+  // can be reached in the page, at least as big as its menu bar and page
+  // tabs need.
+  const OuterSize smallest = page::SmallestFrame();
+  page::PlaceFrame(UsableBounds(*wanted_, smallest.width, smallest.height, PageDesktop()));
 }
 
 void TfrmConverter::Want(StoredValue which, int value) {

@@ -58,6 +58,9 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   WebPane& PaneOf(Page page) { return page == Page::Source ? source_ : target_; }
   void PlaceWanted();
   void Want(StoredValue which, int value);
+  // A frame grown to keep the menu bar and the page tabs whole when a
+  // caption widened them.
+  void KeepContentsWhole();
 
   // ConverterView
   void LoadSource(const std::string& fullName, Progress& progress) override;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "logic/text_colours.h"
 #include "win_app/drawn_text.h"
 #include "win_app/images.h"
 #include "win_app/info_controls.h"
@@ -317,7 +318,7 @@ HBITMAP TfrmInfo::PictureWithAddress(const LayoutEntry& image, RECT area) {
   HBITMAP bitmap = LoadPictureResource(L"IMG_INFO_JPG", width, height);
   if (bitmap == nullptr) return nullptr;
   // The address stands on the picture: its texts are drawn into it, each in
-  // black or white, whichever reads better on what lies below it.
+  // the colour every view gives a text over the picture.
   DIBSECTION section{};
   GetObjectW(bitmap, sizeof(section), &section);
   // The picture is made top down (LoadPictureResource), its first row first;
@@ -333,8 +334,9 @@ HBITMAP TfrmInfo::PictureWithAddress(const LayoutEntry& image, RECT area) {
     RECT text{Scaled(entry.Int("left") - imageLeft), Scaled(entry.Int("top") - imageTop),
               Scaled(entry.Int("left") - imageLeft + entry.Int("width")),
               Scaled(entry.Int("top") - imageTop + entry.Int("height"))};
-    double light = 0;
-    int counted = 0;
+    // The mean colour beneath the text; its pixels are stored blue first.
+    std::uint64_t sums[3] = {0, 0, 0};
+    std::uint64_t counted = 0;
     for (int row = std::max(0L, text.top); row < std::min<long>(height, text.bottom); ++row) {
       for (int column = std::max(0L, text.left); column < std::min<long>(width, text.right);
            ++column) {
@@ -342,12 +344,15 @@ HBITMAP TfrmInfo::PictureWithAddress(const LayoutEntry& image, RECT area) {
             pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(column)) *
                          4;
-        light += 0.0722 * pixel[0] + 0.7152 * pixel[1] + 0.2126 * pixel[2];
+        for (int channel = 0; channel < 3; ++channel) sums[channel] += pixel[channel];
         ++counted;
       }
     }
-    const bool dark = counted > 0 && light / counted < 128;
-    SetTextColor(dc, dark ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    const auto mean = [&](int channel) {
+      return static_cast<std::uint8_t>(counted > 0 ? sums[channel] / counted : 255);
+    };
+    const Rgb colour = TextOverPicture({mean(2), mean(1), mean(0)});
+    SetTextColor(dc, RGB(colour.red, colour.green, colour.blue));
     const HGDIOBJ oldFont = SelectObject(dc, FontFor(entry));
     const std::wstring caption = Wide(entry.Get("caption"));
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,

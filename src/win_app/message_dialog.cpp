@@ -51,11 +51,12 @@ void Layout(HWND dialog, DialogState& state) {
   const SIZE measured = drawn.size;
   state.breakWidth = drawn.breakWidth;
   // Each button at least as wide as the widest caption of the set.
-  int buttonWidth = Scaled(75);
+  int widestCaption = 0;
   for (const MessageButton& button : description.buttons) {
     const SIZE caption = MeasureDrawnText(dc, Wide(button.caption), DT_SINGLELINE).size;
-    buttonWidth = std::max(buttonWidth, static_cast<int>(caption.cx) + Scaled(16));
+    widestCaption = std::max(widestCaption, static_cast<int>(caption.cx));
   }
+  const int buttonWidth = MessageButtonWidth(widestCaption, Scaled(96) / 96.0);
   // Never narrower than the caption needs beside the close box.
   const SIZE title = MeasureDrawnText(dc, Wide(description.caption), DT_SINGLELINE).size;
   SelectObject(dc, old);

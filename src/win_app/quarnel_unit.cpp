@@ -142,6 +142,17 @@ LRESULT TfrmConverter::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (pages_.Tabs() != nullptr) LayOut();
       return 0;
+    case WM_GETMINMAXINFO:
+      // The user cannot shrink the window past what keeps the menu bar and
+      // the page tabs whole.
+      if (pages_.Tabs() != nullptr && statusBar_.Bar() != nullptr) {
+        const OuterSize smallest = SmallestSize();
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize.x = std::max<LONG>(limits->ptMinTrackSize.x, smallest.width);
+        limits->ptMinTrackSize.y = std::max<LONG>(limits->ptMinTrackSize.y, smallest.height);
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       if (HIWORD(wParam) <= 1) {
         const int id = LOWORD(wParam);
@@ -292,6 +303,7 @@ Page TfrmConverter::ShownPage() { return pages_.Shown(); }
 void TfrmConverter::SetPageCaption(Page page, const std::string& caption) {
   pages_.SetCaption(page, caption);
   LayOut();
+  KeepContentsWhole();
   InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -317,6 +329,7 @@ void TfrmConverter::DropMenuBar() { menuBar_.Drop(); }
 void TfrmConverter::RebuildMenuBar() {
   menuBar_.Rebuild();
   coolBar_.FitMenuBand(menuBar_.Size());
+  KeepContentsWhole();
 }
 
 std::size_t TfrmConverter::Count() const { return menuBar_.Count() + toolBar_.Count(); }
@@ -425,13 +438,62 @@ OuterRect TfrmConverter::RestoredBounds() {
 
 std::optional<std::pair<int, int>> TfrmConverter::UntoldPosition() { return std::nullopt; }
 
+OuterSize TfrmConverter::SmallestSize() const {
+  // Where the menu bar's buttons and the page tabs end, in the client area.
+  RECT bar{};
+  GetWindowRect(menuBar_.Bar(), &bar);
+  POINT menuBarEnd{bar.left + menuBar_.Size().cx, bar.bottom};
+  ScreenToClient(window_, &menuBarEnd);
+  // A tab row too narrow for its tabs scrolls them, and then tells no
+  // rectangle of the tabs scrolled away: their widths are measured as the
+  // control makes them, each caption between paddings of 6 pixels, the row
+  // 2 pixels in from the control's edge and the selected tab standing out
+  // 2 pixels on either side.
+  const HWND tabs = pages_.Tabs();
+  const HDC dc = GetDC(tabs);
+  const HGDIOBJ oldFont =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tabs, WM_GETFONT, 0, 0)));
+  int tabsWidth = 2 + 2;
+  for (int page = 0; page < 2; ++page) {
+    const std::wstring caption = Wide(pages_.Caption(page));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    tabsWidth += extent.cx + 2 * 6;
+  }
+  SelectObject(dc, oldFont);
+  ReleaseDC(tabs, dc);
+  RECT selected{};
+  SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)),
+               reinterpret_cast<LPARAM>(&selected));
+  POINT pageTabsEnd{tabsWidth, selected.bottom};
+  MapWindowPoints(tabs, window_, &pageTabsEnd, 1);
+  RECT status{};
+  GetWindowRect(statusBar_.Bar(), &status);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  return SmallestOuterSize({menuBarEnd.x, menuBarEnd.y}, {pageTabsEnd.x, pageTabsEnd.y},
+                           status.bottom - status.top,
+                           {-frame.left, -frame.top, frame.right, frame.bottom});
+}
+
+void TfrmConverter::KeepContentsWhole() {
+  // A caption that grew widens a window that would cut it.
+  if (IsZoomed(window_) || IsIconic(window_)) return;
+  const OuterSize smallest = SmallestSize();
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  const int width = std::max<int>(outer.right - outer.left, smallest.width);
+  const int height = std::max<int>(outer.bottom - outer.top, smallest.height);
+  if (width != outer.right - outer.left || height != outer.bottom - outer.top)
+    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TfrmConverter::PlaceWanted() {
   // The numbers stay as the settings gave them; the window stands where it
-  // can be reached, at least as big as its menu bar needs.
-  RECT frame{0, 0, menuBar_.Size().cx + Scaled(16), Scaled(120)};
-  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  // can be reached, at least as big as its menu bar and page tabs need.
+  const OuterSize smallest = SmallestSize();
   const OuterRect usable =
-      UsableBounds(*wanted_, frame.right - frame.left, frame.bottom - frame.top, CurrentDesktop());
+      UsableBounds(*wanted_, smallest.width, smallest.height, CurrentDesktop());
   SetWindowPos(window_, nullptr, usable.left, usable.top, usable.width, usable.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

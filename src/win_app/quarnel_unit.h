@@ -67,6 +67,10 @@ class TfrmConverter final : public ConverterView, private TaggedControls {
   ScintillaText& Pane(Page page) { return pages_.Text(page); }
   void PlaceWanted();
   void Want(StoredValue which, int value);
+  // The smallest outer size, which keeps the menu bar and the page tabs
+  // whole, and a window grown to it when a caption widened them.
+  OuterSize SmallestSize() const;
+  void KeepContentsWhole();
 
   // ConverterView
   void LoadSource(const std::string& fullName, Progress& progress) override;

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "failure/failure.h"
 #include "fake_converter_view.h"
 #include "logic/sprache.h"
 
@@ -191,6 +192,25 @@ TEST(ConverterLogic, ConvertFillsTheTargetPaneAndSaveWritesIt) {
   EXPECT_EQ(w.view.log,
             (std::vector<std::string>{"Save /data/VEROVEV.HEX", "Save /data/VEROVEV.HEX"}));
   EXPECT_FALSE(w.view.busy);
+}
+
+// Whatever allocation fails while the target fills, the error box tells
+// that the lines could not be added, not of memory in general, and the work
+// ends.
+TEST(ConverterLogic, ConvertOutOfMemoryTellsTheLinesWereNotAdded) {
+  Window w;
+  Open("/data/a.hex")(w);
+  w.view.targetOutOfMemory = true;
+  FailureReport report;
+  try {
+    kConvert(w);
+    ADD_FAILURE() << "the conversion did not fail";
+  } catch (...) {
+    report = DescribeFailure(std::current_exception());
+  }
+  EXPECT_EQ(report.message, "Fehler bei Einfügen von RichEdit-Zeile");
+  EXPECT_FALSE(w.view.busy);
+  EXPECT_EQ(w.view.panes[Page::Target], "");
 }
 
 TEST(ConverterLogic, DeclinedSourceIsClearedAndNamesStay) {

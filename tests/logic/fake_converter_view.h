@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -136,6 +137,8 @@ class FakeConverterView : public ConverterView {
   std::string status;
   std::vector<std::string> statusSeen;
   bool busy = false;
+  // The target pane's memory is used up: every append runs out of it.
+  bool targetOutOfMemory = false;
   bool closed = false;
   int infoShown = 0;
   OuterRect bounds{10, 10, 480, 360};
@@ -187,7 +190,10 @@ class FakeConverterView : public ConverterView {
   }
   std::string_view SourceText() override { return panes[Page::Source]; }
   void ReserveTarget(std::size_t) override {}
-  void AppendTarget(std::string_view lines) override { panes[Page::Target] += lines; }
+  void AppendTarget(std::string_view lines) override {
+    if (targetOutOfMemory) throw std::bad_alloc();
+    panes[Page::Target] += lines;
+  }
   void SaveTarget(const std::string& fullName, Progress& progress) override {
     log.push_back("Save " + fullName);
     if (files.count(fullName + "/"))

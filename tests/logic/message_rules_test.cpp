@@ -123,5 +123,18 @@ TEST(FailureReports, EveryFailureHasItsWords) {
   EXPECT_EQ(report([] { throw 7; }).message, "Unbekannter Fehler");
 }
 
+// Every button as wide as the widest caption with 8 pixels either side, 75
+// at least, both scaled with the view's pixels.
+TEST(MessageButtonWidth, WidestCaptionOrSeventyFive) {
+  EXPECT_EQ(MessageButtonWidth(0), 75);
+  EXPECT_EQ(MessageButtonWidth(59), 75);
+  EXPECT_EQ(MessageButtonWidth(60), 76);
+  EXPECT_EQ(MessageButtonWidth(100), 116);
+  EXPECT_EQ(MessageButtonWidth(0, 1.5), 113);
+  EXPECT_EQ(MessageButtonWidth(100, 1.5), 124);
+  EXPECT_EQ(MessageButtonWidth(100, 2.0), 150);
+  EXPECT_EQ(MessageButtonWidth(200, 2.0), 232);
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -80,7 +80,37 @@ TEST(WindowBounds, StoredValuesComeOneAtATime) {
 TEST(WindowBounds, CentredOnTheScreen) {
   EXPECT_EQ(CentredOn(471, 465, {0, 0, 1280, 1024}), (OuterRect{404, 279, 471, 465}));
   EXPECT_EQ(CentredOn(300, 200, {1280, 200, 1920, 1200}), (OuterRect{2090, 700, 300, 200}));
+  // Bigger than the screen: the title bar stays on it.
+  EXPECT_EQ(CentredOn(1400, 1100, {1280, 200, 1280, 1024}), (OuterRect{1280, 200, 1400, 1100}));
+  EXPECT_EQ(CentredOn(1400, 500, {0, 0, 1280, 1024}), (OuterRect{0, 262, 1400, 500}));
 }
+
+struct SmallestCase {
+  const char* name;
+  ClientExtent menuBarEnd;
+  ClientExtent pageTabsEnd;
+  int below;
+  OuterSize smallest;
+};
+
+void PrintTo(const SmallestCase& c, std::ostream* out) { *out << c.name; }
+
+class SmallestOuterSizeTable : public testing::TestWithParam<SmallestCase> {};
+
+// The wider and the lower of the menu bar and the tabs count, the status
+// bar below them and a frame of 4, 30, 4, 4 around.
+TEST_P(SmallestOuterSizeTable, KeepsMenuBarAndTabsWhole) {
+  const SmallestCase& c = GetParam();
+  EXPECT_EQ(SmallestOuterSize(c.menuBarEnd, c.pageTabsEnd, c.below, {4, 30, 4, 4}), c.smallest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallestOuterSizeTable,
+    testing::Values(SmallestCase{"menu_bar_wider", {180, 36}, {150, 92}, 20, {188, 146}},
+                    SmallestCase{"tabs_wider", {180, 36}, {400, 92}, 20, {408, 146}},
+                    SmallestCase{"no_status_bar", {180, 36}, {150, 92}, 0, {188, 126}},
+                    SmallestCase{"nothing_measured", {0, 0}, {-5, -5}, -1, {8, 34}}),
+    [](const testing::TestParamInfo<SmallestCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace quarnel

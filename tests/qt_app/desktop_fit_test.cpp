@@ -9,12 +9,15 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
+#include <map>
 
 #include "dark_palette.h"
 #include "fresh_settings.h"
 #include "qt_app/quarnel_unit.h"
 #include "qt_info/Info_Unit.h"
 #include "qt_test_main.h"
+#include "qt_widgets/MenuBar.h"
 #include "qt_widgets/components.h"
 #include "qt_widgets/form_language.h"
 #include "qt_widgets/readable_colour.h"
@@ -260,6 +263,66 @@ class DesktopFitTest : public QObject {
       QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest)));
     }
     QApplication::setPalette(before);
+  }
+
+  // Shrunk as far as it goes, the window still shows every menu bar button
+  // and every page tab whole, with the status bar below them; a long page
+  // caption widens what it keeps.
+  void shrunkWindowKeepsMenuBarAndTabs_data() {
+    QTest::addColumn<QString>("targetCaption");
+    QTest::newRow("designed captions") << QString();
+    QTest::newRow("long target caption") << QString("VEROVEV - a_rather_long_file_name.lst");
+  }
+
+  void shrunkWindowKeepsMenuBarAndTabs() {
+    QFETCH(QString, targetCaption);
+    TfrmConverter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!targetCaption.isEmpty()) {
+      window.TabSheet2->SetCaption(targetCaption);
+      window.KeepContentsWhole();
+    }
+    window.resize(1, 1);
+    const QRect client = window.rect();
+    for (QToolButton* button : window.MenuBar1->Buttons()) {
+      if (!button->isVisibleTo(&window)) continue;
+      const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
+      QVERIFY2(client.contains(shown), qPrintable(button->text()));
+    }
+    QTabBar* tabs = window.PageControl1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect tab = tabs->tabRect(i).translated(tabs->mapTo(&window, QPoint(0, 0)));
+      QVERIFY2(client.contains(tab), qPrintable(tabs->tabText(i)));
+    }
+    // Not one of them cut short or scrolled away.
+    QVERIFY(tabs->width() >= tabs->sizeHint().width());
+    const QRect tabRow(tabs->mapTo(&window, QPoint(0, 0)), tabs->size());
+    QVERIFY(tabRow.bottom() + window.StatusBar1->height() <= client.bottom() + 1);
+  }
+
+  // The texts over the information picture take their colour from the
+  // picture alone, as every view does: black or white, whichever stands out
+  // more, the same on a light desktop and a dark one.
+  void textsOverThePictureFollowThePicture() {
+    const QPalette light = QApplication::palette();
+    std::map<QString, QColor> seen[2];
+    for (const bool dark : {false, true}) {
+      QApplication::setPalette(dark ? DarkPalette() : light);
+      TfrmConverter window;
+      TfrmInfo info(&window);
+      info.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&info));
+      for (const char* name : {"Label14", "Label15", "Label16"}) {
+        const QColor colour = info.findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
+        QVERIFY2(colour == QColor(Qt::black) || colour == QColor(Qt::white),
+                 qPrintable(QString("%1: %2").arg(name, colour.name())));
+        seen[dark][name] = colour;
+      }
+      info.hide();
+    }
+    QApplication::setPalette(light);
+    QVERIFY(seen[0] == seen[1]);
   }
 
   // Every text of the information dialog reads at a contrast of 4.5:1 or

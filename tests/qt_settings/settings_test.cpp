@@ -172,10 +172,11 @@ class SettingsTest : public QObject {
     TfrmConverter window;
     QCOMPARE(script.Shown().size(), 0);
     const QSize minimum = window.MinimumOuterSize();
-    // The title bar's buttons and the menu bar fit, and no more is asked.
+    // The menu bar, the page tabs and the status bar below them fit, and
+    // no more is asked.
     QVERIFY2(minimum.width() >= 128 && minimum.width() <= 300,
              qPrintable(QString::number(minimum.width())));
-    QVERIFY2(minimum.height() >= 50 && minimum.height() <= 80,
+    QVERIFY2(minimum.height() >= 100 && minimum.height() <= 180,
              qPrintable(QString::number(minimum.height())));
     if (outer.width() < 0) outer.setWidth(minimum.width());
     if (outer.height() < 0) outer.setHeight(minimum.height());

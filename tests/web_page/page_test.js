@@ -192,6 +192,40 @@ describe("language", () => {
     await page.close();
   });
 
+  it("keeps the menu bar and the page tabs whole at its smallest, stored or dragged", async () => {
+    // Everything that must stay whole lies inside the client area, and the
+    // status bar below the tabs.
+    const whole = () => page.page.evaluate(() => {
+      const client = document.querySelector("#frmConverter .client").getBoundingClientRect();
+      const cut = [];
+      for (const element of document.querySelectorAll("#MenuBar1 .menu-button, .tab")) {
+        const box = element.getBoundingClientRect();
+        if (box.right > client.right + 0.5 || box.bottom > client.bottom + 0.5) cut.push(element.textContent);
+      }
+      const tabs = document.querySelector(".tabs").getBoundingClientRect();
+      const status = document.getElementById("StatusBar1").getBoundingClientRect();
+      if (status.top < tabs.bottom - 0.5) cut.push("status bar over the tabs");
+      return cut;
+    });
+    const page = await browser.open(pagePath);
+    await page.setStorage({ Sprache: "dword:00000001", WindowTop: "dword:00000028",
+      WindowLeft: "dword:00000028", WindowHeight: "dword:0000000a", WindowWidth: "dword:0000000a" });
+    await page.reload();
+    assert.deepEqual(await whole(), []);
+    // The grip dragged far up and left.
+    const grip = await page.page.$(".size-grip");
+    const box = await grip.boundingBox();
+    await page.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.page.mouse.down();
+    await page.page.mouse.move(1, 1, { steps: 4 });
+    await page.page.mouse.up();
+    assert.deepEqual(await whole(), []);
+    // No more is kept than that: the frame is far narrower than designed.
+    const bounds = await page.frameBounds();
+    assert.ok(bounds.width < 300 && bounds.height < 200, JSON.stringify(bounds));
+    await page.close();
+  });
+
   it("reports a damaged stored value and repairs it at the close", async () => {
     const page = await browser.open(pagePath);
     await page.setStorage({ Sprache: "sz:abc" });

@@ -650,6 +650,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ScrollCase{"big", 48000, 1}, ScrollCase{"big_again", 48000, 2}),
     [](const testing::TestParamInfo<ScrollCase>& row) { return std::string(row.param.name); });
 
+// Shrunk as far as it goes, the window still shows every menu bar button
+// and every page tab whole, a long page caption too.
+TEST(SmallestWindow, KeepsMenuBarAndTabsWhole) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Wine makes windows on a display only";
+  WinDriver driver;
+  driver.PutFile("a_rather_long_file_name_for_the_tab.hex", ":00000001FF\r\n");
+  driver.Start();
+  TfrmConverter& window = driver.Window();
+  window.OpenFromCommandLine(Wide(driver.WorkFolder() + "a_rather_long_file_name_for_the_tab.hex"));
+  SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(window.Menus().Id("mnuConvert")),
+               0);
+  SetWindowPos(window.Handle(), nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  GetClientRect(window.Handle(), &client);
+  const auto inClient = [&](HWND control, RECT rect) {
+    MapWindowPoints(control, window.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect.left >= client.left && rect.top >= client.top && rect.right <= client.right &&
+           rect.bottom <= client.bottom;
+  };
+  const HWND bar = window.Menus().Bar();
+  const int buttons = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+  ASSERT_GT(buttons, 0);
+  for (int i = 0; i < buttons; ++i) {
+    RECT button{};
+    ASSERT_TRUE(SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(i),
+                             reinterpret_cast<LPARAM>(&button)));
+    EXPECT_TRUE(inClient(bar, button)) << "menu bar button " << i;
+  }
+  const HWND tabs = FindWindowExW(window.Handle(), nullptr, WC_TABCONTROLW, nullptr);
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_NE(window.PageCaption(0).find("a_rather_long"), std::string::npos)
+      << window.PageCaption(0) << " / " << window.PageCaption(1) << " client " << client.right
+      << " x " << client.bottom;
+  for (int i = 0; i < 2; ++i) {
+    RECT tab{};
+    ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i),
+                             reinterpret_cast<LPARAM>(&tab)));
+    RECT shown{};
+    GetClientRect(tabs, &shown);
+    EXPECT_LE(tab.right, shown.right) << "page tab " << i;
+    EXPECT_TRUE(inClient(tabs, tab)) << "page tab " << i;
+  }
+}
+
 }  // namespace
 }  // namespace quarnel
 

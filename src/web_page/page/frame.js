@@ -80,10 +80,31 @@ function startMove(event) {
   if (event.target.closest(".title-button")) return;
   drag(event, (start, dx, dy) => placeFrame(start.bounds.left + dx, Math.max(0, start.bounds.top + dy), 0, 0));
 }
+// What must stay whole, in the client area's pixels: where the menu bar's
+// buttons end and where the page tabs end (right, bottom each), the status
+// bar's height, and the frame's width and height around the client area.
+function mustShow() {
+  const client = elements.client.getBoundingClientRect();
+  // The bars stretch with the window: where their last item ends counts,
+  // each item at its own width.
+  const end = (element) => {
+    const box = element.getBoundingClientRect();
+    let right = box.left;
+    for (const item of element.querySelectorAll(":scope > .menu-button, :scope > .tab"))
+      right = Math.max(right, item.getBoundingClientRect().right);
+    return [Math.ceil(right - client.left), Math.ceil(box.bottom - client.top)];
+  };
+  const frame = elements.frmConverter;
+  return [...end(elements.MenuBar1), ...end(elements["PageControl1.tabs"]), elements.StatusBar1.offsetHeight,
+          frame.offsetWidth - elements.client.offsetWidth, frame.offsetHeight - elements.client.offsetHeight];
+}
 function startResize(event) {
+  // The logic's smallest frame, as the page lays it out when the drag starts.
+  const smallest = M._quarnel_smallest_frame();
+  const [width, height] = [smallest >> 16, smallest & 0xffff];
   drag(event, (start, dx, dy) =>
-    placeFrame(start.bounds.left, start.bounds.top, Math.max(240, start.bounds.width + dx),
-               Math.max(120, start.bounds.height + dy)));
+    placeFrame(start.bounds.left, start.bounds.top, Math.max(width, start.bounds.width + dx),
+               Math.max(height, start.bounds.height + dy)));
 }
 
 function endProgram() {

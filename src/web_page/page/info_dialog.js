@@ -137,8 +137,8 @@ function buildInfoControl(entry, parent, form) {
   if (settings.caption !== undefined && entry.className !== "TTabSheet") setText(entry.name, settings.caption);
 }
 
-// The address over the picture reads in black or white, whichever stands
-// out from what lies beneath it.
+// The address over the picture takes the colour the logic gives a text
+// there, from the mean colour the page measures beneath it.
 function pickAddressColours(panel, picture) {
   const canvas = document.createElement("canvas");
   canvas.width = picture.offsetWidth;
@@ -151,16 +151,11 @@ function pickAddressColours(panel, picture) {
     const w = Math.max(1, Math.min(label.offsetWidth, canvas.width - x));
     const h = Math.max(1, Math.min(label.offsetHeight, canvas.height - y));
     const data = context.getImageData(Math.max(0, x), Math.max(0, y), w, h).data;
-    // The contrast of black and of white on the mean colour beneath, as
-    // the accessibility guidelines measure it; the larger wins.
     const mean = [0, 0, 0];
     for (let i = 0; i < data.length; i += 4) for (let c = 0; c < 3; ++c) mean[c] += data[i + c];
-    const linear = mean.map((sum) => {
-      const channel = sum / (data.length / 4) / 255;
-      return channel <= 0.04045 ? channel / 12.92 : Math.pow((channel + 0.055) / 1.055, 2.4);
-    });
-    const luminance = 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
-    label.style.color = (luminance + 0.05) / 0.05 >= 1.05 / (luminance + 0.05) ? "#000" : "#fff";
+    const [red, green, blue] = mean.map((sum) => Math.floor(sum / (data.length / 4)));
+    const colour = M._quarnel_text_over_picture(red, green, blue);
+    label.style.color = "#" + colour.toString(16).padStart(6, "0");
   }
 }
 

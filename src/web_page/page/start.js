@@ -31,7 +31,7 @@ const pageInterface = {
   start, buildForms, setEnabled, setChecked, setText, setHint, setName, setMenuBar,
   setShortcuts: (list) => { shortcuts = list; },
   setTitle, showPage, shownPage, paneChanged, paneToStart, focusPane, setBusy, showStatus,
-  yieldToPage, frameBounds, frameState: () => frameState, placeFrame, endProgram, message,
+  yieldToPage, frameBounds, frameState: () => frameState, placeFrame, mustShow, endProgram, message,
   chooseFile, fileSize, readFile, downloadBegin, downloadPiece, downloadEnd, storageHasKey,
   storageMakeKey, storageValue, storageSetValue, infoNextEvent, infoHide, infoSize, systemFacts,
   memoryFacts, thousandsSeparator, launch, infoFocusOK, infoFirstPage,
