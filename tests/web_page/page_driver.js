@@ -312,6 +312,9 @@ class Page {
   async waitForInfo() {
     await this.page.waitForSelector("#frmInfo", { visible: true });
     await this.page.waitForFunction(() => document.getElementById("lblVersion").textContent !== "0.0.0.0");
+    // The dialog is ready for keys once it holds the focus, which it takes
+    // after its texts are set.
+    await this.page.waitForFunction(() => document.getElementById("frmInfo").contains(document.activeElement));
   }
   async waitForInfoGone() {
     await this.page.waitForSelector("#frmInfo", { hidden: true });
