@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "files/file_access.h"
+#include "logic/window_usage.h"
 #include "qt_app/quarnel_unit.h"
 #include "qt_info/Info_Unit.h"
 #include "qt_widgets/application.h"
@@ -23,14 +24,8 @@
 
 namespace {
 
-constexpr char kUsage[] = "Usage: quarnel [FILE]\n       quarnel --help | --version\n";
-
-constexpr char kHelp[] =
-    "Opens the window that converts Intel HEX files to VEROVEV hex listings and\n"
-    "back, and FILE in it as Open does. -- ends the options.\n"
-    "\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n"
+// What only this window takes, said after the help both windows give.
+constexpr char kQtHelp[] =
     "\n"
     "Qt's own options (-platform, -style ...) are taken as Qt takes them.\n" QUARNEL_HELP_TRAILER;
 
@@ -66,8 +61,9 @@ int AnswerWithoutWindow(int argc, char** argv) {
     if (argument == "--") break;
     if (argument.size() < 2 || argument[0] != '-') continue;
     if (argument == "--help") {
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
+      std::fwrite(quarnel::kWindowUsage.data(), 1, quarnel::kWindowUsage.size(), stdout);
+      std::fwrite(quarnel::kWindowHelp.data(), 1, quarnel::kWindowHelp.size(), stdout);
+      std::fputs(kQtHelp, stdout);
       return 0;
     }
     if (argument == "--version") {
@@ -84,7 +80,8 @@ int AnswerWithoutWindow(int argc, char** argv) {
       continue;
     }
     if (Listed(name, kQtFlags) && !valueAttached) continue;
-    std::fprintf(stderr, "quarnel: unknown option '%s'\n%s", argv[i], kUsage);
+    std::fprintf(stderr, "quarnel: unknown option '%s'\n%.*s", argv[i],
+                 static_cast<int>(quarnel::kWindowUsage.size()), quarnel::kWindowUsage.data());
     return 2;
   }
   return -1;

@@ -1,21 +1,10 @@
 #include "win_app/command_line.h"
 
+#include "logic/window_usage.h"
 #include "quarnel_version.h"
 #include "win_platform/wide_text.h"
 
 namespace quarnel {
-namespace {
-
-constexpr char kUsage[] = "Usage: quarnel [FILE]\n       quarnel --help | --version\n";
-
-constexpr char kHelp[] =
-    "Opens the window that converts Intel HEX files to VEROVEV hex listings and\n"
-    "back, and FILE in it as Open does. -- ends the options.\n"
-    "\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n" QUARNEL_HELP_TRAILER;
-
-}  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::wstring>& arguments) {
   CommandLine read;
@@ -28,13 +17,15 @@ CommandLine ReadCommandLine(const std::vector<std::wstring>& arguments) {
     // A lone "-" is a name, as it is to the Linux window.
     if (options && argument.size() >= 2 && argument[0] == L'-') {
       if (argument == L"--help") {
-        read.answer = CommandLineAnswer{0, false, std::string(kUsage) + kHelp};
+        read.answer = CommandLineAnswer{
+            0, false, std::string(kWindowUsage) + std::string(kWindowHelp) + QUARNEL_HELP_TRAILER};
       } else if (argument == L"--version") {
         read.answer =
             CommandLineAnswer{0, false, "quarnel " QUARNEL_VERSION "\n" QUARNEL_VERSION_NOTICE};
       } else {
         read.answer = CommandLineAnswer{
-            2, true, "quarnel: unknown option '" + Narrow(argument) + "'\n" + kUsage};
+            2, true,
+            "quarnel: unknown option '" + Narrow(argument) + "'\n" + std::string(kWindowUsage)};
       }
       read.file.clear();
       return read;
