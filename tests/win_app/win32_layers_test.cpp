@@ -481,6 +481,23 @@ long long Ink(HDC reference, Paint paint, int ground = COLOR_BTNFACE) {
   return ink;
 }
 
+// The ink of `text` drawn whole on one line from (`left`, `top`), in `font`
+// and the system colour `colour`, on the system colour `ground`.
+long long InkOfLine(HDC reference, HFONT font, const std::wstring& text, int left, int top,
+                    int colour, int ground = COLOR_BTNFACE) {
+  return Ink(
+      reference,
+      [&](HDC memory) {
+        const HGDIOBJ old = SelectObject(memory, font);
+        SetBkMode(memory, TRANSPARENT);
+        SetTextColor(memory, GetSysColor(colour));
+        RECT line{left, top, 2400, 100};
+        DrawTextW(memory, text.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+        SelectObject(memory, old);
+      },
+      ground);
+}
+
 class MessageTexts : public testing::TestWithParam<std::string> {};
 
 // The text of a message dialog shows whole, its last character too: what
@@ -500,14 +517,7 @@ TEST_P(MessageTexts, ShowWhole) {
     painted = Ink(dc, [&](HDC memory) {
       SendMessageW(text, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
     });
-    whole = Ink(dc, [&](HDC memory) {
-      const HGDIOBJ old = SelectObject(memory, font);
-      SetBkMode(memory, TRANSPARENT);
-      SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
-      RECT line{0, 0, 2400, 100};
-      DrawTextW(memory, shown.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
-      SelectObject(memory, old);
-    });
+    whole = InkOfLine(dc, font, shown, 0, 0, COLOR_WINDOWTEXT);
     ReleaseDC(text, dc);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   };
@@ -571,17 +581,7 @@ TEST(ToolTips, ShowTheirTextWhole) {
           SendMessageW(tips, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
         },
         COLOR_INFOBK);
-    const long long whole = Ink(
-        dc,
-        [&](HDC memory) {
-          const HGDIOBJ old = SelectObject(memory, font);
-          SetBkMode(memory, TRANSPARENT);
-          SetTextColor(memory, GetSysColor(COLOR_INFOTEXT));
-          RECT line{10, 2, 2400, 100};
-          DrawTextW(memory, text.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
-          SelectObject(memory, old);
-        },
-        COLOR_INFOBK);
+    const long long whole = InkOfLine(dc, font, text, 10, 2, COLOR_INFOTEXT, COLOR_INFOBK);
     ReleaseDC(tips, dc);
     EXPECT_GT(whole, 0);
     // The tip's frame adds ink of its own.
