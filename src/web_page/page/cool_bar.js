@@ -7,3 +7,13 @@ function buildCoolBar(entry, parent) {
   bar.style.height = int(entry, "height") + "px";
   elements[entry.name] = bar;
 }
+
+// A band of the cool bar, the menu bar or the tool bar: a row of its own
+// with the class `kind` and the role screen readers know it by.
+function buildBand(entry, parent, kind, role) {
+  const bar = make("div", kind + " band", parent);
+  bar.id = entry.name;
+  bar.setAttribute("role", role);
+  placeIn(bar, entry, false);
+  elements[entry.name] = bar;
+}

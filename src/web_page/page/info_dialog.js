@@ -159,14 +159,7 @@ function pickAddressColours(panel, picture) {
   }
 }
 
-function showInfoPage(index) {
-  for (const [at, name] of [[0, "Allgemeines"], [1, "Autor"]]) {
-    elements[name].hidden = at !== index;
-    elements[name + ".tab"].classList.toggle("active", at === index);
-    elements[name + ".tab"].setAttribute("aria-selected", at === index ? "true" : "false");
-    elements[name + ".tab"].tabIndex = at === index ? 0 : -1;
-  }
-}
+function showInfoPage(index) { showSheet(["Allgemeines", "Autor"], index); }
 function shownInfoPage() { return elements.Allgemeines.hidden ? 1 : 0; }
 function turnInfoPage() {
   // Of two pages the next and the one before are the same; the keyboard

@@ -10,13 +10,7 @@ function buildMainMenu(entry) {
   elements[entry.name].id = entry.name;
 }
 
-function buildMenuBar(entry, parent) {
-  const bar = make("div", "menu-bar band", parent);
-  bar.id = entry.name;
-  bar.setAttribute("role", "menubar");
-  placeIn(bar, entry, false);
-  elements[entry.name] = bar;
-}
+function buildMenuBar(entry, parent) { buildBand(entry, parent, "menu-bar", "menubar"); }
 
 function buildMenuEntry(entry) {
   const parent = entry.settings.parent;

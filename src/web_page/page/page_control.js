@@ -37,13 +37,20 @@ function buildTabSheet(entry, pages) {
   elements[entry.name + ".tab"] = tab;
 }
 
+// Shows the sheet `shown` of `sheets` (names, in tab order) and marks its
+// tab as the selected one, the one Tab reaches; the main window's pages and
+// the information dialog's alike.
+function showSheet(sheets, shown) {
+  sheets.forEach((name, index) => {
+    elements[name].hidden = index !== shown;
+    elements[name + ".tab"].classList.toggle("active", index === shown);
+    elements[name + ".tab"].setAttribute("aria-selected", index === shown ? "true" : "false");
+    elements[name + ".tab"].tabIndex = index === shown ? 0 : -1;
+  });
+}
+
 function showPage(page) {
-  for (const [index, name] of [[0, "TabSheet1"], [1, "TabSheet2"]]) {
-    elements[name].hidden = index !== page;
-    elements[name + ".tab"].classList.toggle("active", index === page);
-    elements[name + ".tab"].setAttribute("aria-selected", index === page ? "true" : "false");
-    elements[name + ".tab"].tabIndex = index === page ? 0 : -1;
-  }
+  showSheet(["TabSheet1", "TabSheet2"], page);
   if (panes[page] && panes[page].dirty) drawPane(panes[page]);
   paneChanged(page);
 }

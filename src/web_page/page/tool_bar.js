@@ -1,13 +1,7 @@
 // The tool bar: its buttons with their pictures and hints, the separators
 // between them, and the list of pictures it shares with the menus.
 
-function buildToolBar(entry, parent) {
-  const bar = make("div", "tool-bar band", parent);
-  bar.id = entry.name;
-  bar.setAttribute("role", "toolbar");
-  placeIn(bar, entry, false);
-  elements[entry.name] = bar;
-}
+function buildToolBar(entry, parent) { buildBand(entry, parent, "tool-bar", "toolbar"); }
 
 function buildToolButton(entry, parent) {
   const button = make("button", "tool-button", parent);
